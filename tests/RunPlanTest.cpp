@@ -1,0 +1,111 @@
+#include "RunPlan.h"
+#include "RunFailure.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ArgumentsCase {
+  const wchar_t *commandLine;
+  const wchar_t *arguments;
+};
+
+class AfterProgramName : public testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(AfterProgramName, SkipsTheNameAndTheBlanksAfterIt) {
+  EXPECT_EQ(ArgumentsAfterProgramName(GetParam().commandLine),
+            std::wstring_view(GetParam().arguments));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, AfterProgramName,
+    testing::Values(ArgumentsCase{L"\"C:\\Program Files\\DropConvert.exe\" \"C:\\a b\\song.mp3\"",
+                                  L"\"C:\\a b\\song.mp3\""},
+                    ArgumentsCase{L"DropConvert.exe C:\\x\\a.mp3", L"C:\\x\\a.mp3"},
+                    ArgumentsCase{L"DropConvert.exe \t  \"C:\\x\\a.mp3\"", L"\"C:\\x\\a.mp3\""},
+                    ArgumentsCase{L"DropConvert.exe", L""},
+                    ArgumentsCase{L"\"C:\\D C\\x.exe\"", L""},
+                    ArgumentsCase{L"\"C:\\D C\\x.exe\"   ", L""}, ArgumentsCase{L"", L""},
+                    // A quoted name that runs on into more characters ends at a blank.
+                    ArgumentsCase{L"\"C:\\D\"C.exe b.wav", L"b.wav"}));
+
+struct DroppedCase {
+  std::string argument;
+  std::string path;
+  bool severalFiles;
+};
+
+class Dropped : public testing::TestWithParam<DroppedCase> {};
+
+TEST_P(Dropped, TakesQuotedAndBarePaths) {
+  const DroppedPath dropped = DroppedPathFromArgument(GetParam().argument);
+  EXPECT_EQ(dropped.path, GetParam().path);
+  EXPECT_EQ(dropped.severalFiles, GetParam().severalFiles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, Dropped,
+    testing::Values(DroppedCase{"\"C:\\Music\\song.mp3\"", "C:\\Music\\song.mp3", false},
+                    DroppedCase{"C:\\x\\a.mp3", "C:\\x\\a.mp3", false},
+                    DroppedCase{"\"\"", "", false}, DroppedCase{"a", "a", false},
+                    DroppedCase{"\"", "\"", true},
+                    DroppedCase{"\"C:\\a b.mp3\" \"C:\\c d.mp3\"", "C:\\a b.mp3\" \"C:\\c d.mp3",
+                                true},
+                    DroppedCase{"C:\\a.mp3 \"C:\\c d.mp3\"", "C:\\a.mp3 \"C:\\c d.mp3\"", true},
+                    DroppedCase{"\"C:\\a.mp3", "\"C:\\a.mp3", true}));
+
+struct KindCase {
+  const char *path;
+  const char *kind;
+  bool converted;
+};
+
+class Kind : public testing::TestWithParam<KindCase> {};
+
+TEST_P(Kind, LastThreeCharactersLowerCasedDecide) {
+  EXPECT_EQ(SourceKindOf(GetParam().path), GetParam().kind);
+  EXPECT_EQ(ConversionFor(SourceKindOf(GetParam().path)).has_value(), GetParam().converted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Kind,
+                         testing::Values(KindCase{"C:\\Music\\song.mp3", "mp3", true},
+                                         KindCase{"C:\\Music\\SONG.MP3", "mp3", true},
+                                         KindCase{"C:\\Music\\Take.Wav", "wav", true},
+                                         KindCase{"C:\\x\\songmp3", "mp3", true},
+                                         KindCase{"C:\\x\\a.mp4", "mp4", false},
+                                         KindCase{"C:\\x\\notes.txt", "txt", false},
+                                         KindCase{"C:\\x\\a.mp", ".mp", false},
+                                         KindCase{"av", "av", false}, KindCase{"", "", false}));
+
+TEST(EncoderCommandLine, DecodesMp3ExactlyAsTheEncoderIsToBeCalled) {
+  const Conversion conversion = *ConversionFor("mp3");
+  EXPECT_EQ(EncoderCommandLine(conversion, "C:\\Music\\song.mp3", "song"),
+            "C:\\lame-3.93\\lame.exe --decode -h -b 96 -S \"C:\\Music\\song.mp3\" "
+            "\"C:\\song.wav\"");
+  EXPECT_EQ(WorkFileFor(conversion, "song"), "C:\\song.wav");
+  EXPECT_EQ(TargetFileFor(conversion, "C:\\Music\\song.mp3", "song"), "C:\\Music\\song.wav");
+}
+
+TEST(EncoderCommandLine, EncodesWavAt96Kbits) {
+  const Conversion conversion = *ConversionFor("wav");
+  EXPECT_EQ(EncoderCommandLine(conversion, "C:\\Music\\take1.wav", "take1"),
+            "C:\\lame-3.93\\lame.exe -h -b 96 -S \"C:\\Music\\take1.wav\" \"C:\\take1.mp3\"");
+  EXPECT_EQ(WorkFileFor(conversion, "take1"), "C:\\take1.mp3");
+  EXPECT_EQ(TargetFileFor(conversion, "C:\\Music\\take1.wav", "take1"), "C:\\Music\\take1.mp3");
+}
+
+TEST(EncoderCommandLine, RelativeSourceGivesRelativeTarget) {
+  EXPECT_EQ(TargetFileFor(*ConversionFor("mp3"), "song.mp3", "song"), "song.wav");
+}
+
+TEST(ErrorText, NamesStepFileReasonAndWhatWasKept) {
+  const std::string text = ErrorText(RunFailure("start the encoder", "C:\\lame-3.93\\lame.exe",
+                                                "The system cannot find the file specified.",
+                                                "Your original file was kept: C:\\a.mp3."));
+  EXPECT_EQ(text, "DropConvert could not start the encoder.\r\n\r\n"
+                  "File: C:\\lame-3.93\\lame.exe\r\n"
+                  "Reason: The system cannot find the file specified.\r\n\r\n"
+                  "Your original file was kept: C:\\a.mp3.");
+}
+
+} // namespace

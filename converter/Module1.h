@@ -1,0 +1,9 @@
+#pragma once
+
+// The whole run: reads the dropped path, converts the file with the encoder
+// and puts the result in the dropped file's place. Returns the exit code;
+// throws RunFailure when a step fails.
+int Main();
+
+// The process's entry: runs Main once and turns a failure into the error box.
+int RunProgram();

@@ -1,0 +1,348 @@
+#include "FakeSystem.h"
+#include "Module1.h"
+#include "RunPlan.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+const char kDecode[] =
+    "run C:\\lame-3.93\\lame.exe | C:\\lame-3.93\\lame.exe --decode -h -b 96 -S ";
+const char kEncode[] = "run C:\\lame-3.93\\lame.exe | C:\\lame-3.93\\lame.exe -h -b 96 -S ";
+
+class Run : public testing::Test {
+protected:
+  void SetUp() override { fake::Reset(); }
+
+  // Runs the program as if started with `argument` after its name.
+  int Drop(const std::string &argument) {
+    fake::Get().argument = ArgumentText{argument, true};
+    return RunProgram();
+  }
+
+  const std::vector<std::string> &Calls() const { return fake::Get().calls; }
+  const std::vector<fake::MessageBoxShown> &Boxes() const { return fake::Get().boxes; }
+
+  // The one box shown, which must be the error box.
+  std::string ErrorBoxText() const {
+    EXPECT_EQ(Boxes().size(), 1u);
+    if (Boxes().empty())
+      return "";
+    EXPECT_EQ(Boxes().back().title, "DropConvert");
+    EXPECT_EQ(Boxes().back().flags, kBoxError);
+    return Boxes().back().text;
+  }
+};
+
+// Both directions, whole runs, with the exact command lines.
+
+struct ConversionCase {
+  std::string argument, source, commandLine, work, target;
+};
+
+class Converts : public Run, public testing::WithParamInterface<ConversionCase> {};
+
+TEST_P(Converts, ReplacesTheSourceWithTheConvertedFile) {
+  const ConversionCase &c = GetParam();
+  fake::PutFile(c.source, "original audio");
+
+  EXPECT_EQ(Drop(c.argument), ExitConverted);
+
+  EXPECT_THAT(Calls(),
+              ElementsAre("reserve " + c.work, c.commandLine, "copy " + c.work + " -> " + c.target,
+                          "remove " + c.work, "remove " + c.source));
+  EXPECT_THAT(Boxes(), IsEmpty());
+  EXPECT_EQ(fake::Contents(c.target), "encoded audio");
+  EXPECT_FALSE(fake::Exists(c.source));
+  EXPECT_FALSE(fake::Exists(c.work));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, Converts,
+    testing::Values(
+        ConversionCase{"\"C:\\Music\\song.mp3\"", "C:\\Music\\song.mp3",
+                       kDecode + std::string("\"C:\\Music\\song.mp3\" \"C:\\song.wav\""),
+                       "C:\\song.wav", "C:\\Music\\song.wav"},
+        ConversionCase{"\"C:\\Music\\take1.wav\"", "C:\\Music\\take1.wav",
+                       kEncode + std::string("\"C:\\Music\\take1.wav\" \"C:\\take1.mp3\""),
+                       "C:\\take1.mp3", "C:\\Music\\take1.mp3"},
+        // Explorer passes a path without blanks unquoted.
+        ConversionCase{"C:\\Music\\song.mp3", "C:\\Music\\song.mp3",
+                       kDecode + std::string("\"C:\\Music\\song.mp3\" \"C:\\song.wav\""),
+                       "C:\\song.wav", "C:\\Music\\song.wav"},
+        ConversionCase{"\"D:\\My Music.old\\Take.Wav\"", "D:\\My Music.old\\Take.Wav",
+                       kEncode + std::string("\"D:\\My Music.old\\Take.Wav\" \"C:\\Take.mp3\""),
+                       "C:\\Take.mp3", "D:\\My Music.old\\Take.mp3"},
+        ConversionCase{"\"C:\\x\\my.song.MP3\"", "C:\\x\\my.song.MP3",
+                       kDecode + std::string("\"C:\\x\\my.song.MP3\" \"C:\\my.song.wav\""),
+                       "C:\\my.song.wav", "C:\\x\\my.song.wav"},
+        ConversionCase{"\"song.mp3\"", "song.mp3",
+                       kDecode + std::string("\"song.mp3\" \"C:\\song.wav\""), "C:\\song.wav",
+                       "song.wav"}));
+
+// The two fixed boxes.
+
+TEST_F(Run, WithoutAFileShowsHowToBeginAndTouchesNothing) {
+  fake::PutFile("C:\\song.wav", "someone's file");
+  EXPECT_EQ(Drop(""), ExitNotStarted);
+  EXPECT_THAT(Calls(), ElementsAre("box To Begin"));
+  EXPECT_EQ(Boxes()[0].text, "Drag Mp3 or Wav Onto Me");
+  EXPECT_EQ(Boxes()[0].flags, 0u);
+  EXPECT_EQ(fake::Get().files.size(), 1u);
+}
+
+class Unsupported : public Run, public testing::WithParamInterface<std::string> {};
+
+TEST_P(Unsupported, SaysSorryAndTouchesNothing) {
+  EXPECT_EQ(Drop(GetParam()), ExitNotStarted);
+  EXPECT_THAT(Calls(), ElementsAre("box Sorry,"));
+  EXPECT_EQ(Boxes()[0].text, "Non Supported FileType\r\nCheck ReadMe For Supported Files");
+  EXPECT_EQ(Boxes()[0].flags, 64u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, Unsupported,
+                         testing::Values("\"\"", "\"C:\\x\\a.mp4\"", "\"C:\\x\\notes.txt\"",
+                                         "C:\\x\\notes.txt", "\"C:\\x\\a.mp\""));
+
+// Refusals before anything is written.
+
+struct RefusalCase {
+  std::string argument;
+  bool exact;
+  std::string expectedInBox;
+};
+
+class RefusedBeforeWriting : public Run, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusedBeforeWriting, ShowsTheErrorAndChangesNothing) {
+  fake::PutFile("C:\\x\\songmp3", "original audio");
+  fake::Get().argument = ArgumentText{GetParam().argument, GetParam().exact};
+
+  EXPECT_EQ(RunProgram(), ExitFailed);
+
+  EXPECT_THAT(ErrorBoxText(), HasSubstr(GetParam().expectedInBox));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("Nothing was changed."));
+  EXPECT_THAT(Calls(), ElementsAre("box DropConvert"));
+  EXPECT_EQ(fake::Contents("C:\\x\\songmp3"), "original audio");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, RefusedBeforeWriting,
+    testing::Values(
+        // A name that does not convert exactly could name another file.
+        RefusalCase{"\"C:\\x\\?.mp3\"", false, "ANSI code page"},
+        RefusalCase{"\"C:\\a b.mp3\" \"C:\\c d.mp3\"", true, "Drop one file at a time"},
+        RefusalCase{"C:\\a.mp3 \"C:\\c d.wav\"", true, "Drop one file at a time"},
+        RefusalCase{"\"C:\\x\\songmp3\"", true, "File: C:\\x\\songmp3"},
+        RefusalCase{"\"C:\\my.dir\\songmp3\"", true, "no extension"}));
+
+// Failures once the work file is reserved: the source always stays.
+
+class RunOfSong : public Run {
+protected:
+  void SetUp() override {
+    Run::SetUp();
+    fake::PutFile(kSource, "original audio");
+  }
+  int DropSong() { return Drop("\"C:\\Music\\song.mp3\""); }
+
+  void ExpectSourceKept() { EXPECT_EQ(fake::Contents(kSource), "original audio"); }
+
+  static constexpr const char *kSource = "C:\\Music\\song.mp3";
+  static constexpr const char *kWork = "C:\\song.wav";
+  static constexpr const char *kTarget = "C:\\Music\\song.wav";
+};
+
+TEST_F(RunOfSong, AnExistingWorkFileIsNeitherOverwrittenNorDeleted) {
+  fake::PutFile(kWork, "someone else's file");
+
+  EXPECT_EQ(DropSong(), ExitFailed);
+
+  EXPECT_THAT(Calls(), ElementsAre("reserve C:\\song.wav", "box DropConvert"));
+  EXPECT_EQ(fake::Contents(kWork), "someone else's file");
+  ExpectSourceKept();
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("The file exists."));
+}
+
+TEST_F(RunOfSong, AWorkFileThatCannotBeCreatedStopsTheRun) {
+  fake::Get().failing = {"reserve"};
+  EXPECT_EQ(DropSong(), ExitFailed);
+  EXPECT_THAT(Calls(), ElementsAre("reserve C:\\song.wav", "box DropConvert"));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("Access is denied."));
+  ExpectSourceKept();
+}
+
+TEST_F(RunOfSong, AnEncoderThatCannotStartLeavesTheSourceAndRemovesTheWorkFile) {
+  fake::Get().encoderStarts = false;
+
+  EXPECT_EQ(DropSong(), ExitFailed);
+
+  ASSERT_EQ(Calls().size(), 4u);
+  EXPECT_EQ(Calls()[2], "remove C:\\song.wav");
+  EXPECT_FALSE(fake::Exists(kWork));
+  EXPECT_FALSE(fake::Exists(kTarget));
+  ExpectSourceKept();
+  const std::string box = ErrorBoxText();
+  EXPECT_THAT(box, HasSubstr("could not start the encoder"));
+  EXPECT_THAT(box, HasSubstr("C:\\lame-3.93\\lame.exe"));
+  EXPECT_THAT(box, HasSubstr("The system cannot find the file specified."));
+  EXPECT_THAT(box, HasSubstr("Your original file was kept: C:\\Music\\song.mp3."));
+}
+
+struct EncoderFailureCase {
+  unsigned long exitCode;
+  std::string output;
+  const char *failingOperation;
+  std::string expectedInBox;
+};
+
+class EncoderFails : public RunOfSong, public testing::WithParamInterface<EncoderFailureCase> {};
+
+TEST_P(EncoderFails, NothingIsCopiedOrDeletedButTheWorkFile) {
+  fake::Get().encoderExitCode = GetParam().exitCode;
+  fake::Get().encoderOutput = GetParam().output;
+  if (GetParam().failingOperation != nullptr)
+    fake::Get().failing = {GetParam().failingOperation};
+
+  EXPECT_EQ(DropSong(), ExitFailed);
+
+  ASSERT_EQ(Calls().size(), 4u);
+  EXPECT_EQ(Calls()[2], "remove C:\\song.wav");
+  EXPECT_FALSE(fake::Exists(kWork));
+  EXPECT_FALSE(fake::Exists(kTarget));
+  ExpectSourceKept();
+  EXPECT_THAT(ErrorBoxText(), HasSubstr(GetParam().expectedInBox));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("The work file C:\\song.wav was removed."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, EncoderFails,
+    testing::Values(EncoderFailureCase{1, "half a file", nullptr, "exit code 1"},
+                    EncoderFailureCase{0, "", nullptr, "wrote nothing to C:\\song.wav"},
+                    EncoderFailureCase{0, "audio", "size", "cannot find the file"}));
+
+TEST_F(RunOfSong, AWorkFileThatCannotBeRemovedAfterAFailureIsSaid) {
+  fake::Get().encoderExitCode = 3;
+  fake::Get().failing = {"remove C:\\song.wav"};
+  EXPECT_EQ(DropSong(), ExitFailed);
+  EXPECT_THAT(ErrorBoxText(),
+              HasSubstr("The work file C:\\song.wav could not be removed: Access is denied."));
+  ExpectSourceKept();
+}
+
+TEST_F(RunOfSong, DecliningToReplaceAnExistingTargetKeepsBothFiles) {
+  fake::PutFile(kTarget, "older conversion");
+  fake::Get().declineOverwrite = true;
+
+  EXPECT_EQ(DropSong(), ExitFailed);
+
+  EXPECT_EQ(fake::Contents(kTarget), "older conversion");
+  ExpectSourceKept();
+  EXPECT_FALSE(fake::Exists(kWork));
+  EXPECT_THAT(Calls(), testing::Not(testing::Contains("remove C:\\Music\\song.mp3")));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("C:\\Music\\song.wav was not replaced."));
+}
+
+TEST_F(RunOfSong, AcceptingToReplaceAnExistingTargetConverts) {
+  fake::PutFile(kTarget, "older conversion");
+  EXPECT_EQ(DropSong(), ExitConverted);
+  EXPECT_EQ(fake::Contents(kTarget), "encoded audio");
+  EXPECT_FALSE(fake::Exists(kSource));
+}
+
+TEST_F(RunOfSong, AFailedCopyKeepsTheSource) {
+  fake::Get().copyResult = 0x7C;
+  EXPECT_EQ(DropSong(), ExitFailed);
+  ExpectSourceKept();
+  EXPECT_FALSE(fake::Exists(kWork));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("could not copy the converted file into place"));
+}
+
+struct CheckCase {
+  bool wrongBytes;
+  const char *failingOperation;
+  std::string expectedInBox;
+};
+
+class CopyCheckFails : public RunOfSong, public testing::WithParamInterface<CheckCase> {};
+
+TEST_P(CopyCheckFails, KeepsTheSourceWhenTheTargetIsNotTheConvertedFile) {
+  fake::Get().copyWritesWrongBytes = GetParam().wrongBytes;
+  if (GetParam().failingOperation != nullptr)
+    fake::Get().failing = {GetParam().failingOperation};
+
+  EXPECT_EQ(DropSong(), ExitFailed);
+
+  ExpectSourceKept();
+  EXPECT_FALSE(fake::Exists(kWork));
+  EXPECT_THAT(Calls(), testing::Not(testing::Contains("remove C:\\Music\\song.mp3")));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("could not check the copied file"));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr(GetParam().expectedInBox));
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, CopyCheckFails,
+                         testing::Values(CheckCase{true, nullptr, "not hold the same bytes"},
+                                         CheckCase{false, "compare", "cannot find the file"}));
+
+TEST_F(RunOfSong, AWorkFileThatCannotBeDeletedKeepsTheSource) {
+  fake::Get().failing = {"remove C:\\song.wav"};
+
+  EXPECT_EQ(DropSong(), ExitFailed);
+
+  EXPECT_EQ(Calls().back(), "box DropConvert");
+  EXPECT_EQ(Calls()[Calls().size() - 2], "remove C:\\song.wav");
+  ExpectSourceKept();
+  EXPECT_EQ(fake::Contents(kTarget), "encoded audio");
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("could not delete the work file"));
+}
+
+TEST_F(RunOfSong, ASourceThatCannotBeDeletedIsSaid) {
+  fake::Get().failing = {"remove C:\\Music\\song.mp3"};
+
+  EXPECT_EQ(DropSong(), ExitFailed);
+
+  ExpectSourceKept();
+  EXPECT_EQ(fake::Contents(kTarget), "encoded audio");
+  EXPECT_FALSE(fake::Exists(kWork));
+  const std::string box = ErrorBoxText();
+  EXPECT_THAT(box, HasSubstr("could not delete the original file"));
+  EXPECT_THAT(box, HasSubstr("The converted file is at C:\\Music\\song.wav."));
+}
+
+// A source in the work folder: the encoder's output is already in place.
+
+class InWorkFolder : public Run, public testing::WithParamInterface<std::string> {};
+
+TEST_P(InWorkFolder, TheResultStaysAndOnlyTheSourceIsDeleted) {
+  fake::Get().currentFolder = "C:\\";
+  fake::PutFile("C:\\song.mp3", "original audio");
+
+  EXPECT_EQ(Drop(GetParam()), ExitConverted);
+
+  ASSERT_EQ(Calls().size(), 3u);
+  EXPECT_THAT(Calls()[0], HasSubstr("reserve C:\\"));
+  EXPECT_THAT(Calls()[2], HasSubstr("remove "));
+  EXPECT_EQ(fake::Contents("C:\\song.wav"), "encoded audio");
+  EXPECT_FALSE(fake::Exists("C:\\song.mp3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, InWorkFolder,
+                         testing::Values("\"C:\\song.mp3\"", "\"c:\\Song.mp3\"",
+                                         "\"C:\\Music\\..\\song.mp3\"", "\"song.mp3\""));
+
+TEST_F(Run, AFailedEncoderInTheWorkFolderKeepsTheSource) {
+  fake::PutFile("C:\\song.mp3", "original audio");
+  fake::Get().encoderExitCode = 1;
+
+  EXPECT_EQ(Drop("\"C:\\song.mp3\""), ExitFailed);
+
+  EXPECT_EQ(fake::Contents("C:\\song.mp3"), "original audio");
+  EXPECT_FALSE(fake::Exists("C:\\song.wav"));
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+// The shell's copy on Windows.
+#include "../FileOperations.h"
+#include "Win32Support.h"
+
+#include <shellapi.h>
+
+#include <cstdio>
+
+namespace {
+struct ShellCode {
+  int code;
+  const char *meaning;
+};
+
+// SHFileOperation returns either a system error code or one of the shell's
+// older codes, which overlap system codes and which FormatMessage would
+// misread, so those are named here.
+const ShellCode kShellCodes[] = {
+    {0x71, "The source and the destination are the same file."},
+    {0x72, "Several source files were given for one destination file."},
+    {0x73, "The source and destination are in different folders."},
+    {0x74, "The source is a root folder."},
+    {0x75, "The copy was cancelled."},
+    {0x76, "The destination is a subfolder of the source."},
+    {0x78, "The source could not be read: access was denied."},
+    {0x79, "The source or destination path is too deep."},
+    {0x7A, "Several destinations were given."},
+    {0x7C, "The source or destination path is not valid."},
+    {0x7D, "The source and destination are the same folder."},
+    {0x7E, "The destination is a file where a folder was expected."},
+    {0x80, "The destination is a folder where a file was expected."},
+    {0x81, "The file name is too long."},
+    {0x82, "The destination is a CD-ROM."},
+    {0x83, "The destination is a DVD."},
+    {0x84, "The destination is a writable CD."},
+    {0x85, "The file is too large for the destination."},
+    {0x86, "The source is a CD-ROM."},
+    {0x87, "The source is a DVD."},
+    {0x88, "The source is a writable CD."},
+    {0xB7, "A path is longer than the system allows."},
+    {0x402, "An unknown error occurred at the destination."},
+    {0x10000, "An unknown error occurred at the destination."},
+    {0x10074, "The destination is a root folder."},
+};
+
+std::string ShellCopyReason(int result) {
+  for (const ShellCode &known : kShellCodes)
+    if (known.code == result) {
+      char code[32];
+      std::snprintf(code, sizeof code, " (shell code 0x%X)", result);
+      return known.meaning + std::string(code);
+    }
+  return SystemReason(static_cast<DWORD>(result));
+}
+} // namespace
+
+CopyOutcome ShellCopy(const std::string &source, const std::string &destination) {
+  const std::string from = ShellPathList(source);
+  const std::string to = ShellPathList(destination);
+  SHFILEOPSTRUCTA operation{};
+  operation.hwnd = nullptr;
+  operation.wFunc = FO_COPY;
+  operation.pFrom = from.c_str();
+  operation.pTo = to.c_str();
+  operation.fFlags = 0;
+  operation.fAnyOperationsAborted = FALSE;
+  operation.hNameMappings = nullptr;
+  operation.lpszProgressTitle = nullptr;
+
+  CopyOutcome outcome;
+  outcome.result = SHFileOperationA(&operation);
+  outcome.aborted = operation.fAnyOperationsAborted != FALSE;
+  if (outcome.result != 0)
+    outcome.reason = ShellCopyReason(outcome.result);
+  return outcome;
+}

@@ -1,0 +1,171 @@
+// The run's system operations on Windows.
+#include "../Module1System.h"
+#include "../RunPlan.h"
+#include "Win32Support.h"
+
+#include <vector>
+
+namespace {
+bool SameFileIdentity(const BY_HANDLE_FILE_INFORMATION &a, const BY_HANDLE_FILE_INFORMATION &b) {
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+UniqueHandle OpenForReading(const std::string &path, DWORD access) {
+  return UniqueHandle(CreateFileA(path.c_str(), access,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// Reads up to `size` bytes, looping over short reads; the count read, or -1.
+long ReadFully(HANDLE file, char *buffer, DWORD size) {
+  DWORD total = 0;
+  while (total < size) {
+    DWORD got = 0;
+    if (!ReadFile(file, buffer + total, size - total, &got, nullptr))
+      return -1;
+    if (got == 0)
+      break;
+    total += got;
+  }
+  return static_cast<long>(total);
+}
+} // namespace
+
+ArgumentText ReadArgumentText() {
+  const std::wstring_view wide = ArgumentsAfterProgramName(GetCommandLineW());
+  ArgumentText argument;
+  if (wide.empty())
+    return argument;
+  const int wideLength = static_cast<int>(wide.size());
+  BOOL usedDefault = FALSE;
+  const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength,
+                                         nullptr, 0, nullptr, &usedDefault);
+  if (length > 0) {
+    argument.text.resize(static_cast<std::size_t>(length));
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, &argument.text[0],
+                        length, nullptr, &usedDefault);
+  }
+  // The way back must give the same characters, or the ANSI text names some
+  // other file.
+  bool roundTrips = length > 0 && !usedDefault;
+  if (roundTrips) {
+    std::wstring back(wide.size(), L'\0');
+    const int backLength = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, argument.text.data(),
+                                               length, &back[0], wideLength);
+    roundTrips = backLength == wideLength && std::wstring_view(back) == wide;
+  }
+  argument.exact = roundTrips;
+  return argument;
+}
+
+void ShowMessage(const std::string &text, const std::string &title, unsigned flags) {
+  MessageBoxA(nullptr, text.c_str(), title.c_str(), flags);
+}
+
+SystemResult ReserveNewFile(const std::string &path) {
+  UniqueHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid())
+    return LastErrorResult();
+  return {};
+}
+
+EncoderRun RunEncoder(const std::string &application, const std::string &commandLine) {
+  EncoderRun run;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOWMINIMIZED;
+  PROCESS_INFORMATION started{};
+  std::vector<char> mutableCommandLine(commandLine.begin(), commandLine.end());
+  mutableCommandLine.push_back('\0');
+  if (!CreateProcessA(application.c_str(), mutableCommandLine.data(), nullptr, nullptr, FALSE, 0,
+                      nullptr, nullptr, &startup, &started)) {
+    run.start = LastErrorResult();
+    return run;
+  }
+  UniqueHandle process(started.hProcess);
+  UniqueHandle thread(started.hThread);
+
+  // Wait on the encoder itself, handling our own messages meanwhile.
+  for (;;) {
+    HANDLE handles[] = {process.get()};
+    const DWORD woke = MsgWaitForMultipleObjects(1, handles, FALSE, INFINITE, QS_ALLINPUT);
+    if (woke == WAIT_OBJECT_0)
+      break;
+    if (woke != WAIT_OBJECT_0 + 1) {
+      run.start = LastErrorResult();
+      return run;
+    }
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+  DWORD exitCode = 0;
+  if (!GetExitCodeProcess(process.get(), &exitCode)) {
+    run.start = LastErrorResult();
+    return run;
+  }
+  run.exitCode = exitCode;
+  return run;
+}
+
+FileSize SizeOfFile(const std::string &path) {
+  FileSize size;
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
+    size.result = LastErrorResult();
+    return size;
+  }
+  size.bytes = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  return size;
+}
+
+Comparison CompareFileBytes(const std::string &first, const std::string &second) {
+  Comparison comparison;
+  UniqueHandle a = OpenForReading(first, GENERIC_READ);
+  if (!a.valid()) {
+    comparison.result = LastErrorResult();
+    return comparison;
+  }
+  UniqueHandle b = OpenForReading(second, GENERIC_READ);
+  if (!b.valid()) {
+    comparison.result = LastErrorResult();
+    return comparison;
+  }
+  const DWORD chunk = 1 << 16;
+  std::vector<char> bufferA(chunk), bufferB(chunk);
+  for (;;) {
+    const long gotA = ReadFully(a.get(), bufferA.data(), chunk);
+    const long gotB = ReadFully(b.get(), bufferB.data(), chunk);
+    if (gotA < 0 || gotB < 0) {
+      comparison.result = LastErrorResult();
+      return comparison;
+    }
+    if (gotA != gotB || !std::equal(bufferA.begin(), bufferA.begin() + gotA, bufferB.begin()))
+      return comparison;
+    if (gotA == 0) {
+      comparison.same = true;
+      return comparison;
+    }
+  }
+}
+
+bool NameSameFile(const std::string &first, const std::string &second) {
+  UniqueHandle a = OpenForReading(first, FILE_READ_ATTRIBUTES);
+  UniqueHandle b = OpenForReading(second, FILE_READ_ATTRIBUTES);
+  if (!a.valid() || !b.valid())
+    return false;
+  BY_HANDLE_FILE_INFORMATION infoA{}, infoB{};
+  return GetFileInformationByHandle(a.get(), &infoA) &&
+         GetFileInformationByHandle(b.get(), &infoB) && SameFileIdentity(infoA, infoB);
+}
+
+SystemResult RemoveFile(const std::string &path) {
+  if (!DeleteFileA(path.c_str()))
+    return LastErrorResult();
+  return {};
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "../Module1System.h"
+
+#include <windows.h>
+
+#include <string>
+
+// Owns one kernel handle and closes it once.
+class UniqueHandle {
+public:
+  UniqueHandle() = default;
+  explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
+  UniqueHandle(const UniqueHandle &) = delete;
+  UniqueHandle &operator=(const UniqueHandle &) = delete;
+  UniqueHandle(UniqueHandle &&other) noexcept : handle_(other.release()) {}
+  UniqueHandle &operator=(UniqueHandle &&other) noexcept {
+    reset(other.release());
+    return *this;
+  }
+  ~UniqueHandle() { reset(); }
+
+  HANDLE get() const { return handle_; }
+  bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE release() {
+    HANDLE handle = handle_;
+    handle_ = nullptr;
+    return handle;
+  }
+  void reset(HANDLE handle = nullptr) {
+    if (valid())
+      CloseHandle(handle_);
+    handle_ = handle;
+  }
+
+private:
+  HANDLE handle_ = nullptr;
+};
+
+// The system's own words for an error code, without the trailing line break.
+std::string SystemReason(DWORD code);
+
+// A failed SystemResult for `code`.
+SystemResult Failed(DWORD code);
+
+// A failed SystemResult for the calling thread's last error.
+SystemResult LastErrorResult();

@@ -1,0 +1,7 @@
+#include "../Module1.h"
+
+#include <windows.h>
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  return RunProgram();
+}

@@ -1,0 +1,157 @@
+# Shared set-up for the project's commands: sourced, not run.
+# Every step checks first and does nothing when its work is already done, so
+# a fresh Debian machine and a prepared one both end up in the same state.
+# Everything lives under the checkout's build/ or our own cache folder.
+
+set -euo pipefail
+
+DC_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+DC_BUILD="$DC_ROOT/build"
+DC_CACHE="${DROPCONVERT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/dropconvert}"
+DC_EXE="$DC_BUILD/windows/DropConvert.exe"
+DC_HELPERS="$DC_BUILD/windows-helpers"
+DC_NATIVE="$DC_BUILD/native"
+export WINEPREFIX="$DC_BUILD/wineprefix"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+
+dc_log() { printf '[setup] %s\n' "$*" >&2; }
+
+dc_apt_install() {
+  # Installs the named Debian packages that are not installed yet.
+  local missing=() pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  dc_log "installing ${missing[*]}"
+  if [[ " ${missing[*]} " == *":i386 "* || " ${missing[*]} " == *" wine32 "* ]]; then
+    dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
+  fi
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+dc_need_native_tools() {
+  dc_apt_install cmake make g++ libgtest-dev libgmock-dev
+}
+
+dc_need_cross_tools() {
+  dc_apt_install cmake make g++-mingw-w64-i686 binutils-mingw-w64-i686 icoutils file
+}
+
+dc_need_wine_tools() {
+  dpkg --print-foreign-architectures | grep -qx i386 || { dpkg --add-architecture i386; apt-get update -qq; }
+  dc_apt_install wine wine32 wine64 xvfb xauth sox mpg123 dpkg-dev
+}
+
+dc_build_windows() {
+  # The product and the small Windows helpers that drive it.
+  dc_need_cross_tools
+  cmake -S "$DC_ROOT" -B "$DC_BUILD/windows" \
+    -DCMAKE_TOOLCHAIN_FILE="$DC_ROOT/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$DC_BUILD/windows" -j"$(nproc)" >/dev/null
+}
+
+dc_build_native() {
+  dc_need_native_tools
+  cmake -S "$DC_ROOT" -B "$DC_NATIVE" -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --build "$DC_NATIVE" -j"$(nproc)" >/dev/null
+}
+
+DC_LAME_EXE="$DC_CACHE/lame-i686/lame.exe"
+
+dc_enable_deb_src() {
+  # `apt-get source` needs deb-src entries; ours mirror the machine's own deb
+  # entries so that no other archive is named here.
+  local list=/etc/apt/sources.list.d/dropconvert-src.sources
+  [ -f "$list" ] && return 0
+  local from=/etc/apt/sources.list.d/debian.sources
+  [ -f "$from" ] || { echo "no $from to take deb-src entries from" >&2; return 1; }
+  dc_log "adding deb-src entries ($list)"
+  sed -n 's/^Types: deb$/Types: deb-src/; /^#/d; p' "$from" >"$list"
+  apt-get update -qq
+}
+
+dc_need_lame() {
+  # LAME from Debian's source package, cross-built once into our cache.
+  [ -x "$DC_LAME_EXE" ] && return 0
+  dc_need_cross_tools
+  dc_apt_install dpkg-dev
+  dc_enable_deb_src
+  local work
+  mkdir -p "$DC_CACHE"
+  work=$(mktemp -d "$DC_CACHE/lame-build.XXXXXX")
+  dc_log "building lame.exe in $work"
+  (
+    cd "$work"
+    # apt checks the downloaded files against the archive's signed index.
+    apt-get source -qq --download-only lame >/dev/null 2>&1
+    dpkg-source -x lame_*.dsc src >/dev/null 2>&1
+    cd src
+    { ./configure --host=i686-w64-mingw32 --disable-shared --enable-static &&
+      make -j"$(nproc)"; } >../build.log 2>&1 || { tail -30 ../build.log >&2; exit 1; }
+  )
+  mkdir -p "$(dirname "$DC_LAME_EXE")"
+  cp "$work/src/frontend/lame.exe" "$DC_LAME_EXE.tmp"
+  mv "$DC_LAME_EXE.tmp" "$DC_LAME_EXE"
+  rm -rf "$work"
+}
+
+dc_need_prefix() {
+  # A private Wine prefix holding the encoder where the program expects it.
+  dc_need_wine_tools
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    dc_log "making the Wine prefix $WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+    wineserver -w
+  fi
+  dc_need_lame
+  local dest="$WINEPREFIX/drive_c/lame-3.93/lame.exe"
+  if ! cmp -s "$DC_LAME_EXE" "$dest"; then
+    mkdir -p "$(dirname "$dest")"
+    cp "$DC_LAME_EXE" "$dest"
+  fi
+}
+
+DC_XVFB_PID=
+dc_need_display() {
+  # The user's own display when there is one, else an Xvfb of our own on a
+  # free display number, stopped by dc_cleanup.
+  [ -n "${DISPLAY:-}" ] && return 0
+  local n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    DC_XVFB_PID=$!
+    local i
+    for i in $(seq 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      kill -0 "$DC_XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [ -e "/tmp/.X11-unix/X$n" ]; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+    kill "$DC_XVFB_PID" 2>/dev/null || true
+    DC_XVFB_PID=
+  done
+  echo "no free display number for Xvfb" >&2
+  return 1
+}
+
+DC_WINESERVER_STARTED=
+dc_start_wineserver() {
+  # One persistent wineserver for a whole run, so that each program starts fast.
+  wineserver -p
+  DC_WINESERVER_STARTED=1
+}
+
+dc_cleanup() {
+  if [ -n "$DC_WINESERVER_STARTED" ]; then wineserver -k 2>/dev/null || true; fi
+  if [ -n "$DC_XVFB_PID" ]; then kill "$DC_XVFB_PID" 2>/dev/null || true; wait "$DC_XVFB_PID" 2>/dev/null || true; fi
+}

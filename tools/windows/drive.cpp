@@ -1,0 +1,303 @@
+// Starts a program with an exact command line, as Explorer would, and deals
+// with the dialogs it shows: each message box is printed and closed, and the
+// shell's overwrite question is answered as told.
+//
+//   drive.exe [--answer yes|no|ask] [--timeout SECONDS]
+//
+// The command line to start is read from the environment variable
+// DROPCONVERT_COMMAND_LINE, so that no quoting stands between it and the
+// program. Without --answer the dialogs are left to the user. The program's
+// exit code is printed and returned; 124 when it was ended after the timeout.
+#include <windows.h>
+
+#include <psapi.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Answer { None, Yes, No, Ask };
+
+struct Options {
+  Answer answer = Answer::None;
+  DWORD timeoutMs = 600000;
+};
+
+const wchar_t kOverwriteTitle[] = L"Confirm file overwrite";
+
+void Print(const std::wstring &text) {
+  // UTF-8, so that the Linux side reads it whatever its code page.
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &bytes[0], size, nullptr, nullptr);
+  std::fputs(bytes.c_str(), stdout);
+  std::fflush(stdout);
+}
+
+std::wstring WindowText(HWND window) {
+  wchar_t buffer[4096];
+  const int length = GetWindowTextW(window, buffer, 4096);
+  return std::wstring(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t buffer[256];
+  const int length = GetClassNameW(window, buffer, 256);
+  return std::wstring(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+}
+
+struct DialogContents {
+  std::vector<std::wstring> texts;
+  std::wstring icon = L"no icon";
+  std::vector<std::wstring> buttons;
+};
+
+// The pixels of a square of the screen, or of an icon drawn on `background`.
+using Pixels = std::vector<COLORREF>;
+
+Pixels Grab(HDC source, int x, int y, int size) {
+  Pixels pixels;
+  for (int row = 0; row < size; ++row)
+    for (int col = 0; col < size; ++col)
+      pixels.push_back(GetPixel(source, x + col, y + row));
+  return pixels;
+}
+
+Pixels Render(HICON icon, int size, COLORREF background) {
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, size, size);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  HBRUSH brush = CreateSolidBrush(background);
+  RECT all{0, 0, size, size};
+  FillRect(memory, &all, brush);
+  DrawIconEx(memory, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+  Pixels pixels = Grab(memory, 0, 0, size);
+  SelectObject(memory, old);
+  DeleteObject(brush);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// Names the icon a dialog shows by comparing what is on the screen with the
+// system's own icons, drawn here: icon handles of another process cannot be
+// read. Only the icon's opaque pixels (the same on black and on white) count.
+std::wstring IconName(HWND control) {
+  const int size = GetSystemMetrics(SM_CXICON);
+  POINT origin{0, 0};
+  ClientToScreen(control, &origin);
+  HDC screen = GetDC(nullptr);
+  const Pixels shown = Grab(screen, origin.x, origin.y, size);
+  ReleaseDC(nullptr, screen);
+  const struct {
+    LPCWSTR id;
+    const wchar_t *name;
+  } known[] = {{IDI_INFORMATION, L"information icon"},
+               {IDI_ERROR, L"error icon"},
+               {IDI_WARNING, L"warning icon"},
+               {IDI_QUESTION, L"question icon"}};
+  for (const auto &k : known) {
+    const HICON icon = LoadIconW(nullptr, k.id);
+    const Pixels onBlack = Render(icon, size, RGB(0, 0, 0));
+    const Pixels onWhite = Render(icon, size, RGB(255, 255, 255));
+    std::size_t opaque = 0, matching = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      if (onBlack[i] == onWhite[i]) {
+        ++opaque;
+        matching += shown[i] == onBlack[i];
+      }
+    if (opaque > 0 && matching * 10 >= opaque * 9)
+      return k.name;
+  }
+  return L"other icon";
+}
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM param) {
+  auto &contents = *reinterpret_cast<DialogContents *>(param);
+  if (!IsWindowVisible(child))
+    return TRUE;
+  const std::wstring cls = ClassOf(child);
+  const LONG style = GetWindowLongW(child, GWL_STYLE);
+  if (_wcsicmp(cls.c_str(), L"Static") == 0) {
+    if ((style & SS_TYPEMASK) == SS_ICON) {
+      if (SendMessageW(child, STM_GETICON, 0, 0) != 0)
+        contents.icon = IconName(child);
+    } else {
+      const std::wstring text = WindowText(child);
+      if (!text.empty())
+        contents.texts.push_back(text);
+    }
+  } else if (_wcsicmp(cls.c_str(), L"Button") == 0) {
+    contents.buttons.push_back(WindowText(child));
+  }
+  return TRUE;
+}
+
+void PrintDialog(const std::wstring &kind, const std::wstring &title,
+                 const DialogContents &contents) {
+  Print(L"[" + kind + L"] " + title + L" (" + contents.icon + L")\n");
+  for (const std::wstring &text : contents.texts) {
+    std::wstring line = L"  ";
+    for (wchar_t c : text) {
+      if (c == L'\r')
+        continue;
+      line += c;
+      if (c == L'\n')
+        line += L"  ";
+    }
+    Print(line + L"\n");
+  }
+}
+
+bool AskOnTerminal() {
+  Print(L"Replace it? [y/N] ");
+  char reply[64] = {0};
+  if (std::fgets(reply, sizeof reply, stdin) == nullptr) {
+    Print(L"\n");
+    return false;
+  }
+  return reply[0] == 'y' || reply[0] == 'Y';
+}
+
+void Press(HWND dialog, int id) {
+  // The dialog's own button, so that it ends exactly as a click would end it.
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+struct Search {
+  DWORD processId;
+  std::vector<HWND> dialogs;
+};
+
+BOOL CALLBACK CollectDialog(HWND window, LPARAM param) {
+  auto &search = *reinterpret_cast<Search *>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search.processId && IsWindowVisible(window) && ClassOf(window) == L"#32770")
+    search.dialogs.push_back(window);
+  return TRUE;
+}
+
+void HandleDialog(HWND dialog, const Options &options) {
+  const std::wstring title = WindowText(dialog);
+  DialogContents contents;
+  EnumChildWindows(dialog, CollectChild, reinterpret_cast<LPARAM>(&contents));
+  if (title == kOverwriteTitle) {
+    // The shell draws this question's text itself, so there is no control to
+    // read it from.
+    if (contents.texts.empty())
+      contents.texts.push_back(L"The converted file's name is taken: replace that file?");
+    PrintDialog(L"question", title, contents);
+    const bool yes =
+        options.answer == Answer::Yes || (options.answer == Answer::Ask && AskOnTerminal());
+    Print(yes ? L"[answer] yes\n" : L"[answer] no\n");
+    Press(dialog, yes ? IDYES : IDNO);
+  } else {
+    PrintDialog(L"box", title, contents);
+    Press(dialog, IDOK);
+  }
+}
+
+bool ParseOptions(int argc, wchar_t **argv, Options &options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring arg = argv[i];
+    if (arg == L"--answer" && i + 1 < argc) {
+      const std::wstring value = argv[++i];
+      options.answer = value == L"yes"   ? Answer::Yes
+                       : value == L"no"  ? Answer::No
+                       : value == L"ask" ? Answer::Ask
+                                         : Answer::None;
+      if (options.answer == Answer::None)
+        return false;
+    } else if (arg == L"--timeout" && i + 1 < argc) {
+      options.timeoutMs = static_cast<DWORD>(_wtoi(argv[++i])) * 1000;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+double Seconds(const FILETIME &time) {
+  ULARGE_INTEGER value;
+  value.LowPart = time.dwLowDateTime;
+  value.HighPart = time.dwHighDateTime;
+  return static_cast<double>(value.QuadPart) / 1e7;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t **argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    Print(L"usage: drive.exe [--answer yes|no|ask] [--timeout SECONDS]\n");
+    return 125;
+  }
+  wchar_t commandLine[32768];
+  const DWORD length = GetEnvironmentVariableW(L"DROPCONVERT_COMMAND_LINE", commandLine, 32768);
+  if (length == 0 || length >= 32768) {
+    Print(L"DROPCONVERT_COMMAND_LINE is not set\n");
+    return 125;
+  }
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  if (!CreateProcessW(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &started)) {
+    Print(L"[start failed] error " + std::to_wstring(GetLastError()) + L"\n");
+    return 125;
+  }
+  CloseHandle(started.hThread);
+  const HANDLE process = started.hProcess;
+
+  std::set<HWND> handled;
+  const DWORD begin = GetTickCount();
+  int exitCode = 124;
+  for (;;) {
+    if (WaitForSingleObject(process, 20) == WAIT_OBJECT_0) {
+      DWORD code = 0;
+      GetExitCodeProcess(process, &code);
+      exitCode = static_cast<int>(code);
+      break;
+    }
+    if (GetTickCount() - begin > options.timeoutMs) {
+      Print(L"[timeout] the program was ended\n");
+      TerminateProcess(process, 124);
+      WaitForSingleObject(process, 5000);
+      break;
+    }
+    if (options.answer == Answer::None)
+      continue;
+    Search search{started.dwProcessId, {}};
+    EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&search));
+    for (HWND dialog : search.dialogs)
+      if (handled.insert(dialog).second) {
+        Sleep(50); // let the dialog finish drawing its controls
+        HandleDialog(dialog, options);
+      }
+  }
+
+  FILETIME created, ended, kernel, user;
+  if (GetProcessTimes(process, &created, &ended, &kernel, &user)) {
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(process, &memory, sizeof memory);
+    wchar_t line[200];
+    swprintf(line, 200, L"[usage] cpu %.3f s, peak memory %lu KiB\n",
+             Seconds(kernel) + Seconds(user),
+             static_cast<unsigned long>(memory.PeakWorkingSetSize / 1024));
+    if (_wgetenv(L"DROPCONVERT_USAGE") != nullptr)
+      Print(line);
+  }
+  CloseHandle(process);
+  Print(L"[exit] " + std::to_wstring(exitCode) + L"\n");
+  return exitCode;
+}

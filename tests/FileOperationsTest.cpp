@@ -10,6 +10,9 @@ struct PathCase {
   const char *folder;
   const char *baseName; // nullptr: GetBaseName fails
 };
+void PrintTo(const PathCase &c, std::ostream *os) {
+  *os << testing::PrintToString(std::string(c.path));
+}
 
 class PathFunctions : public testing::TestWithParam<PathCase> {};
 

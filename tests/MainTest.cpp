@@ -44,6 +44,9 @@ protected:
 struct ConversionCase {
   std::string argument, source, commandLine, work, target;
 };
+void PrintTo(const ConversionCase &c, std::ostream *os) {
+  *os << testing::PrintToString(std::string(c.argument));
+}
 
 class Converts : public Run, public testing::WithParamInterface<ConversionCase> {};
 
@@ -116,6 +119,9 @@ struct RefusalCase {
   bool exact;
   std::string expectedInBox;
 };
+void PrintTo(const RefusalCase &c, std::ostream *os) {
+  *os << testing::PrintToString(std::string(c.argument));
+}
 
 class RefusedBeforeWriting : public Run, public testing::WithParamInterface<RefusalCase> {};
 
@@ -200,6 +206,9 @@ struct EncoderFailureCase {
   const char *failingOperation;
   std::string expectedInBox;
 };
+void PrintTo(const EncoderFailureCase &c, std::ostream *os) {
+  *os << testing::PrintToString(std::string(c.expectedInBox));
+}
 
 class EncoderFails : public RunOfSong, public testing::WithParamInterface<EncoderFailureCase> {};
 
@@ -268,6 +277,9 @@ struct CheckCase {
   const char *failingOperation;
   std::string expectedInBox;
 };
+void PrintTo(const CheckCase &c, std::ostream *os) {
+  *os << testing::PrintToString(std::string(c.expectedInBox));
+}
 
 class CopyCheckFails : public RunOfSong, public testing::WithParamInterface<CheckCase> {};
 

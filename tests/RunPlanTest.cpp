@@ -9,6 +9,9 @@ struct ArgumentsCase {
   const wchar_t *commandLine;
   const wchar_t *arguments;
 };
+void PrintTo(const ArgumentsCase &c, std::ostream *os) {
+  *os << testing::PrintToString(std::wstring(c.commandLine));
+}
 
 class AfterProgramName : public testing::TestWithParam<ArgumentsCase> {};
 
@@ -34,6 +37,9 @@ struct DroppedCase {
   std::string path;
   bool severalFiles;
 };
+void PrintTo(const DroppedCase &c, std::ostream *os) {
+  *os << testing::PrintToString(std::string(c.argument));
+}
 
 class Dropped : public testing::TestWithParam<DroppedCase> {};
 
@@ -59,6 +65,9 @@ struct KindCase {
   const char *kind;
   bool converted;
 };
+void PrintTo(const KindCase &c, std::ostream *os) {
+  *os << testing::PrintToString(std::string(c.path));
+}
 
 class Kind : public testing::TestWithParam<KindCase> {};
 

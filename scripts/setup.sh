@@ -9,7 +9,7 @@ DC_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 DC_BUILD="$DC_ROOT/build"
 DC_CACHE="${DROPCONVERT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/dropconvert}"
 DC_EXE="$DC_BUILD/windows/DropConvert.exe"
-DC_HELPERS="$DC_BUILD/windows-helpers"
+DC_HELPERS_DRIVE="$DC_BUILD/windows/tools/windows/drive.exe"
 DC_NATIVE="$DC_BUILD/native"
 export WINEPREFIX="$DC_BUILD/wineprefix"
 export WINEDEBUG="${WINEDEBUG:--all}"
@@ -147,8 +147,8 @@ dc_need_display() {
 DC_WINESERVER_STARTED=
 dc_start_wineserver() {
   # One persistent wineserver for a whole run, so that each program starts fast.
-  wineserver -p
-  DC_WINESERVER_STARTED=1
+  # One already running for this prefix is somebody else's: use it, leave it.
+  if wineserver -p 2>/dev/null; then DC_WINESERVER_STARTED=1; fi
 }
 
 dc_cleanup() {

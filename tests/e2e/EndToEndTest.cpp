@@ -1,0 +1,349 @@
+// The real DropConvert.exe, under Wine, with the real encoder at
+// C:\lame-3.93\lame.exe, converting real files on disk.
+#include "Audio.h"
+#include "WineRun.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+namespace {
+
+const double kToneSeconds = 3.0;
+// One MPEG-1 Layer III frame at the lowest rate LAME picks for 96 kbit/s.
+const double kOneFrame = 1152.0 / 32000;
+
+std::string Bytes(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Write(const fs::path &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class EndToEnd : public testing::Test {
+protected:
+  static fs::path DriveC() { return fs::path(Required("WINEPREFIX")) / "drive_c"; }
+  static fs::path Fixtures() { return fs::path(Required("DROPCONVERT_E2E_DIR")) / "fixtures"; }
+
+  // A tone made by sox, and its MP3 made by the encoder itself.
+  static void SetUpTestSuite() {
+    fs::create_directories(Fixtures());
+    const fs::path wav = Fixtures() / "tone.wav", mp3 = Fixtures() / "tone.mp3";
+    if (!fs::exists(wav))
+      ASSERT_EQ(Shell("sox -q -n -r 44100 -c 2 -b 16 '" + wav.string() + "' synth " +
+                      std::to_string(kToneSeconds) + " sine 440"),
+                0);
+    if (!fs::exists(mp3))
+      ASSERT_EQ(Shell("wine 'C:\\lame-3.93\\lame.exe' -h -b 96 -S '" + WindowsPath(wav.string()) +
+                      "' '" + WindowsPath(mp3.string()) + "' >/dev/null 2>&1"),
+                0);
+  }
+
+  // A fresh folder C:\e2e\<test name> of this test's own.
+  void SetUp() override {
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    folderName_ = "e2e\\" + name;
+    folder_ = DriveC() / "e2e" / name;
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+
+  fs::path Folder() const { return folder_; }
+  // The Windows path of a file in this test's folder.
+  std::string InFolder(const std::string &file) const { return "C:\\" + folderName_ + "\\" + file; }
+  static std::string Quoted(const std::string &path) { return "\"" + path + "\""; }
+
+  fs::path PutTone(const fs::path &path, const char *fixture) const {
+    fs::create_directories(path.parent_path());
+    fs::copy_file(Fixtures() / fixture, path, fs::copy_options::overwrite_existing);
+    return path;
+  }
+
+  static void ExpectWavOfTone(const fs::path &path) {
+    const WavInfo wav = ReadWav(path.string());
+    ASSERT_TRUE(wav.valid) << path;
+    EXPECT_EQ(wav.bitsPerSample, 16);
+    EXPECT_EQ(wav.channels, 2);
+    EXPECT_NEAR(wav.seconds, kToneSeconds, kOneFrame);
+  }
+
+  static void ExpectMp3OfTone(const fs::path &path) {
+    const Mp3Info mp3 = ReadMp3(path.string());
+    ASSERT_TRUE(mp3.valid) << path;
+    EXPECT_EQ(mp3.minKbps, 96);
+    EXPECT_EQ(mp3.maxKbps, 96);
+    const fs::path decoded = path.string() + ".decoded.wav";
+    ASSERT_EQ(Shell("mpg123 -q -w '" + decoded.string() + "' '" + path.string() + "'"), 0);
+    const WavInfo wav = ReadWav(decoded.string());
+    fs::remove(decoded);
+    ASSERT_TRUE(wav.valid);
+    EXPECT_NEAR(wav.seconds, kToneSeconds, kOneFrame);
+  }
+
+  static void ExpectOneErrorBox(const ProgramRun &run, const std::string &expected) {
+    ASSERT_EQ(run.dialogs.size(), 1u) << run.output;
+    EXPECT_EQ(run.dialogs[0].title, "DropConvert");
+    EXPECT_EQ(run.dialogs[0].icon, "error icon");
+    EXPECT_THAT(run.dialogs[0].text, HasSubstr(expected)) << run.output;
+    EXPECT_EQ(run.exitCode, 1);
+  }
+
+private:
+  std::string folderName_;
+  fs::path folder_;
+};
+
+// Conversions, with the paths Explorer passes.
+
+struct ConversionCase {
+  const char *name;
+  const char *folder; // below the test's folder
+  const char *source;
+  const char *result;
+  bool quoted;
+};
+void PrintTo(const ConversionCase &c, std::ostream *os) {
+  *os << testing::PrintToString(std::string(c.source));
+}
+
+class Converts : public EndToEnd, public testing::WithParamInterface<ConversionCase> {};
+
+TEST_P(Converts, ThePlaceOfTheSourceHoldsTheConvertedFile) {
+  const ConversionCase &c = GetParam();
+  const std::string sourceName = c.source;
+  const bool fromMp3 = sourceName.substr(sourceName.size() - 3) == "mp3" ||
+                       sourceName.substr(sourceName.size() - 3) == "MP3";
+  const fs::path source =
+      PutTone(Folder() / c.folder / c.source, fromMp3 ? "tone.mp3" : "tone.wav");
+  const std::string path = InFolder(std::string(c.folder) + "\\" + c.source);
+
+  const ProgramRun run = RunDropConvert(c.quoted ? Quoted(path) : path, OverwriteAnswer::No);
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.dialogs.empty()) << run.output;
+  const fs::path result = Folder() / c.folder / c.result;
+  if (fromMp3)
+    ExpectWavOfTone(result);
+  else
+    ExpectMp3OfTone(result);
+  EXPECT_FALSE(fs::exists(source));
+  EXPECT_FALSE(fs::exists(DriveC() / c.result)) << "the work file is left in C:\\";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, Converts,
+    testing::Values(ConversionCase{"Mp3ToWav", "Music", "e2e_song.mp3", "e2e_song.wav", true},
+                    ConversionCase{"WavToMp3", "Music", "e2e_take1.wav", "e2e_take1.mp3", true},
+                    ConversionCase{"BlanksAndDots", "My Music.v2", "e2e my.song.mp3",
+                                   "e2e my.song.wav", true},
+                    ConversionCase{"Unquoted", "plain", "e2e_bare.wav", "e2e_bare.mp3", false},
+                    ConversionCase{"UpperCaseMp3", "Music", "E2E_LOUD.MP3", "E2E_LOUD.wav", true},
+                    ConversionCase{"MixedCaseWav", "Music", "E2e_Take.Wav", "E2e_Take.mp3", false}),
+    [](const testing::TestParamInfo<ConversionCase> &info) { return info.param.name; });
+
+TEST_F(EndToEnd, ConvertsAFileOnTheLinuxSideThroughDriveZ) {
+  const fs::path folder = fs::path(Required("DROPCONVERT_E2E_DIR")) / "linux side";
+  fs::remove_all(folder);
+  const fs::path source = PutTone(folder / "e2e_z.wav", "tone.wav");
+
+  const ProgramRun run = RunDropConvert(Quoted(WindowsPath(source.string())), OverwriteAnswer::No);
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  ExpectMp3OfTone(folder / "e2e_z.mp3");
+  EXPECT_FALSE(fs::exists(source));
+}
+
+// The two fixed boxes.
+
+TEST_F(EndToEnd, WithoutAFileShowsHowToBegin) {
+  const ProgramRun run = RunDropConvert("", OverwriteAnswer::No);
+  ASSERT_EQ(run.dialogs.size(), 1u) << run.output;
+  EXPECT_EQ(run.dialogs[0].title, "To Begin");
+  EXPECT_EQ(run.dialogs[0].text, "Drag Mp3 or Wav Onto Me");
+  EXPECT_EQ(run.dialogs[0].icon, "no icon");
+  EXPECT_EQ(run.exitCode, 2);
+}
+
+TEST_F(EndToEnd, AnotherKindOfFileGetsSorryAndIsLeftAlone) {
+  Write(Folder() / "notes.txt", "my notes");
+  const ProgramRun run = RunDropConvert(Quoted(InFolder("notes.txt")), OverwriteAnswer::No);
+  ASSERT_EQ(run.dialogs.size(), 1u) << run.output;
+  EXPECT_EQ(run.dialogs[0].title, "Sorry,");
+  EXPECT_EQ(run.dialogs[0].text, "Non Supported FileType\nCheck ReadMe For Supported Files");
+  EXPECT_EQ(run.dialogs[0].icon, "information icon");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(Bytes(Folder() / "notes.txt"), "my notes");
+}
+
+// Failures: the error box, and every file as it was.
+
+TEST_F(EndToEnd, WithoutTheEncoderTheSourceStays) {
+  const fs::path encoder = DriveC() / "lame-3.93" / "lame.exe";
+  const fs::path aside = DriveC() / "lame-3.93" / "lame.exe.aside";
+  fs::rename(encoder, aside);
+  const fs::path source = PutTone(Folder() / "e2e_noenc.wav", "tone.wav");
+
+  const ProgramRun run = RunDropConvert(Quoted(InFolder("e2e_noenc.wav")), OverwriteAnswer::No);
+  fs::rename(aside, encoder);
+
+  ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "could not start the encoder"));
+  EXPECT_THAT(run.dialogs[0].text, HasSubstr("C:\\lame-3.93\\lame.exe"));
+  EXPECT_EQ(Bytes(source), Bytes(Fixtures() / "tone.wav"));
+  EXPECT_FALSE(fs::exists(DriveC() / "e2e_noenc.mp3"));
+  EXPECT_FALSE(fs::exists(Folder() / "e2e_noenc.mp3"));
+}
+
+TEST_F(EndToEnd, AFileTheEncoderRejectsStays) {
+  const std::string garbage(20000, '\x5a');
+  Write(Folder() / "e2e_bad.mp3", garbage);
+
+  const ProgramRun run = RunDropConvert(Quoted(InFolder("e2e_bad.mp3")), OverwriteAnswer::No);
+
+  ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "Your original file was kept"));
+  EXPECT_EQ(Bytes(Folder() / "e2e_bad.mp3"), garbage);
+  EXPECT_FALSE(fs::exists(DriveC() / "e2e_bad.wav"));
+  EXPECT_FALSE(fs::exists(Folder() / "e2e_bad.wav"));
+}
+
+TEST_F(EndToEnd, DecliningToReplaceAnExistingResultKeepsBoth) {
+  const fs::path source = PutTone(Folder() / "e2e_keep.wav", "tone.wav");
+  Write(Folder() / "e2e_keep.mp3", "an older conversion");
+
+  const ProgramRun run = RunDropConvert(Quoted(InFolder("e2e_keep.wav")), OverwriteAnswer::No);
+
+  ASSERT_GE(run.dialogs.size(), 2u) << run.output;
+  EXPECT_EQ(run.dialogs[0].kind, "question");
+  EXPECT_EQ(run.dialogs[0].title, "Confirm file overwrite");
+  EXPECT_EQ(run.dialogs[1].title, "DropConvert");
+  EXPECT_THAT(run.dialogs[1].text, HasSubstr("was not replaced"));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(Bytes(Folder() / "e2e_keep.mp3"), "an older conversion");
+  EXPECT_EQ(Bytes(source), Bytes(Fixtures() / "tone.wav"));
+  EXPECT_FALSE(fs::exists(DriveC() / "e2e_keep.mp3"));
+}
+
+TEST_F(EndToEnd, AgreeingToReplaceAnExistingResultConverts) {
+  const fs::path source = PutTone(Folder() / "e2e_replace.mp3", "tone.mp3");
+  Write(Folder() / "e2e_replace.wav", "an older conversion");
+
+  const ProgramRun run = RunDropConvert(Quoted(InFolder("e2e_replace.mp3")), OverwriteAnswer::Yes);
+
+  ASSERT_EQ(run.dialogs.size(), 1u) << run.output;
+  EXPECT_EQ(run.dialogs[0].title, "Confirm file overwrite");
+  EXPECT_EQ(run.exitCode, 0);
+  ExpectWavOfTone(Folder() / "e2e_replace.wav");
+  EXPECT_FALSE(fs::exists(source));
+  EXPECT_FALSE(fs::exists(DriveC() / "e2e_replace.wav"));
+}
+
+TEST_F(EndToEnd, AFileAlreadyAtTheWorkPathIsLeftAsItWas) {
+  const fs::path source = PutTone(Folder() / "e2e_busy.mp3", "tone.mp3");
+  const fs::path work = DriveC() / "e2e_busy.wav";
+  Write(work, "somebody else's file");
+
+  const ProgramRun run = RunDropConvert(Quoted(InFolder("e2e_busy.mp3")), OverwriteAnswer::No);
+  const std::string workAfter = Bytes(work);
+  fs::remove(work);
+
+  ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "could not reserve the work file"));
+  EXPECT_EQ(workAfter, "somebody else's file");
+  EXPECT_EQ(Bytes(source), Bytes(Fixtures() / "tone.mp3"));
+  EXPECT_FALSE(fs::exists(Folder() / "e2e_busy.wav"));
+}
+
+TEST_F(EndToEnd, SeveralFilesAtOnceAreRefused) {
+  const fs::path first = PutTone(Folder() / "e2e one.wav", "tone.wav");
+  const fs::path second = PutTone(Folder() / "e2e two.wav", "tone.wav");
+
+  const ProgramRun run = RunDropConvert(
+      Quoted(InFolder("e2e one.wav")) + " " + Quoted(InFolder("e2e two.wav")), OverwriteAnswer::No);
+
+  ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "Drop one file at a time"));
+  EXPECT_TRUE(fs::exists(first));
+  EXPECT_TRUE(fs::exists(second));
+  EXPECT_FALSE(fs::exists(DriveC() / "e2e two.mp3"));
+}
+
+TEST_F(EndToEnd, ASourceInTheWorkFolderIsConvertedInPlace) {
+  const fs::path source = PutTone(DriveC() / "e2e_root.wav", "tone.wav");
+
+  const ProgramRun run = RunDropConvert(Quoted("C:\\e2e_root.wav"), OverwriteAnswer::No);
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.dialogs.empty()) << run.output;
+  ExpectMp3OfTone(DriveC() / "e2e_root.mp3");
+  EXPECT_FALSE(fs::exists(source));
+  fs::remove(DriveC() / "e2e_root.mp3");
+}
+
+// The executable itself.
+
+TEST(Executable, IsA32BitWindowsGuiProgram) {
+  const std::string exe = Required("DROPCONVERT_EXE");
+  EXPECT_EQ(Shell("file -b '" + exe + "' | grep -q '^PE32 executable (GUI) Intel 80386'"), 0);
+}
+
+TEST(Executable, HoldsOne32x32TrueColourIcon) {
+  const std::string exe = Required("DROPCONVERT_EXE");
+  const std::string icon = Required("DROPCONVERT_E2E_DIR") + "/icon.ico";
+  ASSERT_EQ(Shell("wrestool -x -t 14 '" + exe + "' > '" + icon + "'"), 0);
+  EXPECT_EQ(Shell("test \"$(icotool -l '" + icon +
+                  "')\" = '--icon --index=1 --width=32 --height=32 --bit-depth=24 "
+                  "--palette-size=0'"),
+            0);
+}
+
+TEST(Executable, HoldsVersionOnePointZeroForUsEnglishUnicode) {
+  const std::string exe = Required("DROPCONVERT_EXE");
+  const std::string record = Required("DROPCONVERT_E2E_DIR") + "/version.bin";
+  ASSERT_EQ(Shell("wrestool -x --raw -t 16 '" + exe + "' > '" + record + "'"), 0);
+  const std::string bytes = Bytes(record);
+
+  // VS_FIXEDFILEINFO: its signature, then the file and product versions.
+  const std::string signature("\xbd\x04\xef\xfe", 4);
+  const std::size_t fixed = bytes.find(signature);
+  ASSERT_NE(fixed, std::string::npos);
+  const std::string oneZeroZeroZero("\x00\x00\x01\x00\x00\x00\x00\x00", 8);
+  EXPECT_EQ(bytes.substr(fixed + 8, 8), oneZeroZeroZero);  // file version 1.0.0.0
+  EXPECT_EQ(bytes.substr(fixed + 16, 8), oneZeroZeroZero); // product version 1.0.0.0
+
+  // The strings are UTF-16; read them as ASCII by dropping the zero bytes.
+  std::string text;
+  for (char c : bytes)
+    text += c == '\0' ? '|' : c;
+  auto utf16 = [](const std::string &s) {
+    std::string wide;
+    for (char c : s)
+      wide += std::string(1, c) + '|';
+    return wide;
+  };
+  // A value follows its key after the key's terminator and the padding.
+  auto valueOf = [&](const std::string &key) {
+    std::size_t at = text.find(utf16(key) + "|");
+    if (at == std::string::npos)
+      return std::string("(no ") + key + ")";
+    at += utf16(key).size();
+    while (at < text.size() && text[at] == '|')
+      ++at;
+    const std::size_t end = text.find("||", at);
+    std::string value;
+    for (std::size_t i = at; i < end && i < text.size(); i += 2)
+      value += text[i];
+    return value;
+  };
+  EXPECT_THAT(text, HasSubstr(utf16("040904B0")));
+  EXPECT_EQ(valueOf("FileVersion"), "1.00");
+  EXPECT_EQ(valueOf("ProductVersion"), "1.00");
+  // Translation: U.S. English (0x0409) with the Unicode code page (1200).
+  EXPECT_NE(bytes.find(std::string("\x09\x04\xb0\x04", 4)), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Runs DropConvert.exe under Wine through drive.exe, which starts it with an
+// exact command line and answers its dialogs, and reads back what it saw.
+
+struct Dialog {
+  std::string kind; // "box", or "question" for the shell's overwrite question
+  std::string title;
+  std::string icon; // "no icon", "information icon", "error icon", ...
+  std::string text; // its lines joined with "\n"
+};
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::vector<Dialog> dialogs;
+  std::string output; // drive.exe's whole report, for failure messages
+};
+
+enum class OverwriteAnswer { Yes, No };
+
+// `arguments` is what follows the program's quoted path on its command line.
+ProgramRun RunDropConvert(const std::string &arguments, OverwriteAnswer answer);
+
+// Runs a command through the shell; its exit status.
+int Shell(const std::string &command);
+
+// The environment variable, or a test failure naming it.
+std::string Required(const char *name);
+
+// Wine's path for a Linux path: Z: is the Linux root.
+std::string WindowsPath(const std::string &linuxPath);

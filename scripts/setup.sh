@@ -30,7 +30,7 @@ dc_apt_install() {
     dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
   fi
   apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
 dc_need_native_tools() {

@@ -37,25 +37,31 @@ ArgumentText ReadArgumentText() {
   ArgumentText argument;
   if (wide.empty())
     return argument;
-  const int wideLength = static_cast<int>(wide.size());
+  // Best-fit mapping could turn a name into that of another, existing file,
+  // so any character without an exact ANSI form makes the text inexact. A
+  // UTF-8 code page holds every character but takes neither that flag nor
+  // the used-default report.
+  const bool utf8 = GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
   BOOL usedDefault = FALSE;
-  const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength,
-                                         nullptr, 0, nullptr, &usedDefault);
-  if (length > 0) {
-    argument.text.resize(static_cast<std::size_t>(length));
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, &argument.text[0],
-                        length, nullptr, &usedDefault);
-  }
+  BOOL *usedDefaultReport = utf8 ? nullptr : &usedDefault;
+  const int wideLength = static_cast<int>(wide.size());
+  const int length = WideCharToMultiByte(CP_ACP, flags, wide.data(), wideLength, nullptr, 0,
+                                         nullptr, usedDefaultReport);
+  argument.exact = false;
+  if (length <= 0)
+    return argument;
+  argument.text.resize(static_cast<std::size_t>(length));
+  if (WideCharToMultiByte(CP_ACP, flags, wide.data(), wideLength, &argument.text[0], length,
+                          nullptr, usedDefaultReport) != length ||
+      usedDefault)
+    return argument;
   // The way back must give the same characters, or the ANSI text names some
   // other file.
-  bool roundTrips = length > 0 && !usedDefault;
-  if (roundTrips) {
-    std::wstring back(wide.size(), L'\0');
-    const int backLength = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, argument.text.data(),
-                                               length, &back[0], wideLength);
-    roundTrips = backLength == wideLength && std::wstring_view(back) == wide;
-  }
-  argument.exact = roundTrips;
+  std::wstring back(wide.size(), L'\0');
+  const int backLength = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, argument.text.data(),
+                                             length, &back[0], wideLength);
+  argument.exact = backLength == wideLength && std::wstring_view(back) == wide;
   return argument;
 }
 

@@ -15,6 +15,9 @@ export WINEPREFIX="$DC_BUILD/wineprefix"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
+# Wine names Linux files in the locale's character set: without UTF-8 a
+# file name outside ASCII cannot be reached at all.
+if [ "$(locale charmap 2>/dev/null)" != UTF-8 ]; then export LC_ALL=C.UTF-8; fi
 
 dc_log() { printf '[setup] %s\n' "$*" >&2; }
 

@@ -161,6 +161,33 @@ TEST_F(EndToEnd, ConvertsAFileOnTheLinuxSideThroughDriveZ) {
   EXPECT_FALSE(fs::exists(source));
 }
 
+// Names outside ASCII: Wine's ANSI code page here is 1252, which holds é but
+// not Ω.
+
+TEST_F(EndToEnd, ANameInTheAnsiCodePageConverts) {
+  const fs::path source = PutTone(Folder() / "e2e_caf\xc3\xa9.wav", "tone.wav");
+
+  const ProgramRun run =
+      RunDropConvert(Quoted(InFolder("e2e_caf\\u{E9}.wav")), OverwriteAnswer::No);
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  ExpectMp3OfTone(Folder() / "e2e_caf\xc3\xa9.mp3");
+  EXPECT_FALSE(fs::exists(source));
+}
+
+TEST_F(EndToEnd, ANameOutsideTheAnsiCodePageIsRefused) {
+  const fs::path source = PutTone(Folder() / "e2e_\xce\xa9.wav", "tone.wav");
+
+  const ProgramRun run = RunDropConvert(Quoted(InFolder("e2e_\\u{3A9}.wav")), OverwriteAnswer::No);
+
+  ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "ANSI code page"));
+  EXPECT_EQ(Bytes(source), Bytes(Fixtures() / "tone.wav"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1)
+      << "only the source is in its folder";
+  EXPECT_FALSE(fs::exists(DriveC() / "e2e_\xce\xa9.mp3"));
+  EXPECT_FALSE(fs::exists(DriveC() / "e2e_?.mp3"));
+}
+
 // The two fixed boxes.
 
 TEST_F(EndToEnd, WithoutAFileShowsHowToBegin) {

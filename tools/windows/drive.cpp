@@ -6,8 +6,9 @@
 //
 // The command line to start is read from the environment variable
 // DROPCONVERT_COMMAND_LINE, so that no quoting stands between it and the
-// program. Without --answer the dialogs are left to the user. The program's
-// exit code is printed and returned; 124 when it was ended after the timeout.
+// program; \u{HEX} in it stands for that character. Without --answer the
+// dialogs are left to the user. The program's exit code is printed and
+// returned; 124 when it was ended after the timeout.
 #include <windows.h>
 
 #include <psapi.h>
@@ -205,6 +206,23 @@ void HandleDialog(HWND dialog, const Options &options) {
   }
 }
 
+// The command line as given, with each \u{HEX} written as that character, so
+// that names outside the environment's own character set can be passed.
+std::wstring Unescaped(const std::wstring &text) {
+  std::wstring result;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::size_t close = text.find(L'}', i);
+    if (text.compare(i, 3, L"\\u{") == 0 && close != std::wstring::npos) {
+      result += static_cast<wchar_t>(
+          std::wcstoul(text.substr(i + 3, close - i - 3).c_str(), nullptr, 16));
+      i = close;
+    } else {
+      result += text[i];
+    }
+  }
+  return result;
+}
+
 bool ParseOptions(int argc, wchar_t **argv, Options &options) {
   for (int i = 1; i < argc; ++i) {
     const std::wstring arg = argv[i];
@@ -247,10 +265,11 @@ int wmain(int argc, wchar_t **argv) {
     return 125;
   }
 
+  std::wstring exact = Unescaped(commandLine);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+  if (!CreateProcessW(nullptr, &exact[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &started)) {
     Print(L"[start failed] error " + std::to_wstring(GetLastError()) + L"\n");
     return 125;

@@ -3,6 +3,7 @@
 #include "../RunPlan.h"
 #include "Win32Support.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {

@@ -127,8 +127,15 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM param) {
   const LONG style = GetWindowLongW(child, GWL_STYLE);
   if (_wcsicmp(cls.c_str(), L"Static") == 0) {
     if ((style & SS_TYPEMASK) == SS_ICON) {
+      // The icon is read off the screen: on a loaded machine the dialog may
+      // not have painted it yet, so look again for a while.
       if (SendMessageW(child, STM_GETICON, 0, 0) != 0)
-        contents.icon = IconName(child);
+        for (int attempt = 0; attempt < 40; ++attempt) {
+          contents.icon = IconName(child);
+          if (contents.icon != L"other icon")
+            break;
+          Sleep(50);
+        }
     } else {
       const std::wstring text = WindowText(child);
       if (!text.empty())

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <sstream>
+#include <stdexcept>
 
 namespace fake {
 namespace {
@@ -140,6 +141,8 @@ SystemResult RemoveFile(const std::string &path) {
 
 CopyOutcome ShellCopy(const std::string &source, const std::string &destination) {
   Log("copy " + source + " -> " + destination);
+  if (Get().copyThrows)
+    throw std::runtime_error("out of memory");
   CopyOutcome outcome;
   if (Get().declineOverwrite && Exists(destination)) {
     outcome.result = static_cast<int>(kCancelled);

@@ -39,6 +39,8 @@ struct State {
 
   // Operations that fail, as "reserve", "size", "compare" or "remove PATH".
   std::set<std::string> failing;
+  // The shell's copy throws, as something unforeseen would.
+  bool copyThrows = false;
 };
 
 State &Get();

@@ -326,6 +326,17 @@ TEST_F(RunOfSong, ASourceThatCannotBeDeletedIsSaid) {
   EXPECT_THAT(box, HasSubstr("The converted file is at C:\\Music\\song.wav."));
 }
 
+TEST_F(RunOfSong, AnUnforeseenFailureEndsTheRunWithTheOriginalInPlace) {
+  fake::Get().copyThrows = true;
+
+  EXPECT_EQ(DropSong(), ExitFailed);
+
+  ExpectSourceKept();
+  EXPECT_THAT(Calls(), testing::Not(testing::Contains("remove C:\\Music\\song.mp3")));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("Reason: out of memory"));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("Your original file was not deleted."));
+}
+
 // A source in the work folder: the encoder's output is already in place.
 
 class InWorkFolder : public Run, public testing::WithParamInterface<std::string> {};

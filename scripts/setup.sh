@@ -29,9 +29,6 @@ dc_apt_install() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   dc_log "installing ${missing[*]}"
-  if [[ " ${missing[*]} " == *":i386 "* || " ${missing[*]} " == *" wine32 "* ]]; then
-    dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-  fi
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 }
@@ -45,6 +42,7 @@ dc_need_cross_tools() {
 }
 
 dc_need_wine_tools() {
+  # wine32, for the 32-bit programs, comes from the i386 architecture.
   dpkg --print-foreign-architectures | grep -qx i386 || { dpkg --add-architecture i386; apt-get update -qq; }
   dc_apt_install wine wine32 wine64 xvfb xauth sox mpg123 dpkg-dev
 }

@@ -11,8 +11,6 @@
 // returned; 124 when it was ended after the timeout.
 #include <windows.h>
 
-#include <psapi.h>
-
 #include <cstdio>
 #include <cwchar>
 #include <set>
@@ -54,7 +52,6 @@ std::wstring ClassOf(HWND window) {
 struct DialogContents {
   std::vector<std::wstring> texts;
   std::wstring icon = L"no icon";
-  std::vector<std::wstring> buttons;
 };
 
 // The pixels of a square of the screen, or of an icon drawn on `background`.
@@ -141,8 +138,6 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM param) {
       if (!text.empty())
         contents.texts.push_back(text);
     }
-  } else if (_wcsicmp(cls.c_str(), L"Button") == 0) {
-    contents.buttons.push_back(WindowText(child));
   }
   return TRUE;
 }
@@ -250,13 +245,6 @@ bool ParseOptions(int argc, wchar_t **argv, Options &options) {
   return true;
 }
 
-double Seconds(const FILETIME &time) {
-  ULARGE_INTEGER value;
-  value.LowPart = time.dwLowDateTime;
-  value.HighPart = time.dwHighDateTime;
-  return static_cast<double>(value.QuadPart) / 1e7;
-}
-
 } // namespace
 
 int wmain(int argc, wchar_t **argv) {
@@ -311,18 +299,6 @@ int wmain(int argc, wchar_t **argv) {
       }
   }
 
-  FILETIME created, ended, kernel, user;
-  if (GetProcessTimes(process, &created, &ended, &kernel, &user)) {
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof memory;
-    GetProcessMemoryInfo(process, &memory, sizeof memory);
-    wchar_t line[200];
-    swprintf(line, 200, L"[usage] cpu %.3f s, peak memory %lu KiB\n",
-             Seconds(kernel) + Seconds(user),
-             static_cast<unsigned long>(memory.PeakWorkingSetSize / 1024));
-    if (_wgetenv(L"DROPCONVERT_USAGE") != nullptr)
-      Print(line);
-  }
   CloseHandle(process);
   Print(L"[exit] " + std::to_wstring(exitCode) + L"\n");
   return exitCode;

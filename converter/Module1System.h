@@ -5,11 +5,10 @@
 // What the run needs of the system, in the program's own terms. The Windows
 // build links windows/Module1System.cpp; the unit tests link a fake.
 
-// The outcome of one system call: `ok`, or the system's code and its reason.
+// The outcome of one system call: `ok`, or the system's reason for failing.
 struct SystemResult {
   bool ok = true;
-  unsigned long code = 0;
-  std::string reason; // the system's own words for `code`
+  std::string reason; // the system's own words, with its error number
 };
 
 struct ArgumentText {

@@ -8,11 +8,11 @@
 
 namespace fake {
 namespace {
-const unsigned long kFileNotFound = 2, kAccessDenied = 5, kFileExists = 80, kCancelled = 1223;
+const int kCancelled = 1223; // what the shell returns when the user says No
 
-SystemResult Failure(unsigned long code, const std::string &reason) {
-  return SystemResult{false, code, reason};
-}
+const SystemResult kNotFound{false, "The system cannot find the file specified."};
+const SystemResult kAccessDenied{false, "Access is denied."};
+const SystemResult kFileExists{false, "The file exists."};
 
 bool Fails(const std::string &operation) {
   return Get().failing.count(operation) != 0;
@@ -89,9 +89,9 @@ void ShowMessage(const std::string &text, const std::string &title, unsigned fla
 SystemResult ReserveNewFile(const std::string &path) {
   Log("reserve " + path);
   if (Fails("reserve"))
-    return Failure(kAccessDenied, "Access is denied.");
+    return kAccessDenied;
   if (Exists(path))
-    return Failure(kFileExists, "The file exists.");
+    return kFileExists;
   PutFile(path, "");
   return {};
 }
@@ -100,7 +100,7 @@ EncoderRun RunEncoder(const std::string &application, const std::string &command
   Log("run " + application + " | " + commandLine);
   EncoderRun run;
   if (!Get().encoderStarts) {
-    run.start = Failure(kFileNotFound, "The system cannot find the file specified.");
+    run.start = kNotFound;
     return run;
   }
   PutFile(LastQuoted(commandLine), Get().encoderOutput);
@@ -111,7 +111,7 @@ EncoderRun RunEncoder(const std::string &application, const std::string &command
 FileSize SizeOfFile(const std::string &path) {
   FileSize size;
   if (Fails("size") || !Exists(path))
-    size.result = Failure(kFileNotFound, "The system cannot find the file specified.");
+    size.result = kNotFound;
   else
     size.bytes = Contents(path).size();
   return size;
@@ -120,7 +120,7 @@ FileSize SizeOfFile(const std::string &path) {
 Comparison CompareFileBytes(const std::string &first, const std::string &second) {
   Comparison comparison;
   if (Fails("compare") || !Exists(first) || !Exists(second))
-    comparison.result = Failure(kFileNotFound, "The system cannot find the file specified.");
+    comparison.result = kNotFound;
   else
     comparison.same = Contents(first) == Contents(second);
   return comparison;
@@ -133,9 +133,9 @@ bool NameSameFile(const std::string &first, const std::string &second) {
 SystemResult RemoveFile(const std::string &path) {
   Log("remove " + path);
   if (Fails("remove " + path))
-    return Failure(kAccessDenied, "Access is denied.");
+    return kAccessDenied;
   if (Get().files.erase(Resolve(path)) == 0)
-    return Failure(kFileNotFound, "The system cannot find the file specified.");
+    return kNotFound;
   return {};
 }
 
@@ -145,7 +145,7 @@ CopyOutcome ShellCopy(const std::string &source, const std::string &destination)
     throw std::runtime_error("out of memory");
   CopyOutcome outcome;
   if (Get().declineOverwrite && Exists(destination)) {
-    outcome.result = static_cast<int>(kCancelled);
+    outcome.result = kCancelled;
     outcome.aborted = true;
     outcome.reason = "The operation was canceled by the user.";
   } else if (Get().copyResult != 0) {

@@ -20,12 +20,8 @@ std::string SystemReason(DWORD code) {
   return reason.empty() ? std::string("System ") + number : reason + " (" + number + ")";
 }
 
-SystemResult Failed(DWORD code) {
-  return SystemResult{false, code, SystemReason(code)};
-}
-
 SystemResult LastErrorResult() {
   const DWORD code = GetLastError();
   // A call that failed without saying why still failed.
-  return Failed(code == ERROR_SUCCESS ? ERROR_GEN_FAILURE : code);
+  return SystemResult{false, SystemReason(code == ERROR_SUCCESS ? ERROR_GEN_FAILURE : code)};
 }

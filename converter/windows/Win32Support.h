@@ -40,8 +40,5 @@ private:
 // The system's own words for an error code, without the trailing line break.
 std::string SystemReason(DWORD code);
 
-// A failed SystemResult for `code`.
-SystemResult Failed(DWORD code);
-
 // A failed SystemResult for the calling thread's last error.
 SystemResult LastErrorResult();

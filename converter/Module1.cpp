@@ -83,6 +83,10 @@ int Main() {
   if (!encoder.start.ok)
     FailAfterReserving("start the encoder", kEncoderPath, encoder.start.reason,
                        OriginalKept(SourcePath), WorkFile);
+  // A wait that failed leaves the encoder perhaps still writing.
+  if (!encoder.wait.ok)
+    FailAfterReserving("wait for the encoder", kEncoderPath, encoder.wait.reason,
+                       OriginalKept(SourcePath), WorkFile);
   if (encoder.exitCode != 0)
     FailAfterReserving("convert the file", SourcePath,
                        "The encoder ended with exit code " + std::to_string(encoder.exitCode) + ".",

@@ -26,6 +26,7 @@ SystemResult ReserveNewFile(const std::string &path);
 
 struct EncoderRun {
   SystemResult start;         // whether the process could be started
+  SystemResult wait;          // whether its end and exit code could be learnt
   unsigned long exitCode = 0; // its exit code, once it has ended
 };
 // Starts `application` with `commandLine`, its window minimized, and waits

@@ -104,6 +104,8 @@ EncoderRun RunEncoder(const std::string &application, const std::string &command
     return run;
   }
   PutFile(LastQuoted(commandLine), Get().encoderOutput);
+  if (Fails("wait"))
+    run.wait = kAccessDenied;
   run.exitCode = Get().encoderExitCode;
   return run;
 }

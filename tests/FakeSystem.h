@@ -37,7 +37,8 @@ struct State {
   int copyResult = 0;
   bool copyWritesWrongBytes = false;
 
-  // Operations that fail, as "reserve", "size", "compare" or "remove PATH".
+  // Operations that fail, as "reserve", "wait", "size", "compare" or
+  // "remove PATH".
   std::set<std::string> failing;
   // The shell's copy throws, as something unforeseen would.
   bool copyThrows = false;

@@ -233,7 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, EncoderFails,
     testing::Values(EncoderFailureCase{1, "half a file", nullptr, "exit code 1"},
                     EncoderFailureCase{0, "", nullptr, "wrote nothing to C:\\song.wav"},
-                    EncoderFailureCase{0, "audio", "size", "cannot find the file"}));
+                    EncoderFailureCase{0, "audio", "size", "cannot find the file"},
+                    EncoderFailureCase{0, "audio", "wait", "could not wait for the encoder"}));
 
 TEST_F(RunOfSong, AWorkFileThatCannotBeRemovedAfterAFailureIsSaid) {
   fake::Get().encoderExitCode = 3;

@@ -102,7 +102,7 @@ EncoderRun RunEncoder(const std::string &application, const std::string &command
     if (woke == WAIT_OBJECT_0)
       break;
     if (woke != WAIT_OBJECT_0 + 1) {
-      run.start = LastErrorResult();
+      run.wait = LastErrorResult();
       return run;
     }
     MSG message;
@@ -113,7 +113,7 @@ EncoderRun RunEncoder(const std::string &application, const std::string &command
   }
   DWORD exitCode = 0;
   if (!GetExitCodeProcess(process.get(), &exitCode)) {
-    run.start = LastErrorResult();
+    run.wait = LastErrorResult();
     return run;
   }
   run.exitCode = exitCode;

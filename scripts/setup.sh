@@ -44,7 +44,7 @@ dc_need_cross_tools() {
 dc_need_wine_tools() {
   # wine32, for the 32-bit programs, comes from the i386 architecture.
   dpkg --print-foreign-architectures | grep -qx i386 || { dpkg --add-architecture i386; apt-get update -qq; }
-  dc_apt_install wine wine32 wine64 xvfb xauth sox mpg123 dpkg-dev
+  dc_apt_install wine wine32 wine64 xvfb sox mpg123
 }
 
 dc_build_windows() {
@@ -86,15 +86,17 @@ dc_need_lame() {
   mkdir -p "$DC_CACHE"
   work=$(mktemp -d "$DC_CACHE/lame-build.XXXXXX")
   dc_log "building lame.exe in $work"
-  (
+  if ! (
     cd "$work"
     # apt checks the downloaded files against the archive's signed index.
-    apt-get source -qq --download-only lame >/dev/null 2>&1
-    dpkg-source -x lame_*.dsc src >/dev/null 2>&1
-    cd src
-    { ./configure --host=i686-w64-mingw32 --disable-shared --enable-static &&
-      make -j"$(nproc)"; } >../build.log 2>&1 || { tail -30 ../build.log >&2; exit 1; }
-  )
+    { apt-get source -qq --download-only lame && dpkg-source -x lame_*.dsc src && cd src &&
+      ./configure --host=i686-w64-mingw32 --disable-shared --enable-static &&
+      make -j"$(nproc)"; } >"$work/build.log" 2>&1
+  ); then
+    tail -30 "$work/build.log" >&2
+    rm -rf "$work"
+    return 1
+  fi
   mkdir -p "$(dirname "$DC_LAME_EXE")"
   cp "$work/src/frontend/lame.exe" "$DC_LAME_EXE.tmp"
   mv "$DC_LAME_EXE.tmp" "$DC_LAME_EXE"

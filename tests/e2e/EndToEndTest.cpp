@@ -118,9 +118,7 @@ class Converts : public EndToEnd, public testing::WithParamInterface<ConversionC
 
 TEST_P(Converts, ThePlaceOfTheSourceHoldsTheConvertedFile) {
   const ConversionCase &c = GetParam();
-  const std::string sourceName = c.source;
-  const bool fromMp3 = sourceName.substr(sourceName.size() - 3) == "mp3" ||
-                       sourceName.substr(sourceName.size() - 3) == "MP3";
+  const bool fromMp3 = fs::path(c.result).extension() == ".wav";
   const fs::path source =
       PutTone(Folder() / c.folder / c.source, fromMp3 ? "tone.mp3" : "tone.wav");
   const std::string path = InFolder(std::string(c.folder) + "\\" + c.source);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 // What the run needs of the system, in the program's own terms. The Windows
@@ -33,20 +35,53 @@ struct EncoderRun {
 // until the process has ended, letting the program's own messages be handled.
 EncoderRun RunEncoder(const std::string &application, const std::string &commandLine);
 
-struct FileSize {
-  SystemResult result;
-  unsigned long long bytes = 0;
+// Which file a path leads to: the same on one volume for as long as the file
+// exists, whatever it is called.
+struct FileIdentity {
+  unsigned long volume = 0;
+  unsigned long long index = 0;
+  bool operator==(const FileIdentity &other) const {
+    return volume == other.volume && index == other.index;
+  }
 };
-FileSize SizeOfFile(const std::string &path);
+
+// What is at a path now.
+struct PathFacts {
+  SystemResult result; // fails only when the path could not be looked at
+  bool exists = false;
+  bool plainFile = false; // a file, not a folder, a device or a link
+  unsigned long long bytes = 0;
+  unsigned long long lastWrite = 0; // in the system's own units
+  FileIdentity identity;
+};
+PathFacts LookAtPath(const std::string &path);
+
+// A file open for reading.
+class OpenFile {
+public:
+  virtual ~OpenFile() = default;
+  virtual unsigned long long Size() const = 0;
+  // Reads up to `count` bytes at `offset`; fewer only at the end of the file.
+  virtual bool ReadAt(unsigned long long offset, char *out, std::size_t count, std::size_t &got,
+                      std::string &failure) = 0;
+};
+
+enum class Sharing {
+  ReadOnly, // while it is open, other programs may read the file but not write,
+            // rename or delete it
+  Any,
+};
+struct Opened {
+  SystemResult result;
+  std::unique_ptr<OpenFile> file; // set when `result` is ok; closes the file when reset
+};
+Opened OpenForReading(const std::string &path, Sharing sharing);
 
 struct Comparison {
   SystemResult result;
   bool same = false; // both files hold exactly the same bytes
 };
 Comparison CompareFileBytes(const std::string &first, const std::string &second);
-
-// Whether two paths, as spelled, lead to one and the same existing file.
-bool NameSameFile(const std::string &first, const std::string &second);
 
 // Deletes the one file at `path` (not a pattern).
 SystemResult RemoveFile(const std::string &path);

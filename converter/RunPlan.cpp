@@ -7,8 +7,8 @@ bool IsBlank(wchar_t c) {
   return c == L' ' || c == L'\t';
 }
 
-const Conversion kDecodeMp3{"C:\\lame-3.93\\lame.exe --decode -h -b 96 -S ", ".wav"};
-const Conversion kEncodeWav{"C:\\lame-3.93\\lame.exe -h -b 96 -S ", ".mp3"};
+const Conversion kDecodeMp3{"mp3", "C:\\lame-3.93\\lame.exe --decode -h -b 96 -S ", ".wav"};
+const Conversion kEncodeWav{"wav", "C:\\lame-3.93\\lame.exe -h -b 96 -S ", ".mp3"};
 
 std::string Quoted(const std::string &text) {
   return '"' + text + '"';

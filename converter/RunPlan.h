@@ -42,6 +42,7 @@ std::string SourceKindOf(const std::string &sourcePath);
 
 // How one kind of file is converted.
 struct Conversion {
+  const char *sourceKind;      // "mp3" or "wav"
   const char *commandPrefix;   // ends in one blank
   const char *outputExtension; // with its dot
 };

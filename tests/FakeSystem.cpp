@@ -2,7 +2,9 @@
 
 #include "FileOperations.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <sstream>
 #include <stdexcept>
 
@@ -13,6 +15,8 @@ const int kCancelled = 1223; // what the shell returns when the user says No
 const SystemResult kNotFound{false, "The system cannot find the file specified."};
 const SystemResult kAccessDenied{false, "Access is denied."};
 const SystemResult kFileExists{false, "The file exists."};
+const SystemResult kInUse{false, "The process cannot access the file because it is being used "
+                                 "by another process."};
 
 bool Fails(const std::string &operation) {
   return Get().failing.count(operation) != 0;
@@ -22,12 +26,52 @@ void Log(const std::string &call) {
   Get().calls.push_back(call);
 }
 
+bool Held(const std::string &path) {
+  const auto it = Get().held.find(Resolve(path));
+  return it != Get().held.end() && it->second > 0;
+}
+
 // The path in the last pair of double quotes: where the encoder writes.
 std::string LastQuoted(const std::string &commandLine) {
   const std::size_t close = commandLine.rfind('"');
   const std::size_t open = commandLine.rfind('"', close - 1);
   return commandLine.substr(open + 1, close - open - 1);
 }
+
+std::string FileName(const std::string &path) {
+  return path.substr(path.rfind('\\') + 1);
+}
+
+class FakeOpenFile : public OpenFile {
+public:
+  FakeOpenFile(std::string path, bool holds)
+      : path_(std::move(path)), holds_(holds), size_(Contents(path_).size()) {
+    if (holds_)
+      ++Get().held[Resolve(path_)];
+  }
+  ~FakeOpenFile() override {
+    if (holds_)
+      --Get().held[Resolve(path_)];
+  }
+  unsigned long long Size() const override { return size_; }
+  bool ReadAt(unsigned long long offset, char *out, std::size_t count, std::size_t &got,
+              std::string &failure) override {
+    if (Fails("read " + path_) || !Exists(path_)) {
+      failure = kAccessDenied.reason;
+      return false;
+    }
+    const std::string contents = Contents(path_);
+    got = offset >= contents.size() ? 0 : std::min<std::size_t>(count, contents.size() - offset);
+    if (got > 0)
+      std::memcpy(out, contents.data() + offset, got);
+    return true;
+  }
+
+private:
+  std::string path_;
+  bool holds_;
+  unsigned long long size_; // as it was when opened
+};
 } // namespace
 
 State &Get() {
@@ -62,7 +106,16 @@ std::string Resolve(const std::string &path) {
 }
 
 void PutFile(const std::string &path, const std::string &contents) {
-  Get().files[Resolve(path)] = contents;
+  State &state = Get();
+  const auto [it, created] = state.files.try_emplace(Resolve(path));
+  if (created)
+    it->second.index = state.nextIndex++;
+  it->second.contents = contents;
+  it->second.lastWrite = ++state.clock;
+}
+
+void PutFolder(const std::string &path) {
+  Get().folders.insert(Resolve(path));
 }
 
 bool Exists(const std::string &path) {
@@ -70,7 +123,14 @@ bool Exists(const std::string &path) {
 }
 
 std::string Contents(const std::string &path) {
-  return Get().files.at(Resolve(path));
+  return Get().files.at(Resolve(path)).contents;
+}
+
+bool SaveAsAnotherProgram(const std::string &path, const std::string &contents) {
+  if (Held(path))
+    return false;
+  PutFile(path, contents);
+  return true;
 }
 
 } // namespace fake
@@ -103,6 +163,8 @@ EncoderRun RunEncoder(const std::string &application, const std::string &command
     run.start = kNotFound;
     return run;
   }
+  if (Get().whileEncoding)
+    Get().whileEncoding();
   PutFile(LastQuoted(commandLine), Get().encoderOutput);
   if (Fails("wait"))
     run.wait = kAccessDenied;
@@ -110,13 +172,37 @@ EncoderRun RunEncoder(const std::string &application, const std::string &command
   return run;
 }
 
-FileSize SizeOfFile(const std::string &path) {
-  FileSize size;
-  if (Fails("size") || !Exists(path))
-    size.result = kNotFound;
+PathFacts LookAtPath(const std::string &path) {
+  PathFacts facts;
+  if (Fails("look " + path)) {
+    facts.result = kAccessDenied;
+    return facts;
+  }
+  const std::string key = Resolve(path);
+  if (Get().folders.count(key) != 0) {
+    facts.exists = true;
+    return facts;
+  }
+  const auto it = Get().files.find(key);
+  if (it == Get().files.end())
+    return facts;
+  facts.exists = true;
+  facts.plainFile = true;
+  facts.bytes = it->second.contents.size();
+  facts.lastWrite = it->second.lastWrite;
+  facts.identity = FileIdentity{static_cast<unsigned long>(key[0]), it->second.index};
+  return facts;
+}
+
+Opened OpenForReading(const std::string &path, Sharing sharing) {
+  Opened opened;
+  if (Fails("open " + path))
+    opened.result = kAccessDenied;
+  else if (!Exists(path))
+    opened.result = kNotFound;
   else
-    size.bytes = Contents(path).size();
-  return size;
+    opened.file = std::make_unique<FakeOpenFile>(path, sharing == Sharing::ReadOnly);
+  return opened;
 }
 
 Comparison CompareFileBytes(const std::string &first, const std::string &second) {
@@ -128,14 +214,12 @@ Comparison CompareFileBytes(const std::string &first, const std::string &second)
   return comparison;
 }
 
-bool NameSameFile(const std::string &first, const std::string &second) {
-  return Exists(first) && Resolve(first) == Resolve(second);
-}
-
 SystemResult RemoveFile(const std::string &path) {
   Log("remove " + path);
   if (Fails("remove " + path))
     return kAccessDenied;
+  if (Held(path))
+    return kInUse;
   if (Get().files.erase(Resolve(path)) == 0)
     return kNotFound;
   return {};
@@ -145,8 +229,18 @@ CopyOutcome ShellCopy(const std::string &source, const std::string &destination)
   Log("copy " + source + " -> " + destination);
   if (Get().copyThrows)
     throw std::runtime_error("out of memory");
+  // Like the shell, a copy onto a folder's name goes into that folder.
+  const std::string into = Get().folders.count(Resolve(destination)) != 0
+                               ? destination + "\\" + FileName(source)
+                               : destination;
   CopyOutcome outcome;
-  if (Get().declineOverwrite && Exists(destination)) {
+  if (Get().declineOverwrite && Exists(into)) {
+    outcome.result = kCancelled;
+    outcome.aborted = true;
+    outcome.reason = "The operation was canceled by the user.";
+  } else if (Get().copyStopsPartWay) {
+    const std::string all = Contents(source);
+    PutFile(into, all.substr(0, all.size() / 2));
     outcome.result = kCancelled;
     outcome.aborted = true;
     outcome.reason = "The operation was canceled by the user.";
@@ -154,7 +248,7 @@ CopyOutcome ShellCopy(const std::string &source, const std::string &destination)
     outcome.result = Get().copyResult;
     outcome.reason = "The copy failed.";
   } else {
-    PutFile(destination, Get().copyWritesWrongBytes ? "garbled" : Contents(source));
+    PutFile(into, Get().copyWritesWrongBytes ? "garbled" : Contents(source));
   }
   return outcome;
 }

@@ -2,13 +2,16 @@
 
 #include "Module1System.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-// A stand-in for Windows: an in-memory disk, a log of every operation the run
-// asks for, and switches that make any step fail.
+// A stand-in for Windows: an in-memory disk that keeps each file's identity
+// and last-write time and honours a hold on a file as Windows' sharing does,
+// a log of every operation the run asks for, and switches that make any step
+// fail.
 namespace fake {
 
 struct MessageBoxShown {
@@ -16,12 +19,24 @@ struct MessageBoxShown {
   unsigned flags;
 };
 
+struct File {
+  std::string contents;
+  unsigned long long index = 0;     // its identity on the disk
+  unsigned long long lastWrite = 0; // a tick of the disk's clock
+};
+
 struct State {
   ArgumentText argument;
   std::string currentFolder = "C:\\Users\\me\\";
 
-  // Path, as the fake resolves it, to contents.
-  std::map<std::string, std::string> files;
+  // Path, as the fake resolves it, to the file there.
+  std::map<std::string, File> files;
+  std::set<std::string> folders; // resolved paths of folders
+  unsigned long long clock = 0;  // the disk's: each write moves it on
+  unsigned long long nextIndex = 1;
+  // Files open with read sharing only, and how many times.
+  std::map<std::string, int> held;
+
   // Every operation in order, as "reserve C:\song.wav".
   std::vector<std::string> calls;
   std::vector<MessageBoxShown> boxes;
@@ -29,16 +44,20 @@ struct State {
   // The encoder writes `encoderOutput` to the last quoted path it is given.
   bool encoderStarts = true;
   unsigned long encoderExitCode = 0;
-  std::string encoderOutput = "encoded audio";
+  std::string encoderOutput;
+  // Runs while the encoder runs, as another program would.
+  std::function<void()> whileEncoding;
 
   // The shell's copy: declines to replace an existing file when told to, as
-  // a user answering No does, or fails, or writes something else.
+  // a user answering No does, or fails, or writes something else, or stops
+  // part way and says it was cancelled, as Wine's does on a full disk.
   bool declineOverwrite = false;
   int copyResult = 0;
   bool copyWritesWrongBytes = false;
+  bool copyStopsPartWay = false;
 
-  // Operations that fail, as "reserve", "wait", "size", "compare" or
-  // "remove PATH".
+  // Operations that fail, as "reserve", "wait", "look PATH", "open PATH",
+  // "read PATH", "compare" or "remove PATH".
   std::set<std::string> failing;
   // The shell's copy throws, as something unforeseen would.
   bool copyThrows = false;
@@ -50,8 +69,13 @@ void Reset();
 // The key the fake's disk uses for a path: lower case, ".." resolved,
 // relative paths taken from `currentFolder`.
 std::string Resolve(const std::string &path);
+// Writes a file as the disk's owner would: past any hold, as a program
+// outside Windows' sharing rules (a Linux program under Wine) can.
 void PutFile(const std::string &path, const std::string &contents);
+void PutFolder(const std::string &path);
 bool Exists(const std::string &path);
 std::string Contents(const std::string &path);
+// Writes a file as another Windows program would: refused while it is held.
+bool SaveAsAnotherProgram(const std::string &path, const std::string &contents);
 
 } // namespace fake

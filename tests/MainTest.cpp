@@ -1,6 +1,7 @@
 #include "FakeSystem.h"
 #include "Module1.h"
 #include "RunPlan.h"
+#include "TestAudio.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,12 @@ using testing::IsEmpty;
 const char kDecode[] =
     "run C:\\lame-3.93\\lame.exe | C:\\lame-3.93\\lame.exe --decode -h -b 96 -S ";
 const char kEncode[] = "run C:\\lame-3.93\\lame.exe | C:\\lame-3.93\\lame.exe -h -b 96 -S ";
+
+// A second of audio each way, as the encoder would make it.
+const std::string kMp3 = testaudio::Mp3(28, 28); // 1.008 s
+const std::string kWavOfMp3 = testaudio::Wav(1.008);
+const std::string kWav = testaudio::Wav(1.0);
+const std::string kMp3OfWav = testaudio::Mp3(30, 30);
 
 class Run : public testing::Test {
 protected:
@@ -52,7 +59,9 @@ class Converts : public Run, public testing::WithParamInterface<ConversionCase> 
 
 TEST_P(Converts, ReplacesTheSourceWithTheConvertedFile) {
   const ConversionCase &c = GetParam();
-  fake::PutFile(c.source, "original audio");
+  const bool fromMp3 = c.target.substr(c.target.size() - 4) == ".wav";
+  fake::PutFile(c.source, fromMp3 ? kMp3 : kWav);
+  fake::Get().encoderOutput = fromMp3 ? kWavOfMp3 : kMp3OfWav;
 
   EXPECT_EQ(Drop(c.argument), ExitConverted);
 
@@ -60,7 +69,7 @@ TEST_P(Converts, ReplacesTheSourceWithTheConvertedFile) {
               ElementsAre("reserve " + c.work, c.commandLine, "copy " + c.work + " -> " + c.target,
                           "remove " + c.work, "remove " + c.source));
   EXPECT_THAT(Boxes(), IsEmpty());
-  EXPECT_EQ(fake::Contents(c.target), "encoded audio");
+  EXPECT_EQ(fake::Contents(c.target), fake::Get().encoderOutput);
   EXPECT_FALSE(fake::Exists(c.source));
   EXPECT_FALSE(fake::Exists(c.work));
 }
@@ -153,11 +162,15 @@ class RunOfSong : public Run {
 protected:
   void SetUp() override {
     Run::SetUp();
-    fake::PutFile(kSource, "original audio");
+    fake::PutFile(kSource, kMp3);
+    fake::Get().encoderOutput = kWavOfMp3;
   }
   int DropSong() { return Drop("\"C:\\Music\\song.mp3\""); }
 
-  void ExpectSourceKept() { EXPECT_EQ(fake::Contents(kSource), "original audio"); }
+  void ExpectSourceKept() {
+    ASSERT_TRUE(fake::Exists(kSource));
+    EXPECT_EQ(fake::Contents(kSource), kMp3);
+  }
 
   static constexpr const char *kSource = "C:\\Music\\song.mp3";
   static constexpr const char *kWork = "C:\\song.wav";
@@ -231,10 +244,19 @@ TEST_P(EncoderFails, NothingIsCopiedOrDeletedButTheWorkFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, EncoderFails,
-    testing::Values(EncoderFailureCase{1, "half a file", nullptr, "exit code 1"},
-                    EncoderFailureCase{0, "", nullptr, "wrote nothing to C:\\song.wav"},
-                    EncoderFailureCase{0, "audio", "size", "cannot find the file"},
-                    EncoderFailureCase{0, "audio", "wait", "could not wait for the encoder"}));
+    testing::Values(
+        EncoderFailureCase{1, "half a file", nullptr, "exit code 1"},
+        EncoderFailureCase{0, "", nullptr, "wrote nothing to C:\\song.wav"},
+        EncoderFailureCase{0, kWavOfMp3, "look C:\\song.wav", "Access is denied."},
+        EncoderFailureCase{0, kWavOfMp3, "wait", "could not wait for the encoder"},
+        // An encoder killed part way can still end with exit code 0.
+        EncoderFailureCase{0, testaudio::Wav(0.1), nullptr,
+                           "not complete: it holds 0.10 s of audio, the original 1.01 s."},
+        // A decoder that met a full disk writes a header for all of it.
+        EncoderFailureCase{0, kWavOfMp3.substr(0, 3000), nullptr, "more than the file holds"},
+        EncoderFailureCase{0, "not audio at all", nullptr, "not a RIFF/WAVE file"},
+        EncoderFailureCase{0, kWavOfMp3, "open C:\\song.wav", "could not check the converted"},
+        EncoderFailureCase{0, kWavOfMp3, "read C:\\song.wav", "Access is denied."}));
 
 TEST_F(RunOfSong, AWorkFileThatCannotBeRemovedAfterAFailureIsSaid) {
   fake::Get().encoderExitCode = 3;
@@ -261,7 +283,7 @@ TEST_F(RunOfSong, DecliningToReplaceAnExistingTargetKeepsBothFiles) {
 TEST_F(RunOfSong, AcceptingToReplaceAnExistingTargetConverts) {
   fake::PutFile(kTarget, "older conversion");
   EXPECT_EQ(DropSong(), ExitConverted);
-  EXPECT_EQ(fake::Contents(kTarget), "encoded audio");
+  EXPECT_EQ(fake::Contents(kTarget), kWavOfMp3);
   EXPECT_FALSE(fake::Exists(kSource));
 }
 
@@ -310,7 +332,7 @@ TEST_F(RunOfSong, AWorkFileThatCannotBeDeletedKeepsTheSource) {
   EXPECT_EQ(Calls().back(), "box DropConvert");
   EXPECT_EQ(Calls()[Calls().size() - 2], "remove C:\\song.wav");
   ExpectSourceKept();
-  EXPECT_EQ(fake::Contents(kTarget), "encoded audio");
+  EXPECT_EQ(fake::Contents(kTarget), kWavOfMp3);
   EXPECT_THAT(ErrorBoxText(), HasSubstr("could not delete the work file"));
 }
 
@@ -320,7 +342,7 @@ TEST_F(RunOfSong, ASourceThatCannotBeDeletedIsSaid) {
   EXPECT_EQ(DropSong(), ExitFailed);
 
   ExpectSourceKept();
-  EXPECT_EQ(fake::Contents(kTarget), "encoded audio");
+  EXPECT_EQ(fake::Contents(kTarget), kWavOfMp3);
   EXPECT_FALSE(fake::Exists(kWork));
   const std::string box = ErrorBoxText();
   EXPECT_THAT(box, HasSubstr("could not delete the original file"));
@@ -333,9 +355,147 @@ TEST_F(RunOfSong, AnUnforeseenFailureEndsTheRunWithTheOriginalInPlace) {
   EXPECT_EQ(DropSong(), ExitFailed);
 
   ExpectSourceKept();
+  EXPECT_FALSE(fake::Exists(kWork));
   EXPECT_THAT(Calls(), testing::Not(testing::Contains("remove C:\\Music\\song.mp3")));
   EXPECT_THAT(ErrorBoxText(), HasSubstr("Reason: out of memory"));
-  EXPECT_THAT(ErrorBoxText(), HasSubstr("Your original file was not deleted."));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("Your original file was kept: C:\\Music\\song.mp3."));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("The work file C:\\song.wav was removed."));
+}
+
+// The shell's copy that stops part way, as Wine's does on a full disk and
+// says "cancelled": the truth in the box, and no partial copy left.
+
+TEST_F(RunOfSong, ACopyThatStopsPartWayLeavesNoPartialCopy) {
+  fake::Get().copyStopsPartWay = true;
+
+  EXPECT_EQ(DropSong(), ExitFailed);
+
+  ExpectSourceKept();
+  EXPECT_FALSE(fake::Exists(kTarget));
+  EXPECT_FALSE(fake::Exists(kWork));
+  const std::string box = ErrorBoxText();
+  EXPECT_THAT(box, HasSubstr("An incomplete copy at C:\\Music\\song.wav was removed."));
+  EXPECT_THAT(box, testing::Not(HasSubstr("was not replaced")));
+}
+
+TEST_F(RunOfSong, ACopyThatStopsPartWayOverAnOlderFileSaysTheOlderFileIsGone) {
+  fake::PutFile(kTarget, "older conversion");
+  fake::Get().copyStopsPartWay = true;
+
+  EXPECT_EQ(DropSong(), ExitFailed);
+
+  ExpectSourceKept();
+  EXPECT_FALSE(fake::Exists(kTarget));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("The older file at C:\\Music\\song.wav was replaced by "
+                                        "an incomplete copy, which was removed."));
+}
+
+TEST_F(RunOfSong, AnIncompleteCopyThatCannotBeRemovedIsSaid) {
+  fake::Get().copyStopsPartWay = true;
+  fake::Get().failing = {"remove C:\\Music\\song.wav"};
+
+  EXPECT_EQ(DropSong(), ExitFailed);
+
+  ExpectSourceKept();
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("An incomplete copy is at C:\\Music\\song.wav and could "
+                                        "not be removed: Access is denied."));
+}
+
+TEST_F(RunOfSong, AWrongCopyIsRemovedAndTheOlderFileSaidToBeGone) {
+  fake::PutFile(kTarget, "older conversion");
+  fake::Get().copyWritesWrongBytes = true;
+
+  EXPECT_EQ(DropSong(), ExitFailed);
+
+  ExpectSourceKept();
+  EXPECT_FALSE(fake::Exists(kTarget));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("could not check the copied file"));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("replaced by an incomplete copy, which was removed."));
+}
+
+TEST_F(RunOfSong, AFailedCopyThatLeftNothingSaysSo) {
+  fake::Get().copyResult = 0x7C;
+  EXPECT_EQ(DropSong(), ExitFailed);
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("No file was left at C:\\Music\\song.wav."));
+}
+
+TEST_F(RunOfSong, AFolderWithTheConvertedFilesNameStopsTheCopy) {
+  fake::PutFolder(kTarget);
+  fake::PutFile("C:\\Music\\song.wav\\song.wav", "the user's own file");
+
+  EXPECT_EQ(DropSong(), ExitFailed);
+
+  EXPECT_THAT(Calls(), testing::Not(testing::Contains(HasSubstr("copy "))));
+  EXPECT_EQ(fake::Contents("C:\\Music\\song.wav\\song.wav"), "the user's own file");
+  ExpectSourceKept();
+  EXPECT_FALSE(fake::Exists(kWork));
+  const std::string box = ErrorBoxText();
+  EXPECT_THAT(box, HasSubstr("A folder (or something else that is not a file) has the converted "
+                             "file's name: C:\\Music\\song.wav."));
+  EXPECT_THAT(box, HasSubstr("Nothing in C:\\Music\\song.wav was changed."));
+}
+
+// The original while it is converted.
+
+TEST_F(RunOfSong, AnotherProgramCannotSaveOverTheOriginalDuringTheRun) {
+  bool saved = true;
+  fake::Get().whileEncoding = [&] { saved = fake::SaveAsAnotherProgram(kSource, "a new take"); };
+
+  EXPECT_EQ(DropSong(), ExitConverted);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(fake::Contents(kTarget), kWavOfMp3);
+}
+
+TEST_F(RunOfSong, AnOriginalChangedPastTheHoldIsKeptBesideTheConvertedFile) {
+  // A program outside Windows' sharing rules writes it anyway.
+  fake::Get().whileEncoding = [] { fake::PutFile(kSource, "a new take"); };
+
+  EXPECT_EQ(DropSong(), ExitFailed);
+
+  EXPECT_EQ(fake::Contents(kSource), "a new take");
+  EXPECT_EQ(fake::Contents(kTarget), kWavOfMp3);
+  EXPECT_FALSE(fake::Exists(kWork));
+  const std::string box = ErrorBoxText();
+  EXPECT_THAT(box, HasSubstr("could not delete the original file"));
+  EXPECT_THAT(box, HasSubstr("It changed while it was being converted."));
+  EXPECT_THAT(box, HasSubstr("The converted file is at C:\\Music\\song.wav."));
+}
+
+TEST_F(RunOfSong, AnOriginalReplacedByAnotherFileOfTheSameSizeIsKept) {
+  fake::Get().whileEncoding = [] {
+    fake::Get().files.erase(fake::Resolve(kSource));
+    fake::PutFile(kSource, kMp3);
+  };
+  EXPECT_EQ(DropSong(), ExitFailed);
+  EXPECT_TRUE(fake::Exists(kSource));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("It changed while it was being converted."));
+}
+
+TEST_F(RunOfSong, AnOriginalThatCannotBeOpenedIsLeftAsItWas) {
+  fake::Get().failing = {"open C:\\Music\\song.mp3"};
+  EXPECT_EQ(DropSong(), ExitFailed);
+  EXPECT_THAT(Calls(), ElementsAre("box DropConvert"));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("could not open the dropped file"));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("Nothing was changed."));
+  ExpectSourceKept();
+}
+
+TEST_F(Run, AnOriginalWhoseLengthCannotBeReadIsKeptBesideAWholeResult) {
+  // Its header claims more audio than the file holds.
+  fake::PutFile("C:\\Music\\take.wav", testaudio::Wav(5.0).substr(0, 4000));
+  fake::Get().encoderOutput = kMp3OfWav;
+
+  EXPECT_EQ(Drop("C:\\Music\\take.wav"), ExitFailed);
+
+  EXPECT_TRUE(fake::Exists("C:\\Music\\take.wav"));
+  EXPECT_EQ(fake::Contents("C:\\Music\\take.mp3"), kMp3OfWav);
+  EXPECT_FALSE(fake::Exists("C:\\take.mp3"));
+  const std::string box = ErrorBoxText();
+  EXPECT_THAT(box, HasSubstr("could not check the converted file"));
+  EXPECT_THAT(box, HasSubstr("could not be read from its header"));
+  EXPECT_THAT(box, HasSubstr("The converted file is at C:\\Music\\take.mp3. Your original file "
+                             "was kept: C:\\Music\\take.wav."));
 }
 
 // A source in the work folder: the encoder's output is already in place.
@@ -344,14 +504,15 @@ class InWorkFolder : public Run, public testing::WithParamInterface<std::string>
 
 TEST_P(InWorkFolder, TheResultStaysAndOnlyTheSourceIsDeleted) {
   fake::Get().currentFolder = "C:\\";
-  fake::PutFile("C:\\song.mp3", "original audio");
+  fake::PutFile("C:\\song.mp3", kMp3);
+  fake::Get().encoderOutput = kWavOfMp3;
 
   EXPECT_EQ(Drop(GetParam()), ExitConverted);
 
   ASSERT_EQ(Calls().size(), 3u);
   EXPECT_THAT(Calls()[0], HasSubstr("reserve C:\\"));
   EXPECT_THAT(Calls()[2], HasSubstr("remove "));
-  EXPECT_EQ(fake::Contents("C:\\song.wav"), "encoded audio");
+  EXPECT_EQ(fake::Contents("C:\\song.wav"), kWavOfMp3);
   EXPECT_FALSE(fake::Exists("C:\\song.mp3"));
 }
 
@@ -360,12 +521,12 @@ INSTANTIATE_TEST_SUITE_P(Spellings, InWorkFolder,
                                          "\"C:\\Music\\..\\song.mp3\"", "\"song.mp3\""));
 
 TEST_F(Run, AFailedEncoderInTheWorkFolderKeepsTheSource) {
-  fake::PutFile("C:\\song.mp3", "original audio");
+  fake::PutFile("C:\\song.mp3", kMp3);
   fake::Get().encoderExitCode = 1;
 
   EXPECT_EQ(Drop("\"C:\\song.mp3\""), ExitFailed);
 
-  EXPECT_EQ(fake::Contents("C:\\song.mp3"), "original audio");
+  EXPECT_EQ(fake::Contents("C:\\song.mp3"), kMp3);
   EXPECT_FALSE(fake::Exists("C:\\song.wav"));
 }
 

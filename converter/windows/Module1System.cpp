@@ -7,16 +7,40 @@
 #include <vector>
 
 namespace {
-bool SameFileIdentity(const BY_HANDLE_FILE_INFORMATION &a, const BY_HANDLE_FILE_INFORMATION &b) {
-  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-         a.nFileIndexLow == b.nFileIndexLow;
-}
-
-UniqueHandle OpenForReading(const std::string &path, DWORD access) {
-  return UniqueHandle(CreateFileA(path.c_str(), access,
+UniqueHandle OpenToCompare(const std::string &path) {
+  return UniqueHandle(CreateFileA(path.c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
+
+unsigned long long Combined(DWORD high, DWORD low) {
+  return (static_cast<unsigned long long>(high) << 32) | low;
+}
+
+class WindowsOpenFile : public OpenFile {
+public:
+  WindowsOpenFile(UniqueHandle handle, unsigned long long size)
+      : handle_(std::move(handle)), size_(size) {}
+  unsigned long long Size() const override { return size_; }
+  bool ReadAt(unsigned long long offset, char *out, std::size_t count, std::size_t &got,
+              std::string &failure) override {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD read = 0;
+    const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+    if (!ReadFile(handle_.get(), out, asked, &read, &at) && GetLastError() != ERROR_HANDLE_EOF) {
+      failure = LastErrorResult().reason;
+      return false;
+    }
+    got = read;
+    return true;
+  }
+
+private:
+  UniqueHandle handle_;
+  unsigned long long size_;
+};
 
 // Reads up to `size` bytes, looping over short reads; the count read, or -1.
 long ReadFully(HANDLE file, char *buffer, DWORD size) {
@@ -120,25 +144,61 @@ EncoderRun RunEncoder(const std::string &application, const std::string &command
   return run;
 }
 
-FileSize SizeOfFile(const std::string &path) {
-  FileSize size;
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
-    size.result = LastErrorResult();
-    return size;
+PathFacts LookAtPath(const std::string &path) {
+  PathFacts facts;
+  // Attributes only: this open takes no share of the file's data, so it
+  // works on a file that another handle holds, and opens folders too.
+  UniqueHandle handle(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle.valid()) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+      facts.result = SystemResult{false, SystemReason(error)};
+    return facts;
   }
-  size.bytes = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-  return size;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle.get(), &info)) {
+    facts.result = LastErrorResult();
+    return facts;
+  }
+  const DWORD notPlain =
+      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
+  facts.exists = true;
+  facts.plainFile = (info.dwFileAttributes & notPlain) == 0;
+  facts.bytes = Combined(info.nFileSizeHigh, info.nFileSizeLow);
+  facts.lastWrite =
+      Combined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+  facts.identity.volume = info.dwVolumeSerialNumber;
+  facts.identity.index = Combined(info.nFileIndexHigh, info.nFileIndexLow);
+  return facts;
+}
+
+Opened OpenForReading(const std::string &path, Sharing sharing) {
+  Opened opened;
+  const DWORD share = sharing == Sharing::ReadOnly
+                          ? FILE_SHARE_READ
+                          : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  UniqueHandle handle(CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER size{};
+  if (!handle.valid() || !GetFileSizeEx(handle.get(), &size)) {
+    opened.result = LastErrorResult();
+    return opened;
+  }
+  opened.file = std::make_unique<WindowsOpenFile>(std::move(handle),
+                                                  static_cast<unsigned long long>(size.QuadPart));
+  return opened;
 }
 
 Comparison CompareFileBytes(const std::string &first, const std::string &second) {
   Comparison comparison;
-  UniqueHandle a = OpenForReading(first, GENERIC_READ);
+  UniqueHandle a = OpenToCompare(first);
   if (!a.valid()) {
     comparison.result = LastErrorResult();
     return comparison;
   }
-  UniqueHandle b = OpenForReading(second, GENERIC_READ);
+  UniqueHandle b = OpenToCompare(second);
   if (!b.valid()) {
     comparison.result = LastErrorResult();
     return comparison;
@@ -159,16 +219,6 @@ Comparison CompareFileBytes(const std::string &first, const std::string &second)
       return comparison;
     }
   }
-}
-
-bool NameSameFile(const std::string &first, const std::string &second) {
-  UniqueHandle a = OpenForReading(first, FILE_READ_ATTRIBUTES);
-  UniqueHandle b = OpenForReading(second, FILE_READ_ATTRIBUTES);
-  if (!a.valid() || !b.valid())
-    return false;
-  BY_HANDLE_FILE_INFORMATION infoA{}, infoB{};
-  return GetFileInformationByHandle(a.get(), &infoA) &&
-         GetFileInformationByHandle(b.get(), &infoB) && SameFileIdentity(infoA, infoB);
 }
 
 SystemResult RemoveFile(const std::string &path) {

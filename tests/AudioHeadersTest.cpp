@@ -1,0 +1,237 @@
+#include "AudioHeaders.h"
+#include "AudioCheck.h"
+#include "TestAudio.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using testing::HasSubstr;
+
+std::string Fixture(const std::string &name) {
+  std::ifstream in(std::string(DROPCONVERT_FIXTURES) + "/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Real WAV headers, from sox.
+
+struct WavCase {
+  const char *file;
+  bool sizesAgree;
+  int channels;
+  long rate;
+  double seconds; // 0: none can be believed
+  const char *problem;
+};
+void PrintTo(const WavCase &c, std::ostream *os) {
+  *os << c.file;
+}
+
+class WavHeaders : public testing::TestWithParam<WavCase> {};
+
+TEST_P(WavHeaders, SayWhatTheFileHolds) {
+  const WavCase &c = GetParam();
+  ByteSource file = ByteSource::OfText(Fixture(c.file));
+  const WavFacts wav = ReadWavFacts(file);
+  EXPECT_TRUE(wav.found);
+  EXPECT_TRUE(wav.pcm);
+  EXPECT_EQ(wav.sizesAgree, c.sizesAgree);
+  EXPECT_EQ(wav.channels, c.channels);
+  EXPECT_EQ(wav.sampleRate, c.rate);
+  EXPECT_EQ(wav.bitsPerSample, 16);
+  if (c.seconds > 0) {
+    ASSERT_TRUE(wav.seconds);
+    EXPECT_NEAR(*wav.seconds, c.seconds, 1e-9);
+  } else {
+    EXPECT_FALSE(wav.seconds);
+  }
+  EXPECT_THAT(wav.problem, HasSubstr(c.problem));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, WavHeaders,
+                         testing::Values(WavCase{"pcm-44k-stereo.wav", true, 2, 44100, 0.05, ""},
+                                         WavCase{"pcm-8k-mono.wav", true, 1, 8000, 0.1, ""},
+                                         WavCase{"pcm-48k-stereo.wav", true, 2, 48000, 0.02, ""},
+                                         // Claims about ten seconds in a file that holds 0.05 s.
+                                         WavCase{"lying.wav", false, 2, 44100, 0,
+                                                 "more than the file holds"}));
+
+TEST(WavHeader, CutShortAfterItsHeaderIsNotOfAgreeingSizes) {
+  // What a decoder that met a full disk leaves: a header for all of it, and
+  // only the start of the audio.
+  const std::string whole = testaudio::Wav(12.0);
+  ByteSource cut = ByteSource::OfText(whole.substr(0, whole.size() / 16));
+  const WavFacts wav = ReadWavFacts(cut);
+  EXPECT_TRUE(wav.found);
+  EXPECT_FALSE(wav.sizesAgree);
+  EXPECT_FALSE(wav.seconds);
+}
+
+TEST(WavHeader, OtherFilesAreNotWav) {
+  for (const std::string &bytes : {std::string(""), std::string("RIFF"), Fixture("cbr-info.mp3"),
+                                   std::string("RIFF\x04\0\0\0WAVE", 12)}) {
+    ByteSource file = ByteSource::OfText(bytes);
+    EXPECT_FALSE(ReadWavFacts(file).found) << bytes.size();
+  }
+}
+
+// Real MP3 headers, from the encoder itself.
+
+struct Mp3Case {
+  const char *file;
+  bool complete;
+  long rate;
+  int channels;
+  int samplesPerFrame;
+  std::uint64_t frames;
+  long taggedFrames; // -1: no Xing, Info or VBRI frame
+  double seconds;
+  const char *problem;
+};
+void PrintTo(const Mp3Case &c, std::ostream *os) {
+  *os << c.file;
+}
+
+class Mp3Headers : public testing::TestWithParam<Mp3Case> {};
+
+TEST_P(Mp3Headers, SayWhatTheFileHolds) {
+  const Mp3Case &c = GetParam();
+  ByteSource file = ByteSource::OfText(Fixture(c.file));
+  const Mp3Facts mp3 = ReadMp3Facts(file);
+  EXPECT_TRUE(mp3.found);
+  EXPECT_EQ(mp3.complete, c.complete);
+  EXPECT_EQ(mp3.sampleRate, c.rate);
+  EXPECT_EQ(mp3.channels, c.channels);
+  EXPECT_EQ(mp3.samplesPerFrame, c.samplesPerFrame);
+  EXPECT_EQ(mp3.frames, c.frames);
+  if (c.taggedFrames < 0)
+    EXPECT_FALSE(mp3.taggedFrames);
+  else
+    EXPECT_EQ(mp3.taggedFrames, std::optional<std::uint64_t>(c.taggedFrames));
+  ASSERT_TRUE(mp3.seconds);
+  EXPECT_NEAR(*mp3.seconds, c.seconds, 1e-4);
+  EXPECT_THAT(mp3.problem, HasSubstr(c.problem));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, Mp3Headers,
+                         testing::Values(
+                             // 0.2 s at 44.1 kHz, encoded at 96 kbit/s: 32 kHz, an Info frame.
+                             Mp3Case{"cbr-info.mp3", true, 32000, 2, 1152, 7, 7, 0.252, ""},
+                             Mp3Case{"vbr-xing.mp3", true, 44100, 2, 1152, 9, 9, 0.2351, ""},
+                             Mp3Case{"mono-48k.mp3", true, 48000, 1, 1152, 10, 10, 0.24, ""},
+                             Mp3Case{"mpeg2-no-tag.mp3", true, 22050, 1, 576, 10, -1, 0.2612, ""},
+                             Mp3Case{"id3v2.mp3", true, 32000, 2, 1152, 7, 7, 0.252, ""},
+                             // The length of a cut stream is still what its Info frame says.
+                             Mp3Case{"cut-frame.mp3", false, 32000, 2, 1152, 6, 7, 0.252,
+                                     "cut short"},
+                             Mp3Case{"short-of-count.mp3", true, 32000, 2, 1152, 3, 7, 0.252, ""}));
+
+TEST(Mp3Header, AnId3v2TagIsPassedOver) {
+  ByteSource file = ByteSource::OfText(Fixture("id3v2.mp3"));
+  EXPECT_GT(ReadMp3Facts(file).firstFrameOffset, 10u);
+}
+
+TEST(Mp3Header, AnId3v1TagAtTheEndStillEndsAWholeStream) {
+  ByteSource file = ByteSource::OfText(Fixture("cbr-info.mp3") + "TAG" + std::string(125, ' '));
+  const Mp3Facts mp3 = ReadMp3Facts(file);
+  EXPECT_TRUE(mp3.complete);
+  EXPECT_EQ(mp3.frames, 7u);
+}
+
+TEST(Mp3Header, BytesInTheMiddleAreWalkedPastButTheStreamIsNotWhole) {
+  const std::string mp3 = testaudio::Mp3(10);
+  ByteSource file = ByteSource::OfText(mp3.substr(0, 432 * 4) + "junk" + mp3.substr(432 * 4));
+  const Mp3Facts facts = ReadMp3Facts(file);
+  EXPECT_FALSE(facts.complete);
+  EXPECT_EQ(facts.frames, 10u);
+  EXPECT_THAT(facts.problem, HasSubstr("does not start an MPEG frame"));
+}
+
+TEST(Mp3Header, OtherFilesAreNotMp3) {
+  for (const std::string &bytes : {std::string(""), Fixture("pcm-8k-mono.wav"),
+                                   std::string(20000, 'Z'), std::string("\xFF\xFB", 2)}) {
+    ByteSource file = ByteSource::OfText(bytes);
+    const Mp3Facts mp3 = ReadMp3Facts(file);
+    EXPECT_FALSE(mp3.complete) << bytes.size();
+    EXPECT_FALSE(mp3.seconds) << bytes.size();
+  }
+}
+
+TEST(ByteSourceReads, SayWhyAReadFailed) {
+  ByteSource file(100, [](std::uint64_t, char *, std::size_t, std::size_t &, std::string &why) {
+    why = "The device is not ready.";
+    return false;
+  });
+  EXPECT_FALSE(ReadMp3Facts(file).found);
+  EXPECT_EQ(file.failure(), "The device is not ready.");
+}
+
+// The result against the original.
+
+struct CheckCase {
+  const char *name;
+  const char *sourceKind;
+  std::string source, result;
+  AudioVerdict verdict;
+  const char *reason;
+};
+void PrintTo(const CheckCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class ResultCheck : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(ResultCheck, TellsAWholeResultFromAnIncompleteOne) {
+  const CheckCase &c = GetParam();
+  ByteSource source = ByteSource::OfText(c.source), result = ByteSource::OfText(c.result);
+  const AudioCheck check =
+      CheckConvertedAudio(c.sourceKind, ReadOriginalLength(c.sourceKind, source), result);
+  EXPECT_EQ(check.verdict, c.verdict);
+  EXPECT_THAT(check.reason, HasSubstr(c.reason));
+}
+
+using testaudio::Mp3;
+using testaudio::Wav;
+// 28 frames of 36 ms: 1.008 s, which is 8064 samples at 8 kHz.
+const double kSecondsOf28Frames = 1.008;
+const double kOneSample = 1.0 / 8000;
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, ResultCheck,
+    testing::Values(
+        CheckCase{"EncodedWithTheEncodersPadding", "wav", Wav(1.0), Mp3(30, 30),
+                  AudioVerdict::Whole, ""},
+        CheckCase{"EncodedFourFramesLonger", "wav", Wav(kSecondsOf28Frames), Mp3(32, 32),
+                  AudioVerdict::Whole, ""},
+        CheckCase{"EncodedFiveFramesLonger", "wav", Wav(kSecondsOf28Frames), Mp3(33, 33),
+                  AudioVerdict::Incomplete, "holds 1.19 s of audio, the original 1.01 s"},
+        CheckCase{"EncoderKilledAtAFrameBoundary", "wav", Wav(60.0), Mp3(83),
+                  AudioVerdict::Incomplete, "holds 2.99 s of audio, the original 60.00 s"},
+        CheckCase{"EncoderKilledMidFrame", "wav", Wav(1.0), Mp3(30, 30).substr(0, 432 * 20 + 100),
+                  AudioVerdict::Incomplete, "cut short"},
+        CheckCase{"FewerFramesThanItsInfoFrameCounts", "wav", Wav(1.0), Mp3(20, 30),
+                  AudioVerdict::Incomplete, "counts 30 frames, but it holds 20"},
+        CheckCase{"NotAnMp3", "wav", Wav(1.0), Wav(1.0), AudioVerdict::Incomplete,
+                  "no MPEG audio frames"},
+        CheckCase{"EncodedFromAWavWhoseHeaderLies", "wav", Wav(5.0).substr(0, 1000), Mp3(30),
+                  AudioVerdict::Unchecked, "more than the file holds"},
+        CheckCase{"DecodedToTheSameLength", "mp3", Mp3(30, 30), Wav(1.08), AudioVerdict::Whole, ""},
+        CheckCase{"DecodedFourFramesShorter", "mp3", Mp3(32, 32), Wav(kSecondsOf28Frames),
+                  AudioVerdict::Whole, ""},
+        CheckCase{"DecodedFourFramesAndASampleShorter", "mp3", Mp3(32, 32),
+                  Wav(kSecondsOf28Frames - kOneSample), AudioVerdict::Incomplete,
+                  "the original 1.15 s"},
+        CheckCase{"DecodedOntoAFullDisk", "mp3", Mp3(333, 333), Wav(12.0).substr(0, 12000),
+                  AudioVerdict::Incomplete, "more than the file holds"},
+        CheckCase{"DecodedFromAnUntaggedStream", "mp3", Mp3(30), Wav(1.08), AudioVerdict::Whole,
+                  ""},
+        CheckCase{"DecodedFromAFileWithoutFrames", "mp3", std::string(5000, 'Z'), Wav(1.0),
+                  AudioVerdict::Unchecked, "no MPEG audio frames"}),
+    [](const testing::TestParamInfo<CheckCase> &info) { return info.param.name; });
+
+} // namespace

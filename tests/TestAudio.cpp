@@ -1,0 +1,65 @@
+#include "TestAudio.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace testaudio {
+namespace {
+void PutLe(std::string &out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i)
+    out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+const int kFrameBytes = 432; // 144 * 96000 / 32000
+const double kFrameSeconds = 1152.0 / 32000;
+
+std::string Frame() {
+  std::string frame(kFrameBytes, '\0');
+  frame[0] = '\xFF';
+  frame[1] = '\xFB'; // MPEG-1, Layer III, no CRC
+  frame[2] = '\x78'; // 96 kbit/s, 32 kHz, no padding
+  frame[3] = '\x44'; // joint stereo
+  return frame;
+}
+} // namespace
+
+std::string Wav(double seconds, long rate, int channels) {
+  const std::uint32_t blockAlign = 2 * static_cast<std::uint32_t>(channels);
+  const std::uint32_t dataBytes =
+      static_cast<std::uint32_t>(std::lround(seconds * rate)) * blockAlign;
+  std::string wav = "RIFF";
+  PutLe(wav, 36 + dataBytes, 4);
+  wav += "WAVEfmt ";
+  PutLe(wav, 16, 4);
+  PutLe(wav, 1, 2);
+  PutLe(wav, static_cast<std::uint32_t>(channels), 2);
+  PutLe(wav, static_cast<std::uint32_t>(rate), 4);
+  PutLe(wav, static_cast<std::uint32_t>(rate) * blockAlign, 4);
+  PutLe(wav, blockAlign, 2);
+  PutLe(wav, 16, 2);
+  wav += "data";
+  PutLe(wav, dataBytes, 4);
+  return wav + std::string(dataBytes, '\0');
+}
+
+std::string Mp3(int frames, int infoCount) {
+  std::string mp3;
+  if (infoCount >= 0) {
+    std::string info = Frame();
+    const std::size_t at = 4 + 32; // after the header and the stereo side info
+    info.replace(at, 4, "Info");
+    info[at + 7] = 1; // flags: a frame count follows
+    for (int i = 0; i < 4; ++i)
+      info[at + 8 + i] = static_cast<char>((infoCount >> (8 * (3 - i))) & 0xFF);
+    mp3 += info;
+  }
+  for (int i = 0; i < frames; ++i)
+    mp3 += Frame();
+  return mp3;
+}
+
+int Mp3FramesFor(double seconds) {
+  return static_cast<int>(std::ceil(seconds / kFrameSeconds - 1e-9));
+}
+
+} // namespace testaudio

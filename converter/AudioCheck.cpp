@@ -12,13 +12,13 @@ std::string Seconds(double seconds) {
 }
 
 AudioCheck Incomplete(const std::string &reason) {
-  return {AudioVerdict::Incomplete, "The converted file is not complete: " + reason};
+  return {AudioVerdict::Incomplete, "The converted file is not complete. " + reason};
 }
 
 AudioCheck Unchecked(const std::string &problem) {
   return {AudioVerdict::Unchecked,
           "The length of the original's audio could not be read from its header, so the "
-          "converted file could not be checked against it: " +
+          "converted file could not be checked against it. " +
               problem};
 }
 
@@ -26,7 +26,7 @@ AudioCheck CompareLengths(double original, double converted, double tolerance) {
   const double rounding = 1e-6; // of the lengths' arithmetic, far below a sample
   if (std::fabs(converted - original) <= tolerance + rounding)
     return {AudioVerdict::Whole, ""};
-  return Incomplete("it holds " + Seconds(converted) + " of audio, the original " +
+  return Incomplete("It holds " + Seconds(converted) + " of audio, the original " +
                     Seconds(original) + ".");
 }
 
@@ -57,7 +57,7 @@ AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLeng
   if (sourceKind == "mp3") {
     const WavFacts wav = ReadWavFacts(result);
     if (!wav.found || !wav.pcm || !wav.sizesAgree || !wav.seconds)
-      return Incomplete(wav.problem.empty() ? "it is not a PCM WAV file." : wav.problem);
+      return Incomplete(wav.problem.empty() ? "It is not a PCM WAV file." : wav.problem);
     if (!original.seconds)
       return Unchecked(original.problem);
     return CompareLengths(*original.seconds, *wav.seconds, original.tolerance);
@@ -66,7 +66,7 @@ AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLeng
   if (!mp3.complete)
     return Incomplete(mp3.problem);
   if (mp3.taggedFrames && *mp3.taggedFrames != mp3.frames)
-    return Incomplete("its header counts " + std::to_string(*mp3.taggedFrames) +
+    return Incomplete("Its header counts " + std::to_string(*mp3.taggedFrames) +
                       " frames, but it holds " + std::to_string(mp3.frames) + ".");
   if (!original.seconds)
     return Unchecked(original.problem);

@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncoderFailureCase{0, kWavOfMp3, "wait", "could not wait for the encoder"},
         // An encoder killed part way can still end with exit code 0.
         EncoderFailureCase{0, testaudio::Wav(0.1), nullptr,
-                           "not complete: it holds 0.10 s of audio, the original 1.01 s."},
+                           "not complete. It holds 0.10 s of audio, the original 1.01 s."},
         // A decoder that met a full disk writes a header for all of it.
         EncoderFailureCase{0, kWavOfMp3.substr(0, 3000), nullptr, "more than the file holds"},
         EncoderFailureCase{0, "not audio at all", nullptr, "not a RIFF/WAVE file"},

@@ -1,105 +1,14 @@
 // The real DropConvert.exe, under Wine, with the real encoder at
 // C:\lame-3.93\lame.exe, converting real files on disk.
-#include "Audio.h"
-#include "WineRun.h"
+#include "EndToEnd.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
 namespace {
-
-const double kToneSeconds = 3.0;
-// One MPEG-1 Layer III frame at the lowest rate LAME picks for 96 kbit/s.
-const double kOneFrame = 1152.0 / 32000;
-
-std::string Bytes(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Write(const fs::path &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-class EndToEnd : public testing::Test {
-protected:
-  static fs::path DriveC() { return fs::path(Required("WINEPREFIX")) / "drive_c"; }
-  static fs::path Fixtures() { return fs::path(Required("DROPCONVERT_E2E_DIR")) / "fixtures"; }
-
-  // A tone made by sox, and its MP3 made by the encoder itself.
-  static void SetUpTestSuite() {
-    fs::create_directories(Fixtures());
-    const fs::path wav = Fixtures() / "tone.wav", mp3 = Fixtures() / "tone.mp3";
-    if (!fs::exists(wav))
-      ASSERT_EQ(Shell("sox -q -n -r 44100 -c 2 -b 16 '" + wav.string() + "' synth " +
-                      std::to_string(kToneSeconds) + " sine 440"),
-                0);
-    if (!fs::exists(mp3))
-      ASSERT_EQ(Shell("wine 'C:\\lame-3.93\\lame.exe' -h -b 96 -S '" + WindowsPath(wav.string()) +
-                      "' '" + WindowsPath(mp3.string()) + "' >/dev/null 2>&1"),
-                0);
-  }
-
-  // A fresh folder C:\e2e\<test name> of this test's own.
-  void SetUp() override {
-    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    folderName_ = "e2e\\" + name;
-    folder_ = DriveC() / "e2e" / name;
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-
-  fs::path Folder() const { return folder_; }
-  // The Windows path of a file in this test's folder.
-  std::string InFolder(const std::string &file) const { return "C:\\" + folderName_ + "\\" + file; }
-  static std::string Quoted(const std::string &path) { return "\"" + path + "\""; }
-
-  fs::path PutTone(const fs::path &path, const char *fixture) const {
-    fs::create_directories(path.parent_path());
-    fs::copy_file(Fixtures() / fixture, path, fs::copy_options::overwrite_existing);
-    return path;
-  }
-
-  static void ExpectWavOfTone(const fs::path &path) {
-    const WavInfo wav = ReadWav(path.string());
-    ASSERT_TRUE(wav.valid) << path;
-    EXPECT_EQ(wav.bitsPerSample, 16);
-    EXPECT_EQ(wav.channels, 2);
-    EXPECT_NEAR(wav.seconds, kToneSeconds, kOneFrame);
-  }
-
-  static void ExpectMp3OfTone(const fs::path &path) {
-    const Mp3Info mp3 = ReadMp3(path.string());
-    ASSERT_TRUE(mp3.valid) << path;
-    EXPECT_EQ(mp3.minKbps, 96);
-    EXPECT_EQ(mp3.maxKbps, 96);
-    const fs::path decoded = path.string() + ".decoded.wav";
-    ASSERT_EQ(Shell("mpg123 -q -w '" + decoded.string() + "' '" + path.string() + "'"), 0);
-    const WavInfo wav = ReadWav(decoded.string());
-    fs::remove(decoded);
-    ASSERT_TRUE(wav.valid);
-    EXPECT_NEAR(wav.seconds, kToneSeconds, kOneFrame);
-  }
-
-  static void ExpectOneErrorBox(const ProgramRun &run, const std::string &expected) {
-    ASSERT_EQ(run.dialogs.size(), 1u) << run.output;
-    EXPECT_EQ(run.dialogs[0].title, "DropConvert");
-    EXPECT_EQ(run.dialogs[0].icon, "error icon");
-    EXPECT_THAT(run.dialogs[0].text, HasSubstr(expected)) << run.output;
-    EXPECT_EQ(run.exitCode, 1);
-  }
-
-private:
-  std::string folderName_;
-  fs::path folder_;
-};
 
 // Conversions, with the paths Explorer passes.
 

@@ -56,13 +56,14 @@ std::vector<Dialog> ParseDialogs(const std::string &report) {
 }
 } // namespace
 
-ProgramRun RunDropConvert(const std::string &arguments, OverwriteAnswer answer) {
+ProgramRun RunDropConvert(const std::string &arguments, OverwriteAnswer answer,
+                          const std::string &driveOptions) {
   const std::string exe = WindowsPath(Required("DROPCONVERT_EXE"));
   const std::string commandLine = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
   setenv("DROPCONVERT_COMMAND_LINE", commandLine.c_str(), 1);
   const std::string command = "wine '" + Required("DROPCONVERT_DRIVE") + "' --answer " +
-                              (answer == OverwriteAnswer::Yes ? "yes" : "no") +
-                              " --timeout 120 2>/dev/null";
+                              (answer == OverwriteAnswer::Yes ? "yes" : "no") + " --timeout 120 " +
+                              driveOptions + " 2>/dev/null";
   ProgramRun run;
   FILE *pipe = popen(command.c_str(), "r");
   if (pipe == nullptr)

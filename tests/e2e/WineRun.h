@@ -21,8 +21,10 @@ struct ProgramRun {
 
 enum class OverwriteAnswer { Yes, No };
 
-// `arguments` is what follows the program's quoted path on its command line.
-ProgramRun RunDropConvert(const std::string &arguments, OverwriteAnswer answer);
+// `arguments` is what follows the program's quoted path on its command line;
+// `driveOptions` are more of drive.exe's own, as "--kill-encoder-after 1000".
+ProgramRun RunDropConvert(const std::string &arguments, OverwriteAnswer answer,
+                          const std::string &driveOptions = "");
 
 // Runs a command through the shell; its exit status.
 int Shell(const std::string &command);

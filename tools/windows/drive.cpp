@@ -3,14 +3,24 @@
 // shell's overwrite question is answered as told.
 //
 //   drive.exe [--answer yes|no|ask] [--timeout SECONDS]
+//             [--kill-encoder-after MS] [--save-over PATH]
 //
 // The command line to start is read from the environment variable
 // DROPCONVERT_COMMAND_LINE, so that no quoting stands between it and the
 // program; \u{HEX} in it stands for that character. Without --answer the
 // dialogs are left to the user. The program's exit code is printed and
 // returned; 124 when it was ended after the timeout.
+//
+// To try the program in a hostile world, once the encoder it started has run
+// for a while: --kill-encoder-after ends that encoder as Task Manager would,
+// with exit code 0, after MS milliseconds; --save-over writes over PATH as a
+// recording program saving a new take would, in place and by replacing it,
+// and prints whether the system let it.
 #include <windows.h>
 
+#include <tlhelp32.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <set>
@@ -24,6 +34,8 @@ enum class Answer { None, Yes, No, Ask };
 struct Options {
   Answer answer = Answer::None;
   DWORD timeoutMs = 600000;
+  long killEncoderAfterMs = -1; // never
+  std::wstring saveOver;        // no such program
 };
 
 const wchar_t kOverwriteTitle[] = L"Confirm file overwrite";
@@ -225,6 +237,66 @@ std::wstring Unescaped(const std::wstring &text) {
   return result;
 }
 
+// The id of a process named lame.exe that `parent` started, or 0.
+DWORD EncoderStartedBy(DWORD parent) {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE)
+    return 0;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  DWORD found = 0;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more && found == 0;
+       more = Process32NextW(snapshot, &entry))
+    if (entry.th32ParentProcessID == parent && _wcsicmp(entry.szExeFile, L"lame.exe") == 0)
+      found = entry.th32ProcessID;
+  CloseHandle(snapshot);
+  return found;
+}
+
+void KillEncoder(DWORD id) {
+  const HANDLE encoder = OpenProcess(PROCESS_TERMINATE, FALSE, id);
+  const bool ended = encoder != nullptr && TerminateProcess(encoder, 0);
+  Print(ended ? L"[kill] the encoder was ended with exit code 0\n"
+              : L"[kill] failed: error " + std::to_wstring(GetLastError()) + L"\n");
+  if (encoder != nullptr)
+    CloseHandle(encoder);
+}
+
+std::wstring ErrorWords(DWORD error) {
+  return L"refused: error " + std::to_wstring(error);
+}
+
+// What a recording program does when it saves a new take under the same name:
+// writes the file in place, or writes a new file and puts it in the old one's place.
+void SaveOver(const std::wstring &path) {
+  const char take[] = "a new take";
+  const HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    Print(L"[save-over] " + ErrorWords(GetLastError()) + L"\n");
+  } else {
+    DWORD written = 0;
+    WriteFile(file, take, sizeof take - 1, &written, nullptr);
+    SetEndOfFile(file);
+    CloseHandle(file);
+    Print(L"[save-over] saved\n");
+  }
+  const std::wstring fresh = path + L".new";
+  const HANDLE other =
+      CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (other != INVALID_HANDLE_VALUE) {
+    DWORD written = 0;
+    WriteFile(other, take, sizeof take - 1, &written, nullptr);
+    CloseHandle(other);
+  }
+  if (MoveFileExW(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    Print(L"[replace] replaced\n");
+  } else {
+    Print(L"[replace] " + ErrorWords(GetLastError()) + L"\n");
+    DeleteFileW(fresh.c_str());
+  }
+}
+
 bool ParseOptions(int argc, wchar_t **argv, Options &options) {
   for (int i = 1; i < argc; ++i) {
     const std::wstring arg = argv[i];
@@ -238,6 +310,10 @@ bool ParseOptions(int argc, wchar_t **argv, Options &options) {
         return false;
     } else if (arg == L"--timeout" && i + 1 < argc) {
       options.timeoutMs = static_cast<DWORD>(_wtoi(argv[++i])) * 1000;
+    } else if (arg == L"--kill-encoder-after" && i + 1 < argc) {
+      options.killEncoderAfterMs = _wtol(argv[++i]);
+    } else if (arg == L"--save-over" && i + 1 < argc) {
+      options.saveOver = Unescaped(argv[++i]);
     } else {
       return false;
     }
@@ -250,7 +326,8 @@ bool ParseOptions(int argc, wchar_t **argv, Options &options) {
 int wmain(int argc, wchar_t **argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    Print(L"usage: drive.exe [--answer yes|no|ask] [--timeout SECONDS]\n");
+    Print(L"usage: drive.exe [--answer yes|no|ask] [--timeout SECONDS] "
+          L"[--kill-encoder-after MS] [--save-over PATH]\n");
     return 125;
   }
   wchar_t commandLine[32768];
@@ -274,6 +351,8 @@ int wmain(int argc, wchar_t **argv) {
 
   std::set<HWND> handled;
   const DWORD begin = GetTickCount();
+  DWORD encoderSeen = 0;
+  bool meddled = false;
   int exitCode = 124;
   for (;;) {
     if (WaitForSingleObject(process, 20) == WAIT_OBJECT_0) {
@@ -287,6 +366,20 @@ int wmain(int argc, wchar_t **argv) {
       TerminateProcess(process, 124);
       WaitForSingleObject(process, 5000);
       break;
+    }
+    const bool meddles = options.killEncoderAfterMs >= 0 || !options.saveOver.empty();
+    if (meddles && !meddled) {
+      const DWORD encoder = EncoderStartedBy(started.dwProcessId);
+      if (encoder != 0 && encoderSeen == 0)
+        encoderSeen = GetTickCount();
+      if (encoder != 0 && GetTickCount() - encoderSeen >=
+                              static_cast<DWORD>(std::max(0L, options.killEncoderAfterMs))) {
+        meddled = true;
+        if (!options.saveOver.empty())
+          SaveOver(options.saveOver);
+        if (options.killEncoderAfterMs >= 0)
+          KillEncoder(encoder);
+      }
     }
     if (options.answer == Answer::None)
       continue;

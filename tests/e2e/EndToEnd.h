@@ -32,19 +32,22 @@ protected:
   static fs::path DriveC() { return fs::path(Required("WINEPREFIX")) / "drive_c"; }
   static fs::path Fixtures() { return fs::path(Required("DROPCONVERT_E2E_DIR")) / "fixtures"; }
 
-  // A tone made by sox, and its MP3 made by the encoder itself.
-  static void SetUpTestSuite() {
+  // STEM.wav, a tone of `seconds` made by sox, and STEM.mp3, made of it by
+  // the encoder itself, among the fixtures; made once.
+  static void MakeTone(const std::string &stem, double seconds) {
     fs::create_directories(Fixtures());
-    const fs::path wav = Fixtures() / "tone.wav", mp3 = Fixtures() / "tone.mp3";
+    const fs::path wav = Fixtures() / (stem + ".wav"), mp3 = Fixtures() / (stem + ".mp3");
     if (!fs::exists(wav))
       ASSERT_EQ(Shell("sox -q -n -r 44100 -c 2 -b 16 '" + wav.string() + "' synth " +
-                      std::to_string(kToneSeconds) + " sine 440"),
+                      std::to_string(seconds) + " sine 440"),
                 0);
     if (!fs::exists(mp3))
       ASSERT_EQ(Shell("wine 'C:\\lame-3.93\\lame.exe' -h -b 96 -S '" + WindowsPath(wav.string()) +
                       "' '" + WindowsPath(mp3.string()) + "' >/dev/null 2>&1"),
                 0);
   }
+
+  static void SetUpTestSuite() { MakeTone("tone", kToneSeconds); }
 
   // A fresh folder C:\e2e\<test name> of this test's own.
   void SetUp() override {

@@ -128,15 +128,7 @@ class Hostile : public EndToEnd {
 protected:
   static void SetUpTestSuite() {
     EndToEnd::SetUpTestSuite();
-    const fs::path wav = Fixtures() / "long.wav", mp3 = Fixtures() / "long.mp3";
-    if (!fs::exists(wav))
-      ASSERT_EQ(Shell("sox -q -n -r 44100 -c 2 -b 16 '" + wav.string() + "' synth " +
-                      std::to_string(kLongSeconds) + " sine 440"),
-                0);
-    if (!fs::exists(mp3))
-      ASSERT_EQ(Shell("wine 'C:\\lame-3.93\\lame.exe' -h -b 96 -S '" + WindowsPath(wav.string()) +
-                      "' '" + WindowsPath(mp3.string()) + "' >/dev/null 2>&1"),
-                0);
+    MakeTone("long", kLongSeconds);
   }
 
   void SetUp() override {

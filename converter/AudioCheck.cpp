@@ -4,6 +4,7 @@
 #include <cstdio>
 
 namespace {
+const double kMp3BytesPerSecond = 96000 / 8;
 
 std::string Seconds(double seconds) {
   char text[32];
@@ -41,12 +42,16 @@ OriginalLength ReadOriginalLength(const std::string &sourceKind, ByteSource &sou
   if (sourceKind == "mp3") {
     const Mp3Facts mp3 = ReadMp3Facts(source);
     length.seconds = mp3.seconds;
-    if (mp3.seconds)
+    if (mp3.seconds) {
       length.tolerance = LengthTolerance(mp3);
+      length.expectedResultBytes = *mp3.seconds * mp3.sampleRate * mp3.channels * 2 + 44;
+    }
     length.problem = mp3.problem;
   } else {
     const WavFacts wav = ReadWavFacts(source);
     length.seconds = wav.seconds;
+    if (wav.seconds)
+      length.expectedResultBytes = *wav.seconds * kMp3BytesPerSecond;
     length.problem = wav.problem;
   }
   return length;

@@ -24,6 +24,9 @@ struct OriginalLength {
   std::optional<double> seconds; // empty when its header does not give it
   double tolerance = 0;          // for an MP3: what its frames allow
   std::string problem;           // why `seconds` is empty
+  // About how large the encoder's result will be: 12,000 bytes a second at
+  // 96 kbit/s, or 16-bit PCM at the MP3's rate and channels; 0 when unknown.
+  double expectedResultBytes = 0;
 };
 // `sourceKind` is "mp3" (the result is a WAV) or "wav" (the result is an MP3).
 OriginalLength ReadOriginalLength(const std::string &sourceKind, ByteSource &source);

@@ -1,6 +1,6 @@
 #include "Module1.h"
 
-#include "ConvertOneFile.h"
+#include "Batch.h"
 #include "Module1System.h"
 #include "RunFailure.h"
 #include "RunPlan.h"
@@ -21,21 +21,21 @@ int Main() {
     return ExitNotStarted;
   }
 
-  const DroppedPath dropped = DroppedPathFromArgument(argument.text);
-  if (dropped.severalFiles)
-    throw RunFailure("convert several files at once", argument.text,
-                     "Drop one file at a time onto DropConvert.", kNothingChanged);
-  const std::string SourcePath = dropped.path;
-
-  const std::string SourceKind = SourceKindOf(SourcePath);
-  const std::optional<Conversion> conversion = ConversionFor(SourceKind);
-  if (!conversion) {
+  const std::vector<std::string> items = DroppedItems(argument.text);
+  if (!AnyConvertible(items)) {
     ShowMessage(kSorryText, kSorryTitle, kBoxInformation);
     return ExitNotStarted;
   }
 
-  ConvertOneFile(SourcePath, *conversion);
-  return ExitConverted;
+  const DropOutcome outcome =
+      ConvertDrop(items, argument.commandLineLength >= kLongestWholeCommandLine);
+  if (outcome.notConverted.empty())
+    return ExitConverted;
+  // A drop of one file says what became of it as it always has.
+  if (items.size() == 1)
+    throw outcome.notConverted.front().failure;
+  ShowMessage(SummaryText(outcome), kErrorTitle, kBoxError);
+  return ExitFailed;
 }
 
 int RunProgram() {

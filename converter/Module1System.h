@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 // What the run needs of the system, in the program's own terms. The Windows
 // build links windows/Module1System.cpp; the unit tests link a fake.
@@ -14,8 +15,9 @@ struct SystemResult {
 };
 
 struct ArgumentText {
-  std::string text;  // in the ANSI code page
-  bool exact = true; // false when some character has no exact ANSI form
+  std::string text;                  // in the ANSI code page
+  bool exact = true;                 // false when some character has no exact ANSI form
+  std::size_t commandLineLength = 0; // of the whole command line, in UTF-16 units
 };
 // The process's argument text: the command line after the program's name.
 ArgumentText ReadArgumentText();
@@ -26,14 +28,54 @@ void ShowMessage(const std::string &text, const std::string &title, unsigned fla
 // Creates an empty file at `path`, failing when any file is there already.
 SystemResult ReserveNewFile(const std::string &path);
 
-struct EncoderRun {
-  SystemResult start;         // whether the process could be started
-  SystemResult wait;          // whether its end and exit code could be learnt
-  unsigned long exitCode = 0; // its exit code, once it has ended
+// An encoder process that has been started and not yet waited for.
+class Encoder {
+public:
+  virtual ~Encoder() = default;
+  // Ends the process at once, and returns once it has ended.
+  virtual void Terminate() = 0;
 };
-// Starts `application` with `commandLine`, its window minimized, and waits
-// until the process has ended, letting the program's own messages be handled.
-EncoderRun RunEncoder(const std::string &application, const std::string &commandLine);
+struct EncoderStart {
+  SystemResult result;              // whether the process could be started
+  std::unique_ptr<Encoder> encoder; // set when it was
+};
+// Starts `application` with `commandLine`, its window minimized.
+EncoderStart StartEncoder(const std::string &application, const std::string &commandLine);
+
+struct WaitOutcome {
+  enum Kind {
+    Ended,     // the encoder at `index` has ended
+    TimedOut,  // none ended within the time given
+    Cancelled, // the user asked to cancel
+    Failed,    // the wait itself failed: `failure` says why
+  } kind = TimedOut;
+  std::size_t index = 0;
+  unsigned long exitCode = 0;
+  SystemResult failure; // for Ended: whether the exit code could be learnt
+};
+// Waits, without polling, until one of `running` ends, `timeoutMs` pass or
+// the user cancels, handling the program's own messages meanwhile.
+WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned timeoutMs);
+
+// Whether the user has asked to cancel the drop (from the progress window).
+bool CancelRequested();
+
+// How many encoders may run side by side: the machine's logical processors.
+unsigned ProcessorCount();
+
+// A clock for the progress window: milliseconds since some fixed moment.
+unsigned long long MillisecondsNow();
+
+// What the progress window shows.
+struct ProgressView {
+  int percent = 0;                     // over the whole drop
+  std::string counts;                  // "2 of 5 files done"
+  std::vector<std::string> converting; // the names of the files being converted now
+};
+// Shows the progress window, or brings it up to date.
+void ShowProgress(const ProgressView &view);
+// Closes it, if it was shown.
+void CloseProgress();
 
 // Which file a path leads to: the same on one volume for as long as the file
 // exists, whatever it is called.

@@ -29,15 +29,6 @@ std::wstring_view ArgumentsAfterProgramName(std::wstring_view commandLine) {
   return commandLine.substr(i);
 }
 
-DroppedPath DroppedPathFromArgument(const std::string &argumentText) {
-  const bool enclosed =
-      argumentText.size() >= 2 && argumentText.front() == '"' && argumentText.back() == '"';
-  DroppedPath dropped;
-  dropped.path = enclosed ? argumentText.substr(1, argumentText.size() - 2) : argumentText;
-  dropped.severalFiles = dropped.path.find('"') != std::string::npos;
-  return dropped;
-}
-
 std::string SourceKindOf(const std::string &sourcePath) {
   std::string kind = sourcePath.size() > 3 ? sourcePath.substr(sourcePath.size() - 3) : sourcePath;
   for (char &c : kind)

@@ -29,14 +29,6 @@ inline constexpr int ExitNotStarted = 2; // after the "To Begin" or "Sorry," box
 // follow it, by the rules Windows uses to find the end of that name.
 std::wstring_view ArgumentsAfterProgramName(std::wstring_view commandLine);
 
-// The dropped path in the argument text. Explorer quotes a path that holds a
-// blank and passes any other path as it is, so both forms are taken.
-struct DroppedPath {
-  std::string path;
-  bool severalFiles = false; // a double quote is left: more than one file came
-};
-DroppedPath DroppedPathFromArgument(const std::string &argumentText);
-
 // The last three characters of the path (all of it when shorter), lower-cased.
 std::string SourceKindOf(const std::string &sourcePath);
 

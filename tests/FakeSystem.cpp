@@ -156,20 +156,105 @@ SystemResult ReserveNewFile(const std::string &path) {
   return {};
 }
 
-EncoderRun RunEncoder(const std::string &application, const std::string &commandLine) {
-  Log("run " + application + " | " + commandLine);
-  EncoderRun run;
-  if (!Get().encoderStarts) {
-    run.start = kNotFound;
-    return run;
+namespace {
+// The path in the first pair of double quotes: what the encoder reads.
+std::string FirstQuoted(const std::string &commandLine) {
+  const std::size_t open = commandLine.find('"');
+  return commandLine.substr(open + 1, commandLine.find('"', open + 1) - open - 1);
+}
+
+class FakeEncoder : public Encoder {
+public:
+  explicit FakeEncoder(const std::string &commandLine)
+      : source_(FirstQuoted(commandLine)), output_(LastQuoted(commandLine)) {
+    const auto given = Get().outputFor.find(source_);
+    contents_ = given != Get().outputFor.end() ? given->second : Get().encoderOutput;
+    PutFile(output_, contents_.substr(0, contents_.size() / 2));
+    Get().runningSources.push_back(source_);
+    Get().mostRunningAtOnce = std::max(Get().mostRunningAtOnce, Get().runningSources.size());
   }
-  if (Get().whileEncoding)
-    Get().whileEncoding();
-  PutFile(LastQuoted(commandLine), Get().encoderOutput);
+  ~FakeEncoder() override { Stop(); }
+  void Terminate() override {
+    if (!stopped_)
+      Log("terminate " + source_);
+    Stop();
+  }
+  // Writes the rest of its output and ends; its exit code.
+  unsigned long End() {
+    if (Get().whileEncoding)
+      Get().whileEncoding();
+    PutFile(output_, contents_);
+    Stop();
+    const auto given = Get().exitCodeFor.find(source_);
+    return given != Get().exitCodeFor.end() ? given->second : Get().encoderExitCode;
+  }
+  int ticks = 0;
+
+private:
+  void Stop() {
+    if (stopped_)
+      return;
+    stopped_ = true;
+    auto &running = Get().runningSources;
+    running.erase(std::find(running.begin(), running.end(), source_));
+  }
+  std::string source_, output_, contents_;
+  bool stopped_ = false;
+};
+} // namespace
+
+EncoderStart StartEncoder(const std::string &application, const std::string &commandLine) {
+  Log("run " + application + " | " + commandLine);
+  EncoderStart started;
+  if (!Get().encoderStarts)
+    started.result = kNotFound;
+  else
+    started.encoder = std::make_unique<FakeEncoder>(commandLine);
+  return started;
+}
+
+WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned timeoutMs) {
+  WaitOutcome outcome;
+  if (Get().cancelPressed || running.empty()) {
+    outcome.kind = Get().cancelPressed ? WaitOutcome::Cancelled : WaitOutcome::TimedOut;
+    return outcome;
+  }
+  auto &first = static_cast<FakeEncoder &>(*running.front());
+  if (first.ticks < Get().ticksPerEncoder) {
+    ++first.ticks;
+    Get().nowMs += timeoutMs;
+    return outcome;
+  }
+  Get().nowMs += Get().encoderMs;
+  outcome.kind = WaitOutcome::Ended;
+  outcome.index = 0;
+  outcome.exitCode = first.End();
   if (Fails("wait"))
-    run.wait = kAccessDenied;
-  run.exitCode = Get().encoderExitCode;
-  return run;
+    outcome.failure = kAccessDenied;
+  if (++Get().ends == Get().cancelAfterEnds)
+    Get().cancelPressed = true;
+  return outcome;
+}
+
+bool CancelRequested() {
+  return Get().cancelPressed;
+}
+
+unsigned ProcessorCount() {
+  return Get().processors;
+}
+
+unsigned long long MillisecondsNow() {
+  return Get().nowMs;
+}
+
+void ShowProgress(const ProgressView &view) {
+  Get().progress.push_back(view);
+  Get().progressOpen = true;
+}
+
+void CloseProgress() {
+  Get().progressOpen = false;
 }
 
 PathFacts LookAtPath(const std::string &path) {

@@ -41,12 +41,33 @@ struct State {
   std::vector<std::string> calls;
   std::vector<MessageBoxShown> boxes;
 
-  // The encoder writes `encoderOutput` to the last quoted path it is given.
+  // The encoder writes to the last quoted path it is given: half of its
+  // output when it starts, all of it when it ends. Its output and exit code
+  // are those given for its source (the first quoted path), else these.
   bool encoderStarts = true;
   unsigned long encoderExitCode = 0;
   std::string encoderOutput;
-  // Runs while the encoder runs, as another program would.
+  std::map<std::string, std::string> outputFor;     // source path as given, to output
+  std::map<std::string, unsigned long> exitCodeFor; // source path as given, to exit code
+  // Runs while an encoder runs, as another program would.
   std::function<void()> whileEncoding;
+
+  // Encoders end one at a time, the longest-running first, each after
+  // `encoderMs` of the fake's clock; the wait first times out `ticksPerEncoder`
+  // times, each after the time it was given.
+  unsigned processors = 4;
+  unsigned long long nowMs = 0;
+  unsigned long long encoderMs = 400;
+  int ticksPerEncoder = 0;
+  std::vector<std::string> runningSources; // in the order they started
+  std::size_t mostRunningAtOnce = 0;
+  // The user presses Cancel once this many encoders have ended.
+  int cancelAfterEnds = -1;
+  bool cancelPressed = false;
+  int ends = 0;
+  // The progress window: each view it was given, and whether it is open.
+  std::vector<ProgressView> progress;
+  bool progressOpen = false;
 
   // The shell's copy: declines to replace an existing file when told to, as
   // a user answering No does, or fails, or writes something else, or stops

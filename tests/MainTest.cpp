@@ -146,15 +146,12 @@ TEST_P(RefusedBeforeWriting, ShowsTheErrorAndChangesNothing) {
   EXPECT_EQ(fake::Contents("C:\\x\\songmp3"), "original audio");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, RefusedBeforeWriting,
-    testing::Values(
-        // A name that does not convert exactly could name another file.
-        RefusalCase{"\"C:\\x\\?.mp3\"", false, "ANSI code page"},
-        RefusalCase{"\"C:\\a b.mp3\" \"C:\\c d.mp3\"", true, "Drop one file at a time"},
-        RefusalCase{"C:\\a.mp3 \"C:\\c d.wav\"", true, "Drop one file at a time"},
-        RefusalCase{"\"C:\\x\\songmp3\"", true, "File: C:\\x\\songmp3"},
-        RefusalCase{"\"C:\\my.dir\\songmp3\"", true, "no extension"}));
+INSTANTIATE_TEST_SUITE_P(Arguments, RefusedBeforeWriting,
+                         testing::Values(
+                             // A name that does not convert exactly could name another file.
+                             RefusalCase{"\"C:\\x\\?.mp3\"", false, "ANSI code page"},
+                             RefusalCase{"\"C:\\x\\songmp3\"", true, "File: C:\\x\\songmp3"},
+                             RefusalCase{"\"C:\\my.dir\\songmp3\"", true, "no extension"}));
 
 // Failures once the work file is reserved: the source always stays.
 

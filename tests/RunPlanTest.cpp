@@ -32,34 +32,6 @@ INSTANTIATE_TEST_SUITE_P(
                     // A quoted name that runs on into more characters ends at a blank.
                     ArgumentsCase{L"\"C:\\D\"C.exe b.wav", L"b.wav"}));
 
-struct DroppedCase {
-  std::string argument;
-  std::string path;
-  bool severalFiles;
-};
-void PrintTo(const DroppedCase &c, std::ostream *os) {
-  *os << testing::PrintToString(std::string(c.argument));
-}
-
-class Dropped : public testing::TestWithParam<DroppedCase> {};
-
-TEST_P(Dropped, TakesQuotedAndBarePaths) {
-  const DroppedPath dropped = DroppedPathFromArgument(GetParam().argument);
-  EXPECT_EQ(dropped.path, GetParam().path);
-  EXPECT_EQ(dropped.severalFiles, GetParam().severalFiles);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, Dropped,
-    testing::Values(DroppedCase{"\"C:\\Music\\song.mp3\"", "C:\\Music\\song.mp3", false},
-                    DroppedCase{"C:\\x\\a.mp3", "C:\\x\\a.mp3", false},
-                    DroppedCase{"\"\"", "", false}, DroppedCase{"a", "a", false},
-                    DroppedCase{"\"", "\"", true},
-                    DroppedCase{"\"C:\\a b.mp3\" \"C:\\c d.mp3\"", "C:\\a b.mp3\" \"C:\\c d.mp3",
-                                true},
-                    DroppedCase{"C:\\a.mp3 \"C:\\c d.mp3\"", "C:\\a.mp3 \"C:\\c d.mp3\"", true},
-                    DroppedCase{"\"C:\\a.mp3", "\"C:\\a.mp3", true}));
-
 struct KindCase {
   const char *path;
   const char *kind;

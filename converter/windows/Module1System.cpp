@@ -1,9 +1,11 @@
 // The run's system operations on Windows.
 #include "../Module1System.h"
 #include "../RunPlan.h"
+#include "ProgressWindow.h"
 #include "Win32Support.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <vector>
 
 namespace {
@@ -58,8 +60,10 @@ long ReadFully(HANDLE file, char *buffer, DWORD size) {
 } // namespace
 
 ArgumentText ReadArgumentText() {
-  const std::wstring_view wide = ArgumentsAfterProgramName(GetCommandLineW());
+  const wchar_t *commandLine = GetCommandLineW();
+  const std::wstring_view wide = ArgumentsAfterProgramName(commandLine);
   ArgumentText argument;
+  argument.commandLineLength = std::wcslen(commandLine);
   if (wide.empty())
     return argument;
   // Best-fit mapping could turn a name into that of another, existing file,
@@ -102,46 +106,85 @@ SystemResult ReserveNewFile(const std::string &path) {
   return {};
 }
 
-EncoderRun RunEncoder(const std::string &application, const std::string &commandLine) {
-  EncoderRun run;
+namespace {
+class WindowsEncoder : public Encoder {
+public:
+  explicit WindowsEncoder(const PROCESS_INFORMATION &started)
+      : process_(started.hProcess), thread_(started.hThread) {}
+  void Terminate() override {
+    // Its work file can be removed only once it has let go of it.
+    if (TerminateProcess(process_.get(), 1))
+      WaitForSingleObject(process_.get(), 10000);
+  }
+  HANDLE process() const { return process_.get(); }
+
+private:
+  UniqueHandle process_, thread_;
+};
+} // namespace
+
+EncoderStart StartEncoder(const std::string &application, const std::string &commandLine) {
+  EncoderStart started;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOWMINIMIZED;
-  PROCESS_INFORMATION started{};
+  PROCESS_INFORMATION process{};
   std::vector<char> mutableCommandLine(commandLine.begin(), commandLine.end());
   mutableCommandLine.push_back('\0');
   if (!CreateProcessA(application.c_str(), mutableCommandLine.data(), nullptr, nullptr, FALSE, 0,
-                      nullptr, nullptr, &startup, &started)) {
-    run.start = LastErrorResult();
-    return run;
+                      nullptr, nullptr, &startup, &process)) {
+    started.result = LastErrorResult();
+    return started;
   }
-  UniqueHandle process(started.hProcess);
-  UniqueHandle thread(started.hThread);
+  started.encoder = std::make_unique<WindowsEncoder>(process);
+  return started;
+}
 
-  // Wait on the encoder itself, handling our own messages meanwhile.
+WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned timeoutMs) {
+  WaitOutcome outcome;
+  std::vector<HANDLE> handles;
+  for (Encoder *encoder : running)
+    handles.push_back(static_cast<WindowsEncoder *>(encoder)->process());
+  const DWORD count = static_cast<DWORD>(handles.size());
+  const DWORD until = GetTickCount() + timeoutMs;
   for (;;) {
-    HANDLE handles[] = {process.get()};
-    const DWORD woke = MsgWaitForMultipleObjects(1, handles, FALSE, INFINITE, QS_ALLINPUT);
-    if (woke == WAIT_OBJECT_0)
-      break;
-    if (woke != WAIT_OBJECT_0 + 1) {
-      run.wait = LastErrorResult();
-      return run;
+    if (CancelRequested()) {
+      outcome.kind = WaitOutcome::Cancelled;
+      return outcome;
     }
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
+    const DWORD now = GetTickCount();
+    const DWORD left = static_cast<LONG>(until - now) > 0 ? until - now : 0;
+    const DWORD woke = MsgWaitForMultipleObjects(count, handles.data(), FALSE, left, QS_ALLINPUT);
+    if (woke == WAIT_TIMEOUT) {
+      outcome.kind = WaitOutcome::TimedOut;
+      return outcome;
     }
+    if (woke < WAIT_OBJECT_0 + count) {
+      outcome.kind = WaitOutcome::Ended;
+      outcome.index = woke - WAIT_OBJECT_0;
+      DWORD exitCode = 0;
+      if (!GetExitCodeProcess(handles[outcome.index], &exitCode))
+        outcome.failure = LastErrorResult();
+      outcome.exitCode = exitCode;
+      return outcome;
+    }
+    if (woke != WAIT_OBJECT_0 + count) {
+      outcome.kind = WaitOutcome::Failed;
+      outcome.failure = LastErrorResult();
+      return outcome;
+    }
+    HandleProgramMessages();
   }
-  DWORD exitCode = 0;
-  if (!GetExitCodeProcess(process.get(), &exitCode)) {
-    run.wait = LastErrorResult();
-    return run;
-  }
-  run.exitCode = exitCode;
-  return run;
+}
+
+unsigned ProcessorCount() {
+  const DWORD count = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+  return count == 0 ? 1 : count;
+}
+
+unsigned long long MillisecondsNow() {
+  return GetTickCount64();
 }
 
 PathFacts LookAtPath(const std::string &path) {

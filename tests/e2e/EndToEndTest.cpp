@@ -193,19 +193,6 @@ TEST_F(EndToEnd, AFileAlreadyAtTheWorkPathIsLeftAsItWas) {
   EXPECT_FALSE(fs::exists(Folder() / "e2e_busy.wav"));
 }
 
-TEST_F(EndToEnd, SeveralFilesAtOnceAreRefused) {
-  const fs::path first = PutTone(Folder() / "e2e one.wav", "tone.wav");
-  const fs::path second = PutTone(Folder() / "e2e two.wav", "tone.wav");
-
-  const ProgramRun run = RunDropConvert(
-      Quoted(InFolder("e2e one.wav")) + " " + Quoted(InFolder("e2e two.wav")), OverwriteAnswer::No);
-
-  ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "Drop one file at a time"));
-  EXPECT_TRUE(fs::exists(first));
-  EXPECT_TRUE(fs::exists(second));
-  EXPECT_FALSE(fs::exists(DriveC() / "e2e two.mp3"));
-}
-
 TEST_F(EndToEnd, ASourceInTheWorkFolderIsConvertedInPlace) {
   const fs::path source = PutTone(DriveC() / "e2e_root.wav", "tone.wav");
 

@@ -1,9 +1,9 @@
-#include "ConvertOneFile.h"
+#include "OneConversion.h"
 
-#include "AudioCheck.h"
 #include "FileOperations.h"
-#include "Module1System.h"
 #include "RunFailure.h"
+
+#include <algorithm>
 
 namespace {
 const char kNothingChanged[] = "Nothing was changed.";
@@ -11,29 +11,6 @@ const char kNothingChanged[] = "Nothing was changed.";
 std::string OriginalKept(const std::string &sourcePath) {
   return "Your original file was kept: " + sourcePath + ".";
 }
-
-// The work file this run reserved. Whatever ends the conversion early, it is
-// removed in one place, and the failure says so.
-class WorkFileClaim {
-public:
-  explicit WorkFileClaim(std::string path) : path_(std::move(path)) {}
-  // The work file is gone, or has become the converted file itself.
-  void Release() { held_ = false; }
-  // Removes the work file if it is still this run's to remove; what became of it.
-  std::string Discard() {
-    if (!held_)
-      return "";
-    held_ = false;
-    const SystemResult removed = RemoveFile(path_);
-    if (removed.ok)
-      return " The work file " + path_ + " was removed.";
-    return " The work file " + path_ + " could not be removed: " + removed.reason;
-  }
-
-private:
-  std::string path_;
-  bool held_ = true;
-};
 
 ByteSource BytesOf(OpenFile &file) {
   return ByteSource(file.Size(), [&file](std::uint64_t offset, char *out, std::size_t count,
@@ -76,29 +53,122 @@ std::string TargetAfterFailedCopy(const PathFacts &before, const std::string &ta
                     : "An incomplete copy is at " + targetFile +
                           " and could not be removed: " + removed.reason;
 }
+} // namespace
 
-struct Names {
-  std::string commandLine, workFile, targetFile;
-};
+OneConversion::OneConversion(std::string sourcePath, const Conversion &conversion)
+    : sourcePath_(std::move(sourcePath)), conversion_(conversion) {
+  // A name without an extension has no converted name: Start says so.
+  try {
+    const std::string baseName = GetBaseName(sourcePath_);
+    commandLine_ = EncoderCommandLine(conversion_, sourcePath_, baseName);
+    workFile_ = WorkFileFor(conversion_, baseName);
+    targetFile_ = TargetFileFor(conversion_, sourcePath_, baseName);
+  } catch (const RunFailure &) {
+  }
+}
 
-// Everything after the work file is reserved. Throws RunFailure; the caller
-// adds what became of the work file.
-void ConvertAndPlace(const std::string &SourcePath, const Conversion &conversion,
-                     const Names &names, const OriginalLength &originalLength,
-                     const PathFacts &sourceAtStart, WorkFileClaim &work) {
-  const std::string &WorkFile = names.workFile, &TargetFile = names.targetFile;
+OneConversion::~OneConversion() = default;
+
+void OneConversion::Start() {
+  // Everything is named before anything is written.
+  if (workFile_.empty())
+    GetBaseName(sourcePath_); // throws the naming failure
+
+  source_ = OpenForReading(sourcePath_, Sharing::ReadOnly);
+  if (!source_.result.ok)
+    throw RunFailure("open the dropped file", sourcePath_, source_.result.reason, kNothingChanged);
+  sourceAtStart_ = LookAtPath(sourcePath_);
+  if (!sourceAtStart_.result.ok)
+    throw RunFailure("open the dropped file", sourcePath_, sourceAtStart_.result.reason,
+                     kNothingChanged);
+  ByteSource sourceBytes = BytesOf(*source_.file);
+  originalLength_ = ReadOriginalLength(conversion_.sourceKind, sourceBytes);
+
+  // Claiming the work file first means that a file already there, someone
+  // else's or another run's, is never overwritten or deleted by this run.
+  const SystemResult reserved = ReserveNewFile(workFile_);
+  if (!reserved.ok)
+    throw RunFailure("reserve the work file", workFile_, reserved.reason,
+                     std::string(kNothingChanged) + " Any file already at " + workFile_ +
+                         " was left as it was.");
+  workFileHeld_ = true;
+
+  Guarded([&] {
+    EncoderStart started = StartEncoder(kEncoderPath, commandLine_);
+    if (!started.result.ok)
+      throw RunFailure("start the encoder", kEncoderPath, started.result.reason,
+                       OriginalKept(sourcePath_));
+    encoder_ = std::move(started.encoder);
+  });
+}
+
+void OneConversion::FinishAfterFailedWait(const SystemResult &failure) {
+  Guarded([&] {
+    // It may still be writing: end it before its work file is removed.
+    encoder_->Terminate();
+    encoder_.reset();
+    throw RunFailure("wait for the encoder", kEncoderPath, failure.reason,
+                     OriginalKept(sourcePath_));
+  });
+}
+
+void OneConversion::Finish(unsigned long exitCode) {
+  encoder_.reset();
+  Guarded([&] { CheckAndPlace(exitCode); });
+
+  source_.file.reset();
+  const SystemResult sourceRemoved = RemoveFile(sourcePath_);
+  if (!sourceRemoved.ok)
+    throw RunFailure("delete the original file", sourcePath_, sourceRemoved.reason,
+                     "The converted file is at " + targetFile_ + ". " + OriginalKept(sourcePath_));
+}
+
+std::string OneConversion::Abandon() {
+  if (encoder_)
+    encoder_->Terminate();
+  encoder_.reset();
+  const std::string kept =
+      "Your original file was left as it was: " + sourcePath_ + "." + DiscardWorkFile();
+  source_.file.reset();
+  return kept;
+}
+
+std::string OneConversion::DiscardWorkFile() {
+  if (!workFileHeld_)
+    return "";
+  workFileHeld_ = false;
+  const SystemResult removed = RemoveFile(workFile_);
+  if (removed.ok)
+    return " The work file " + workFile_ + " was removed.";
+  return " The work file " + workFile_ + " could not be removed: " + removed.reason;
+}
+
+double OneConversion::Share() const {
+  if (!encoder_ || originalLength_.expectedResultBytes <= 0)
+    return 0;
+  const PathFacts written = LookAtPath(workFile_);
+  return std::min(1.0, written.bytes / originalLength_.expectedResultBytes);
+}
+
+void OneConversion::Guarded(const std::function<void()> &step) {
+  try {
+    step();
+  } catch (RunFailure &failure) {
+    failure.kept += DiscardWorkFile();
+    throw;
+  } catch (const std::exception &unexpected) {
+    throw RunFailure("finish the conversion", sourcePath_, unexpected.what(),
+                     OriginalKept(sourcePath_) + DiscardWorkFile());
+  }
+}
+
+void OneConversion::CheckAndPlace(unsigned long exitCode) {
+  const std::string &SourcePath = sourcePath_, &WorkFile = workFile_, &TargetFile = targetFile_;
   const std::string kept = OriginalKept(SourcePath);
 
-  const EncoderRun encoder = RunEncoder(kEncoderPath, names.commandLine);
-  if (!encoder.start.ok)
-    throw RunFailure("start the encoder", kEncoderPath, encoder.start.reason, kept);
-  // A wait that failed leaves the encoder perhaps still writing.
-  if (!encoder.wait.ok)
-    throw RunFailure("wait for the encoder", kEncoderPath, encoder.wait.reason, kept);
-  if (encoder.exitCode != 0)
+  if (exitCode != 0)
     throw RunFailure("convert the file", SourcePath,
-                     "The encoder ended with exit code " + std::to_string(encoder.exitCode) + ".",
-                     kept);
+                     "The encoder ended with exit code " + std::to_string(exitCode) + ".", kept);
   const PathFacts written = LookAtPath(WorkFile);
   if (!written.result.ok || written.bytes == 0)
     throw RunFailure("convert the file", SourcePath,
@@ -112,7 +182,8 @@ void ConvertAndPlace(const std::string &SourcePath, const Conversion &conversion
   if (!result.result.ok)
     throw RunFailure("check the converted file", WorkFile, result.result.reason, kept);
   ByteSource resultBytes = BytesOf(*result.file);
-  const AudioCheck audio = CheckConvertedAudio(conversion.sourceKind, originalLength, resultBytes);
+  const AudioCheck audio =
+      CheckConvertedAudio(conversion_.sourceKind, originalLength_, resultBytes);
   result.file.reset();
   if (audio.verdict == AudioVerdict::Incomplete)
     throw RunFailure("convert the file", SourcePath, audio.reason, kept);
@@ -121,7 +192,7 @@ void ConvertAndPlace(const std::string &SourcePath, const Conversion &conversion
   // A source in the work folder itself: the encoder's output is the result.
   const bool resultInPlace = targetBefore.exists && targetBefore.identity == written.identity;
   if (resultInPlace) {
-    work.Release();
+    workFileHeld_ = false;
   } else {
     const std::string step = "copy the converted file into place";
     if (!targetBefore.result.ok)
@@ -146,7 +217,7 @@ void ConvertAndPlace(const std::string &SourcePath, const Conversion &conversion
                        kept + " " + TargetAfterFailedCopy(targetBefore, TargetFile, WorkFile));
 
     const SystemResult workRemoved = RemoveFile(WorkFile);
-    work.Release();
+    workFileHeld_ = false;
     if (!workRemoved.ok)
       throw RunFailure("delete the work file", WorkFile, workRemoved.reason,
                        kept + " The converted file is at " + TargetFile + ".");
@@ -158,53 +229,7 @@ void ConvertAndPlace(const std::string &SourcePath, const Conversion &conversion
   const PathFacts sourceNow = LookAtPath(SourcePath);
   if (!sourceNow.result.ok)
     throw RunFailure("delete the original file", SourcePath, sourceNow.result.reason, placedKept);
-  if (!Unchanged(sourceAtStart, sourceNow))
+  if (!Unchanged(sourceAtStart_, sourceNow))
     throw RunFailure("delete the original file", SourcePath,
                      "It changed while it was being converted.", placedKept);
-}
-} // namespace
-
-void ConvertOneFile(const std::string &SourcePath, const Conversion &conversion) {
-  // Everything is named before anything is written.
-  const std::string baseName = GetBaseName(SourcePath);
-  const Names names{EncoderCommandLine(conversion, SourcePath, baseName),
-                    WorkFileFor(conversion, baseName),
-                    TargetFileFor(conversion, SourcePath, baseName)};
-
-  // Held open from here until just before it is deleted, so that no other
-  // program can write, rename or delete it while it is being converted.
-  Opened source = OpenForReading(SourcePath, Sharing::ReadOnly);
-  if (!source.result.ok)
-    throw RunFailure("open the dropped file", SourcePath, source.result.reason, kNothingChanged);
-  const PathFacts sourceAtStart = LookAtPath(SourcePath);
-  if (!sourceAtStart.result.ok)
-    throw RunFailure("open the dropped file", SourcePath, sourceAtStart.result.reason,
-                     kNothingChanged);
-  ByteSource sourceBytes = BytesOf(*source.file);
-  const OriginalLength originalLength = ReadOriginalLength(conversion.sourceKind, sourceBytes);
-
-  // Claiming the work file first means that a file already there, someone
-  // else's or another run's, is never overwritten or deleted by this run.
-  const SystemResult reserved = ReserveNewFile(names.workFile);
-  if (!reserved.ok)
-    throw RunFailure("reserve the work file", names.workFile, reserved.reason,
-                     std::string(kNothingChanged) + " Any file already at " + names.workFile +
-                         " was left as it was.");
-  WorkFileClaim work(names.workFile);
-  try {
-    ConvertAndPlace(SourcePath, conversion, names, originalLength, sourceAtStart, work);
-  } catch (RunFailure &failure) {
-    failure.kept += work.Discard();
-    throw;
-  } catch (const std::exception &unexpected) {
-    throw RunFailure("finish the conversion", SourcePath, unexpected.what(),
-                     OriginalKept(SourcePath) + work.Discard());
-  }
-
-  source.file.reset();
-  const SystemResult sourceRemoved = RemoveFile(SourcePath);
-  if (!sourceRemoved.ok)
-    throw RunFailure("delete the original file", SourcePath, sourceRemoved.reason,
-                     "The converted file is at " + names.targetFile + ". " +
-                         OriginalKept(SourcePath));
 }

@@ -1,0 +1,280 @@
+#include "Batch.h"
+
+#include "DropText.h"
+#include "Module1System.h"
+#include "OneConversion.h"
+#include "RunPlan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace {
+
+const char kLeftAsItWas[] = "It was left as it was.";
+
+std::string Lower(std::string text) {
+  for (char &c : text)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+std::string FileNameOf(const std::string &path) {
+  return path.substr(path.rfind('\\') + 1);
+}
+
+// One item of the drop, and what became of it.
+struct Item {
+  std::string path;
+  std::optional<Conversion> conversion;
+  std::unique_ptr<OneConversion> work; // for an item that is to be converted
+  std::optional<RunFailure> failure;
+  bool converted = false;
+  PathFacts facts; // of the dropped path, as the drop was read
+};
+
+void Fail(Item &item, RunFailure failure) {
+  item.failure = std::move(failure);
+  item.work.reset();
+}
+
+// Items that name one and the same file are converted once.
+std::vector<Item> DistinctItems(const std::vector<std::string> &paths, bool lastItemCut) {
+  std::vector<Item> items;
+  std::vector<FileIdentity> seen;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const bool cut = lastItemCut && i + 1 == paths.size();
+    const PathFacts facts = cut ? PathFacts{} : LookAtPath(paths[i]);
+    if (facts.exists && std::find(seen.begin(), seen.end(), facts.identity) != seen.end())
+      continue;
+    if (facts.exists)
+      seen.push_back(facts.identity);
+    Item item;
+    item.path = paths[i];
+    item.facts = facts;
+    if (cut) {
+      Fail(item, RunFailure("read the whole drop", item.path,
+                            "The drop was too long: Windows passed on only its first " +
+                                std::to_string(kLongestWholeCommandLine) +
+                                " characters, so this last name may have been cut short.",
+                            kLeftAsItWas));
+    } else {
+      item.conversion = ConversionFor(SourceKindOf(item.path));
+      if (item.conversion)
+        item.work = std::make_unique<OneConversion>(item.path, *item.conversion);
+      else
+        Fail(item, RunFailure("convert this kind of file", item.path,
+                              "Only .mp3 and .wav files are converted.", kLeftAsItWas));
+    }
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+// An item whose converted file would take the place of another item of the
+// drop: converting either would replace the other's original.
+void LeaveItemsThatReplaceEachOther(std::vector<Item> &items) {
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (!items[i].work || items[i].work->targetFile().empty())
+      continue;
+    const PathFacts target = LookAtPath(items[i].work->targetFile());
+    if (!target.exists)
+      continue;
+    for (std::size_t j = 0; j < items.size(); ++j)
+      if (j != i && items[j].work && items[j].facts.exists &&
+          items[j].facts.identity == target.identity)
+        pairs.emplace_back(i, j);
+  }
+  for (const auto &[i, j] : pairs) {
+    const std::string other = items[j].path;
+    Fail(items[i], RunFailure("convert the file", items[i].path,
+                              "Its converted file would take the place of " + other +
+                                  ", which was dropped too.",
+                              "It was left as it was, and so was " + other + "."));
+  }
+}
+
+bool SameWorkFile(const OneConversion &a, const OneConversion &b) {
+  return !a.workFile().empty() && Lower(a.workFile()) == Lower(b.workFile());
+}
+
+class Scheduler {
+public:
+  explicit Scheduler(std::vector<Item> &items) : items_(items) {
+    for (std::size_t i = 0; i < items_.size(); ++i)
+      if (items_[i].work)
+        waiting_.push_back(i);
+    total_ = waiting_.size();
+    slots_ = std::max(1u, std::min({ProcessorCount(), kMostEncodersAtOnce,
+                                    static_cast<unsigned>(std::max<std::size_t>(1, total_))}));
+    startedAt_ = MillisecondsNow();
+  }
+
+  // Returns whether the drop was cancelled.
+  bool Run() {
+    bool cancelled = false;
+    while (!cancelled) {
+      StartWhatCan();
+      if (running_.empty())
+        break;
+      std::vector<Encoder *> encoders;
+      for (std::size_t i : running_)
+        encoders.push_back(items_[i].work->encoder());
+      const WaitOutcome woke = WaitForEncoders(encoders, kProgressTickMs);
+      if (woke.kind == WaitOutcome::Ended)
+        FinishOne(woke);
+      else if (woke.kind == WaitOutcome::Failed)
+        FinishAllAfterFailedWait(woke.failure);
+      // Cancel may also have been pressed while the shell was copying.
+      cancelled = woke.kind == WaitOutcome::Cancelled || CancelRequested();
+      UpdateProgress();
+    }
+    if (cancelled)
+      CancelTheRest();
+    CloseProgress();
+    return cancelled;
+  }
+
+private:
+  void StartWhatCan() {
+    for (auto next = waiting_.begin(); next != waiting_.end() && running_.size() < slots_;) {
+      Item &item = items_[*next];
+      const bool nameTaken = std::any_of(running_.begin(), running_.end(), [&](std::size_t i) {
+        return SameWorkFile(*items_[i].work, *item.work);
+      });
+      if (nameTaken) {
+        ++next;
+        continue;
+      }
+      const std::size_t index = *next;
+      next = waiting_.erase(next);
+      try {
+        item.work->Start();
+        running_.push_back(index);
+      } catch (RunFailure &failure) {
+        Fail(item, failure);
+        ++finished_;
+      }
+    }
+  }
+
+  void FinishOne(const WaitOutcome &woke) {
+    const std::size_t index = running_[woke.index];
+    running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(woke.index));
+    Item &item = items_[index];
+    try {
+      if (woke.failure.ok)
+        item.work->Finish(woke.exitCode);
+      else
+        item.work->FinishAfterFailedWait(woke.failure);
+      item.converted = true;
+      item.work.reset();
+    } catch (RunFailure &failure) {
+      Fail(item, failure);
+    }
+    ++finished_;
+  }
+
+  void FinishAllAfterFailedWait(const SystemResult &failure) {
+    for (std::size_t index : running_) {
+      try {
+        items_[index].work->FinishAfterFailedWait(failure);
+      } catch (RunFailure &stopped) {
+        Fail(items_[index], stopped);
+      }
+      ++finished_;
+    }
+    running_.clear();
+  }
+
+  void CancelTheRest() {
+    for (std::size_t index : running_) {
+      Item &item = items_[index];
+      Fail(item, RunFailure("convert the file", item.path, "The conversion was cancelled.",
+                            item.work->Abandon()));
+    }
+    running_.clear();
+    for (std::size_t index : waiting_)
+      Fail(items_[index], RunFailure("convert the file", items_[index].path,
+                                     "The conversion was cancelled.", kLeftAsItWas));
+    waiting_.clear();
+  }
+
+  void UpdateProgress() {
+    if (MillisecondsNow() - startedAt_ < kProgressDelayMs || total_ == 0)
+      return;
+    ProgressView view;
+    double done = static_cast<double>(finished_);
+    for (std::size_t index : running_) {
+      done += items_[index].work->Share();
+      view.converting.push_back(FileNameOf(items_[index].path));
+    }
+    // 100 % only once the last file is in place.
+    const int percent = static_cast<int>(std::floor(100 * done / static_cast<double>(total_)));
+    view.percent = finished_ == total_ ? 100 : std::min(99, percent);
+    view.counts = std::to_string(finished_) + " of " + std::to_string(total_) + " files done";
+    ShowProgress(view);
+  }
+
+  std::vector<Item> &items_;
+  std::vector<std::size_t> waiting_, running_;
+  std::size_t total_ = 0, finished_ = 0;
+  unsigned slots_ = 1;
+  unsigned long long startedAt_ = 0;
+};
+
+} // namespace
+
+std::vector<std::string> DroppedItems(const std::string &argumentText) {
+  const bool typedByHand = argumentText.find('"') == std::string::npos &&
+                           argumentText.find_first_of(" \t") != std::string::npos;
+  if (typedByHand) {
+    const PathFacts whole = LookAtPath(argumentText);
+    if (whole.exists && whole.plainFile)
+      return {argumentText};
+  }
+  return SplitArguments(argumentText);
+}
+
+bool AnyConvertible(const std::vector<std::string> &items) {
+  return std::any_of(items.begin(), items.end(), [](const std::string &path) {
+    return ConversionFor(SourceKindOf(path)).has_value();
+  });
+}
+
+DropOutcome ConvertDrop(const std::vector<std::string> &paths, bool lastItemCut) {
+  std::vector<Item> items = DistinctItems(paths, lastItemCut);
+  LeaveItemsThatReplaceEachOther(items);
+  DropOutcome outcome;
+  outcome.cancelled = Scheduler(items).Run();
+  outcome.items = items.size();
+  for (Item &item : items) {
+    if (item.converted)
+      ++outcome.converted;
+    else if (item.failure)
+      outcome.notConverted.push_back({item.path, std::move(*item.failure)});
+  }
+  return outcome;
+}
+
+std::string SummaryText(const DropOutcome &outcome) {
+  std::string text = outcome.cancelled ? "The conversion was cancelled. " : "";
+  text += "DropConvert converted " + std::to_string(outcome.converted) + " of " +
+          std::to_string(outcome.items) + (outcome.items == 1 ? " file." : " files.");
+  const std::size_t named = std::min(kMostFilesNamed, outcome.notConverted.size());
+  for (std::size_t i = 0; i < named; ++i) {
+    const auto &[path, failure] = outcome.notConverted[i];
+    text += "\r\n\r\n" + path + ": could not " + failure.step + ".\r\n";
+    if (failure.file != path && !failure.file.empty())
+      text += "File: " + failure.file + "\r\n";
+    text += "Reason: " + failure.reason + "\r\n" + failure.kept;
+  }
+  const std::size_t rest = outcome.notConverted.size() - named;
+  if (rest > 0)
+    text += "\r\n\r\nand " + std::to_string(rest) + " more " +
+            (rest == 1 ? "file was" : "files were") + " kept as they were.";
+  return text;
+}

@@ -1,0 +1,154 @@
+// The progress window on Windows: a bar over the whole drop, how many files
+// are done, which are being converted, and Cancel. Closing the window is
+// Cancel too; Esc and Enter press it.
+#include "ProgressWindow.h"
+#include "../Module1System.h"
+#include "Win32Support.h"
+
+#include <commctrl.h>
+
+namespace {
+
+const char kWindowClass[] = "DropConvertProgress";
+const char kTitle[] = "DropConvert";
+
+enum ControlId { kCounts = 101, kBar = 102, kConverting = 103 };
+
+struct Window {
+  HWND frame = nullptr;
+  HWND counts = nullptr, bar = nullptr, converting = nullptr, cancel = nullptr;
+  HFONT font = nullptr;
+  bool cancelRequested = false;
+};
+Window window;
+
+void RequestCancel() {
+  window.cancelRequested = true;
+  if (window.cancel != nullptr) {
+    SetWindowTextA(window.cancel, "Cancelling");
+    EnableWindow(window.cancel, FALSE);
+  }
+}
+
+LRESULT CALLBACK Procedure(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+  case WM_COMMAND:
+    if (LOWORD(wParam) == IDCANCEL) {
+      RequestCancel();
+      return 0;
+    }
+    break;
+  case WM_CLOSE: // closed is cancelled; the run closes it when it is done
+    RequestCancel();
+    return 0;
+  }
+  return DefWindowProcA(frame, message, wParam, lParam);
+}
+
+// Lengths at 96 dots per inch, scaled to the screen's.
+int Scaled(int length) {
+  static const int dpi = [] {
+    HDC screen = GetDC(nullptr);
+    const int value = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen != nullptr)
+      ReleaseDC(nullptr, screen);
+    return value > 0 ? value : 96;
+  }();
+  return MulDiv(length, dpi, 96);
+}
+
+HWND Child(const char *cls, const char *text, DWORD style, int id, int x, int y, int w, int h) {
+  HWND child =
+      CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE | style, Scaled(x), Scaled(y), Scaled(w),
+                      Scaled(h), window.frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                      GetModuleHandleA(nullptr), nullptr);
+  if (child != nullptr && window.font != nullptr)
+    SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(window.font), TRUE);
+  return child;
+}
+
+// The window, made the first time it is shown. A window that cannot be made
+// leaves the drop to go on without one.
+bool Open() {
+  if (window.frame != nullptr)
+    return true;
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  WNDCLASSEXA cls{};
+  cls.cbSize = sizeof cls;
+  cls.lpfnWndProc = Procedure;
+  cls.hInstance = GetModuleHandleA(nullptr);
+  cls.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  cls.hIcon = LoadIconA(cls.hInstance, MAKEINTRESOURCEA(1));
+  cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  cls.lpszClassName = kWindowClass;
+  RegisterClassExA(&cls); // fails harmlessly when it is registered already
+
+  NONCLIENTMETRICSA metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+    window.font = CreateFontIndirectA(&metrics.lfMessageFont);
+
+  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  RECT frame{0, 0, Scaled(384), Scaled(152)};
+  AdjustWindowRectEx(&frame, style, FALSE, WS_EX_CONTROLPARENT);
+  window.frame = CreateWindowExA(WS_EX_CONTROLPARENT, kWindowClass, kTitle, style, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (window.frame == nullptr)
+    return false;
+  window.counts = Child("STATIC", "", SS_LEFT | SS_NOPREFIX, kCounts, 12, 12, 360, 20);
+  window.bar = Child(PROGRESS_CLASSA, "", PBS_SMOOTH, kBar, 12, 36, 360, 18);
+  window.converting =
+      Child("STATIC", "", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, kConverting, 12, 62, 360, 40);
+  window.cancel =
+      Child("BUTTON", "Cancel", BS_DEFPUSHBUTTON | WS_TABSTOP, IDCANCEL, 288, 114, 84, 26);
+  SendMessageA(window.bar, PBM_SETRANGE32, 0, 100);
+  ShowWindow(window.frame, SW_SHOWNORMAL);
+  SetFocus(window.cancel);
+  return true;
+}
+
+void SetTextIfChanged(HWND control, const std::string &text) {
+  char shown[1024] = {0};
+  GetWindowTextA(control, shown, sizeof shown);
+  if (text != shown)
+    SetWindowTextA(control, text.c_str());
+}
+
+} // namespace
+
+void HandleProgramMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    // Tab, Esc and Enter in the progress window, as in a dialog.
+    if (window.frame != nullptr && IsDialogMessageA(window.frame, &message))
+      continue;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+bool CancelRequested() {
+  return window.cancelRequested;
+}
+
+void ShowProgress(const ProgressView &view) {
+  if (!Open())
+    return;
+  SetTextIfChanged(window.counts, view.counts);
+  std::string converting;
+  for (const std::string &name : view.converting)
+    converting += (converting.empty() ? "Converting " : ", ") + name;
+  SetTextIfChanged(window.converting, converting);
+  SendMessageA(window.bar, PBM_SETPOS, static_cast<WPARAM>(view.percent), 0);
+}
+
+void CloseProgress() {
+  if (window.frame != nullptr)
+    DestroyWindow(window.frame);
+  if (window.font != nullptr)
+    DeleteObject(window.font);
+  window.frame = window.counts = window.bar = window.converting = window.cancel = nullptr;
+  window.font = nullptr;
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// The progress window's share of the program's message handling: the wait
+// for the encoders calls this for each wake-up on the message queue.
+void HandleProgramMessages();

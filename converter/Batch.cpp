@@ -191,6 +191,9 @@ private:
   }
 
   void CancelTheRest() {
+    // All of them at once, rather than each in turn after the last has gone.
+    for (std::size_t index : running_)
+      items_[index].work->encoder()->Terminate();
     for (std::size_t index : running_) {
       Item &item = items_[index];
       Fail(item, RunFailure("convert the file", item.path, "The conversion was cancelled.",
@@ -257,6 +260,11 @@ DropOutcome ConvertDrop(const std::vector<std::string> &paths, bool lastItemCut)
     else if (item.failure)
       outcome.notConverted.push_back({item.path, std::move(*item.failure)});
   }
+  // A drop too long for Windows concerns the whole of it: said first.
+  if (lastItemCut && !outcome.notConverted.empty() &&
+      outcome.notConverted.back().path == paths.back())
+    std::rotate(outcome.notConverted.begin(), outcome.notConverted.end() - 1,
+                outcome.notConverted.end());
   return outcome;
 }
 

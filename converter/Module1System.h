@@ -32,8 +32,10 @@ SystemResult ReserveNewFile(const std::string &path);
 class Encoder {
 public:
   virtual ~Encoder() = default;
-  // Ends the process at once, and returns once it has ended.
+  // Ends the process at once, without waiting for it to be gone.
   virtual void Terminate() = 0;
+  // Returns once the process has ended (and let go of its files).
+  virtual void WaitUntilEnded() = 0;
 };
 struct EncoderStart {
   SystemResult result;              // whether the process could be started

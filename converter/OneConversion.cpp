@@ -106,6 +106,7 @@ void OneConversion::FinishAfterFailedWait(const SystemResult &failure) {
   Guarded([&] {
     // It may still be writing: end it before its work file is removed.
     encoder_->Terminate();
+    encoder_->WaitUntilEnded();
     encoder_.reset();
     throw RunFailure("wait for the encoder", kEncoderPath, failure.reason,
                      OriginalKept(sourcePath_));
@@ -124,8 +125,11 @@ void OneConversion::Finish(unsigned long exitCode) {
 }
 
 std::string OneConversion::Abandon() {
-  if (encoder_)
+  // Its work file can be removed only once the encoder has let go of it.
+  if (encoder_) {
     encoder_->Terminate();
+    encoder_->WaitUntilEnded();
+  }
   encoder_.reset();
   const std::string kept =
       "Your original file was left as it was: " + sourcePath_ + "." + DiscardWorkFile();

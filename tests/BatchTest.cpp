@@ -203,8 +203,9 @@ TEST_F(Drop, ACutLastItemIsLeftAloneAndSaid) {
   EXPECT_TRUE(Untouched("C:\\x\\zz.mp3"));
   EXPECT_EQ(CallsWith("zz"), 0u);
   EXPECT_TRUE(fake::Exists("C:\\x\\a.mp3"));
-  EXPECT_THAT(Summary(), HasSubstr("C:\\x\\zz.mp3: could not read the whole drop.\r\n"
-                                   "Reason: The drop was too long"));
+  // Said first: it concerns the whole drop.
+  EXPECT_THAT(Summary(), HasSubstr("converted 1 of 2 files.\r\n\r\nC:\\x\\zz.mp3: could not read "
+                                   "the whole drop.\r\nReason: The drop was too long"));
 }
 
 TEST_F(Drop, ACommandLineJustShortOfTheLimitIsWhole) {

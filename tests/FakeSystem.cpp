@@ -179,6 +179,7 @@ public:
       Log("terminate " + source_);
     Stop();
   }
+  void WaitUntilEnded() override {}
   // Writes the rest of its output and ends; its exit code.
   unsigned long End() {
     if (Get().whileEncoding)

@@ -111,11 +111,8 @@ class WindowsEncoder : public Encoder {
 public:
   explicit WindowsEncoder(const PROCESS_INFORMATION &started)
       : process_(started.hProcess), thread_(started.hThread) {}
-  void Terminate() override {
-    // Its work file can be removed only once it has let go of it.
-    if (TerminateProcess(process_.get(), 1))
-      WaitForSingleObject(process_.get(), 10000);
-  }
+  void Terminate() override { TerminateProcess(process_.get(), 1); }
+  void WaitUntilEnded() override { WaitForSingleObject(process_.get(), 10000); }
   HANDLE process() const { return process_.get(); }
 
 private:

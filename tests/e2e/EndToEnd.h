@@ -19,8 +19,13 @@ inline const double kToneSeconds = 3.0;
 inline const double kOneFrame = 1152.0 / 32000;
 
 inline std::string Bytes(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in)
+    return "";
+  std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 inline void Write(const fs::path &path, const std::string &bytes) {

@@ -83,33 +83,11 @@ public:
   bool killed() const { return killed_; }
 
 private:
-  static std::string Read(const fs::path &path) {
-    std::string text = Bytes(path);
-    for (char &c : text)
-      if (c == '\0')
-        c = ' ';
-    return text;
-  }
-
-  pid_t FindEncoder() const {
-    const std::string prefix = "WINEPREFIX=" + Required("WINEPREFIX") + " ";
-    for (const fs::directory_entry &entry : fs::directory_iterator("/proc")) {
-      const std::string name = entry.path().filename().string();
-      if (name.find_first_not_of("0123456789") != std::string::npos)
-        continue;
-      const std::string commandLine = Read(entry.path() / "cmdline");
-      if (commandLine.find("lame.exe") != std::string::npos &&
-          commandLine.find(marker_) != std::string::npos &&
-          Read(entry.path() / "environ").find(prefix) != std::string::npos)
-        return static_cast<pid_t>(std::stol(name));
-    }
-    return 0;
-  }
-
   void Watch() {
     while (!stop_) {
-      const pid_t encoder = FindEncoder();
-      if (encoder != 0) {
+      const std::vector<int> encoders = EncoderProcesses(marker_);
+      if (!encoders.empty()) {
+        const pid_t encoder = encoders.front();
         std::this_thread::sleep_for(std::chrono::milliseconds(afterMs_));
         killed_ = kill(encoder, SIGKILL) == 0;
         return;

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -22,6 +25,34 @@ std::string WindowsPath(const std::string &linuxPath) {
     if (c == '/')
       c = '\\';
   return path;
+}
+
+namespace {
+std::string ProcText(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  for (char &c : text)
+    if (c == '\0')
+      c = ' ';
+  return text;
+}
+} // namespace
+
+std::vector<int> EncoderProcesses(const std::string &marker) {
+  const std::string prefix = "WINEPREFIX=" + Required("WINEPREFIX") + " ";
+  std::vector<int> found;
+  std::error_code error;
+  for (const auto &entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    const std::string commandLine = ProcText(entry.path() / "cmdline");
+    if (commandLine.find("lame.exe") != std::string::npos &&
+        commandLine.find(marker) != std::string::npos &&
+        ProcText(entry.path() / "environ").find(prefix) != std::string::npos)
+      found.push_back(std::stoi(name));
+  }
+  return found;
 }
 
 int Shell(const std::string &command) {

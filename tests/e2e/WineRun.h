@@ -26,6 +26,10 @@ enum class OverwriteAnswer { Yes, No };
 ProgramRun RunDropConvert(const std::string &arguments, OverwriteAnswer answer,
                           const std::string &driveOptions = "");
 
+// The Linux process ids of the encoders running under this test's Wine
+// prefix whose command lines hold `marker`.
+std::vector<int> EncoderProcesses(const std::string &marker);
+
 // Runs a command through the shell; its exit status.
 int Shell(const std::string &command);
 

@@ -4,6 +4,7 @@
 //
 //   drive.exe [--answer yes|no|ask] [--timeout SECONDS]
 //             [--kill-encoder-after MS] [--save-over PATH]
+//             [--cancel-at PERCENT] [--cancel-file PATH] [--cancel-with button|esc|enter]
 //
 // The command line to start is read from the environment variable
 // DROPCONVERT_COMMAND_LINE, so that no quoting stands between it and the
@@ -16,8 +17,15 @@
 // with exit code 0, after MS milliseconds; --save-over writes over PATH as a
 // recording program saving a new take would, in place and by replacing it,
 // and prints whether the system let it.
+//
+// The program's progress window is printed as its lines change, at most a
+// few times a second, as "[progress] 40% | 2 of 5 files done | Converting
+// a.wav". Its Cancel button is pressed once the bar reaches PERCENT, or once
+// the file PATH exists (scripts/convert makes it on Ctrl-C): by a click, or
+// by the Esc or Enter key sent to the window's focused control.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -36,6 +44,9 @@ struct Options {
   DWORD timeoutMs = 600000;
   long killEncoderAfterMs = -1; // never
   std::wstring saveOver;        // no such program
+  int cancelAt = -1;            // never
+  std::wstring cancelFile;
+  UINT cancelKey = 0; // a click
 };
 
 const wchar_t kOverwriteTitle[] = L"Confirm file overwrite";
@@ -50,9 +61,10 @@ void Print(const std::wstring &text) {
 }
 
 std::wstring WindowText(HWND window) {
-  wchar_t buffer[4096];
-  const int length = GetWindowTextW(window, buffer, 4096);
-  return std::wstring(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+  std::wstring text(static_cast<std::size_t>(std::max(0, GetWindowTextLengthW(window))) + 1, L'\0');
+  const int length = GetWindowTextW(window, &text[0], static_cast<int>(text.size()));
+  text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  return text;
 }
 
 std::wstring ClassOf(HWND window) {
@@ -297,6 +309,71 @@ void SaveOver(const std::wstring &path) {
   }
 }
 
+// The program's progress window, if it shows one.
+struct ProgressSearch {
+  DWORD processId;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindProgress(HWND window, LPARAM param) {
+  auto &search = *reinterpret_cast<ProgressSearch *>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner == search.processId && IsWindowVisible(window) &&
+      ClassOf(window) == L"DropConvertProgress") {
+    search.found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Prints the progress window's lines when they change, and presses its
+// Cancel when told to.
+class ProgressWatch {
+public:
+  explicit ProgressWatch(const Options &options) : options_(options) {}
+
+  void Look(DWORD processId) {
+    ProgressSearch search{processId};
+    EnumWindows(FindProgress, reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr)
+      return;
+    const int percent =
+        static_cast<int>(SendMessageW(GetDlgItem(search.found, 102), PBM_GETPOS, 0, 0));
+    const std::wstring line = L"[progress] " + std::to_wstring(percent) + L"% | " +
+                              WindowText(GetDlgItem(search.found, 101)) + L" | " +
+                              WindowText(GetDlgItem(search.found, 103));
+    const DWORD now = GetTickCount();
+    const bool drawn = !WindowText(GetDlgItem(search.found, 101)).empty();
+    if (drawn && line != printed_ && now - printedAt_ >= 250) {
+      Print(line + L"\n");
+      printed_ = line;
+      printedAt_ = now;
+    }
+    const bool told = (options_.cancelAt >= 0 && percent >= options_.cancelAt) ||
+                      (!options_.cancelFile.empty() &&
+                       GetFileAttributesW(options_.cancelFile.c_str()) != INVALID_FILE_ATTRIBUTES);
+    if (told && !pressed_) {
+      pressed_ = true;
+      Print(L"[cancel] pressed at " + std::to_wstring(percent) + L"%\n");
+      if (options_.cancelKey == 0) {
+        Press(search.found, IDCANCEL);
+      } else {
+        // Into the window's own queue, as a key press on its focused Cancel.
+        const HWND button = GetDlgItem(search.found, IDCANCEL);
+        PostMessageW(button, WM_KEYDOWN, options_.cancelKey, 1);
+        PostMessageW(button, WM_KEYUP, options_.cancelKey, 0xC0000001);
+      }
+    }
+  }
+
+private:
+  const Options &options_;
+  std::wstring printed_;
+  DWORD printedAt_ = 0;
+  bool pressed_ = false;
+};
+
 bool ParseOptions(int argc, wchar_t **argv, Options &options) {
   for (int i = 1; i < argc; ++i) {
     const std::wstring arg = argv[i];
@@ -312,6 +389,13 @@ bool ParseOptions(int argc, wchar_t **argv, Options &options) {
       options.timeoutMs = static_cast<DWORD>(_wtoi(argv[++i])) * 1000;
     } else if (arg == L"--kill-encoder-after" && i + 1 < argc) {
       options.killEncoderAfterMs = _wtol(argv[++i]);
+    } else if (arg == L"--cancel-at" && i + 1 < argc) {
+      options.cancelAt = _wtoi(argv[++i]);
+    } else if (arg == L"--cancel-with" && i + 1 < argc) {
+      const std::wstring value = argv[++i];
+      options.cancelKey = value == L"esc" ? VK_ESCAPE : value == L"enter" ? VK_RETURN : 0;
+    } else if (arg == L"--cancel-file" && i + 1 < argc) {
+      options.cancelFile = argv[++i];
     } else if (arg == L"--save-over" && i + 1 < argc) {
       options.saveOver = Unescaped(argv[++i]);
     } else {
@@ -327,22 +411,30 @@ int wmain(int argc, wchar_t **argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     Print(L"usage: drive.exe [--answer yes|no|ask] [--timeout SECONDS] "
-          L"[--kill-encoder-after MS] [--save-over PATH]\n");
+          L"[--kill-encoder-after MS] [--save-over PATH] [--cancel-at PERCENT] "
+          L"[--cancel-file PATH] [--cancel-with button|esc|enter]\n");
     return 125;
   }
-  wchar_t commandLine[32768];
-  const DWORD length = GetEnvironmentVariableW(L"DROPCONVERT_COMMAND_LINE", commandLine, 32768);
-  if (length == 0 || length >= 32768) {
+  // However long: the tests hand over command lines past what Windows takes.
+  const DWORD size = GetEnvironmentVariableW(L"DROPCONVERT_COMMAND_LINE", nullptr, 0);
+  std::wstring commandLine(size, L'\0');
+  if (size == 0 ||
+      GetEnvironmentVariableW(L"DROPCONVERT_COMMAND_LINE", &commandLine[0], size) != size - 1) {
     Print(L"DROPCONVERT_COMMAND_LINE is not set\n");
     return 125;
   }
+  commandLine.resize(size - 1);
 
   std::wstring exact = Unescaped(commandLine);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION started{};
-  if (!CreateProcessW(nullptr, &exact[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &started)) {
+  // The program named apart from the command line, so that a command line
+  // too long for Windows still finds it.
+  const std::wstring application =
+      exact.size() > 1 && exact[0] == L'"' ? exact.substr(1, exact.find(L'"', 1) - 1) : L"";
+  if (!CreateProcessW(application.empty() ? nullptr : application.c_str(), &exact[0], nullptr,
+                      nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
     Print(L"[start failed] error " + std::to_wstring(GetLastError()) + L"\n");
     return 125;
   }
@@ -353,6 +445,7 @@ int wmain(int argc, wchar_t **argv) {
   const DWORD begin = GetTickCount();
   DWORD encoderSeen = 0;
   bool meddled = false;
+  ProgressWatch progress(options);
   int exitCode = 124;
   for (;;) {
     if (WaitForSingleObject(process, 20) == WAIT_OBJECT_0) {
@@ -381,6 +474,7 @@ int wmain(int argc, wchar_t **argv) {
           KillEncoder(encoder);
       }
     }
+    progress.Look(started.dwProcessId);
     if (options.answer == Answer::None)
       continue;
     Search search{started.dwProcessId, {}};

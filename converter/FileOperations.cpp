@@ -24,9 +24,9 @@ std::string GetBaseName(const std::string &path) {
   return path.substr(folderEnd, dot - folderEnd);
 }
 
-std::string ShellPathList(const std::string &path) {
-  std::string list = path;
-  list.push_back('\0');
-  list.push_back('\0');
+std::u16string ShellPathList(const std::u16string &path) {
+  std::u16string list = path;
+  list.push_back(u'\0');
+  list.push_back(u'\0');
   return list;
 }

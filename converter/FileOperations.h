@@ -2,7 +2,7 @@
 
 #include <string>
 
-// Paths are backslash-separated text in the system's ANSI code page.
+// Paths are backslash-separated UTF-8 text.
 
 // The folder part of `path`, up to and including its last backslash; empty
 // when it has none.
@@ -13,17 +13,22 @@ std::string GetFolder(const std::string &path);
 // the last backslash (no extension to replace), before anything is changed.
 std::string GetBaseName(const std::string &path);
 
-// What the shell's copy reported.
-struct CopyOutcome {
-  int result = 0;       // SHFileOperation's return value: 0 when it copied
-  bool aborted = false; // the user cancelled, or declined to replace a file
+// What one of the shell's file operations reported.
+struct ShellOutcome {
+  int result = 0;       // SHFileOperation's return value: 0 when it was done
+  bool aborted = false; // the user cancelled, or declined to replace or delete a file
   std::string reason;   // the result in words, when it is not 0
   bool succeeded() const { return result == 0 && !aborted; }
 };
 
 // Copies the one file `source` to the path `destination` through the shell,
 // with its own progress, overwrite question and error displays.
-CopyOutcome ShellCopy(const std::string &source, const std::string &destination);
+ShellOutcome ShellCopy(const std::string &source, const std::string &destination);
+
+// Moves the one file `path` to the Recycle Bin through the shell, silently.
+// Where the drive has none or the file is too large for it, the shell asks
+// before deleting it for good; declining aborts.
+ShellOutcome MoveToRecycleBin(const std::string &path);
 
 // A path as the shell's list of one path: the path and two NULs after it.
-std::string ShellPathList(const std::string &path);
+std::u16string ShellPathList(const std::u16string &path);

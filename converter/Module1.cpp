@@ -13,9 +13,7 @@ int Main() {
   const ArgumentText argument = ReadArgumentText();
   if (!argument.exact)
     throw RunFailure("read the dropped file's name", argument.text,
-                     "The name holds characters that the system's ANSI code page cannot "
-                     "hold exactly, and the encoder takes only such names.",
-                     std::string(kNothingChanged) + " Rename the file and drop it again.");
+                     "The command line is not valid Unicode text.", kNothingChanged);
   if (argument.text.empty()) {
     ShowMessage(kBeginText, kBeginTitle, kBoxPlain);
     return ExitNotStarted;

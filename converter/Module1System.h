@@ -2,11 +2,14 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 // What the run needs of the system, in the program's own terms. The Windows
-// build links windows/Module1System.cpp; the unit tests link a fake.
+// build links windows/Module1System.cpp; the unit tests link a fake. Names
+// and texts are UTF-8; only the encoder's command line is in the system's
+// ANSI code page, which the encoder takes.
 
 // The outcome of one system call: `ok`, or the system's reason for failing.
 struct SystemResult {
@@ -41,8 +44,20 @@ struct EncoderStart {
   SystemResult result;              // whether the process could be started
   std::unique_ptr<Encoder> encoder; // set when it was
 };
-// Starts `application` with `commandLine`, its window minimized.
-EncoderStart StartEncoder(const std::string &application, const std::string &commandLine);
+// Starts `application` with `ansiCommandLine`, its window minimized.
+EncoderStart StartEncoder(const std::string &application, const std::string &ansiCommandLine);
+
+// `text` in the system's ANSI code page, when each of its characters has an
+// exact form there, the way back gives the same text, and no best fit (as
+// a for U+FF41) was used: a best-fit name could name another file.
+std::optional<std::string> ExactAnsi(const std::string &text);
+
+struct ShortPath {
+  SystemResult result; // fails when the file has no short name
+  std::string path;
+};
+// The short (8.3) form of an existing file's path, as its volume keeps it.
+ShortPath ShortPathOf(const std::string &path);
 
 struct WaitOutcome {
   enum Kind {
@@ -126,6 +141,11 @@ struct Comparison {
   bool same = false; // both files hold exactly the same bytes
 };
 Comparison CompareFileBytes(const std::string &first, const std::string &second);
+
+// Makes `newPath` a hard link to the file `existing`, or where the volume
+// cannot (another volume, no links there) a copy of it; fails when anything
+// is at `newPath` already.
+SystemResult LinkOrCopyFile(const std::string &existing, const std::string &newPath);
 
 // Deletes the one file at `path` (not a pattern).
 SystemResult RemoveFile(const std::string &path);

@@ -1,5 +1,6 @@
 #include "OneConversion.h"
 
+#include "EncoderNames.h"
 #include "FileOperations.h"
 #include "RunFailure.h"
 
@@ -24,7 +25,7 @@ bool Unchanged(const PathFacts &before, const PathFacts &after) {
          after.bytes == before.bytes && after.lastWrite == before.lastWrite;
 }
 
-std::string CopyFailureReason(const CopyOutcome &copy) {
+std::string CopyFailureReason(const ShellOutcome &copy) {
   if (copy.aborted)
     return "The copy was cancelled, or the existing file was not to be replaced.";
   return copy.reason;
@@ -60,7 +61,6 @@ OneConversion::OneConversion(std::string sourcePath, const Conversion &conversio
   // A name without an extension has no converted name: Start says so.
   try {
     const std::string baseName = GetBaseName(sourcePath_);
-    commandLine_ = EncoderCommandLine(conversion_, sourcePath_, baseName);
     workFile_ = WorkFileFor(conversion_, baseName);
     targetFile_ = TargetFileFor(conversion_, sourcePath_, baseName);
   } catch (const RunFailure &) {
@@ -74,27 +74,52 @@ void OneConversion::Start() {
   if (workFile_.empty())
     GetBaseName(sourcePath_); // throws the naming failure
 
-  source_ = OpenForReading(sourcePath_, Sharing::ReadOnly);
-  if (!source_.result.ok)
-    throw RunFailure("open the dropped file", sourcePath_, source_.result.reason, kNothingChanged);
+  // Noted before anything else: the original must be just so when it goes.
   sourceAtStart_ = LookAtPath(sourcePath_);
-  if (!sourceAtStart_.result.ok)
-    throw RunFailure("open the dropped file", sourcePath_, sourceAtStart_.result.reason,
+  if (!sourceAtStart_.result.ok || !sourceAtStart_.exists)
+    throw RunFailure("open the dropped file", sourcePath_,
+                     sourceAtStart_.result.ok ? "The system cannot find the file specified."
+                                              : sourceAtStart_.result.reason,
                      kNothingChanged);
-  ByteSource sourceBytes = BytesOf(*source_.file);
-  originalLength_ = ReadOriginalLength(conversion_.sourceKind, sourceBytes);
-
-  // Claiming the work file first means that a file already there, someone
-  // else's or another run's, is never overwritten or deleted by this run.
-  const SystemResult reserved = ReserveNewFile(workFile_);
-  if (!reserved.ok)
-    throw RunFailure("reserve the work file", workFile_, reserved.reason,
-                     std::string(kNothingChanged) + " Any file already at " + workFile_ +
-                         " was left as it was.");
-  workFileHeld_ = true;
+  std::string sourceName = EncoderInputNameFor(sourcePath_).ansi;
+  if (sourceName.empty()) {
+    // A name the encoder cannot take: it reads a stand-in of an ASCII name,
+    // made before the original is held (a link needs the file unheld).
+    standIn_ = StandInFor(sourceAtStart_.identity.volume, sourceAtStart_.identity.index,
+                          conversion_.sourceKind);
+    const SystemResult linked = LinkOrCopyFile(sourcePath_, standIn_);
+    if (!linked.ok)
+      throw RunFailure("give the encoder a name it can read", standIn_, linked.reason,
+                       std::string(kNothingChanged) + " Any file already at " + standIn_ +
+                           " was left as it was.");
+    standInHeld_ = true;
+    sourceName = standIn_;
+  }
 
   Guarded([&] {
-    EncoderStart started = StartEncoder(kEncoderPath, commandLine_);
+    source_ = OpenForReading(sourcePath_, Sharing::ReadOnly);
+    if (!source_.result.ok)
+      throw RunFailure("open the dropped file", sourcePath_, source_.result.reason,
+                       kNothingChanged);
+    ByteSource sourceBytes = BytesOf(*source_.file);
+    originalLength_ = ReadOriginalLength(conversion_.sourceKind, sourceBytes);
+
+    // Claiming the work file first means that a file already there, someone
+    // else's or another run's, is never overwritten or deleted by this run.
+    const SystemResult reserved = ReserveNewFile(workFile_);
+    if (!reserved.ok)
+      throw RunFailure("reserve the work file", workFile_, reserved.reason,
+                       std::string(kNothingChanged) + " Any file already at " + workFile_ +
+                           " was left as it was.");
+    workFileHeld_ = true;
+
+    // Reserved under its own name first: only an existing file has a short name.
+    const EncoderName workName = EncoderNameFor(workFile_);
+    if (workName.kind == EncoderName::None)
+      throw RunFailure("read the dropped file's name", workFile_, kNoAnsiNameReason,
+                       OriginalKept(sourcePath_) + " Rename the file and drop it again.");
+    EncoderStart started =
+        StartEncoder(kEncoderPath, EncoderCommandLine(conversion_, sourceName, workName.ansi));
     if (!started.result.ok)
       throw RunFailure("start the encoder", kEncoderPath, started.result.reason,
                        OriginalKept(sourcePath_));
@@ -117,11 +142,33 @@ void OneConversion::Finish(unsigned long exitCode) {
   encoder_.reset();
   Guarded([&] { CheckAndPlace(exitCode); });
 
+  // The stand-in, a second name of the original, goes once the original is
+  // let go of: while it is held, no name of it can be removed.
   source_.file.reset();
-  const SystemResult sourceRemoved = RemoveFile(sourcePath_);
-  if (!sourceRemoved.ok)
-    throw RunFailure("delete the original file", sourcePath_, sourceRemoved.reason,
-                     "The converted file is at " + targetFile_ + ". " + OriginalKept(sourcePath_));
+  if (standInHeld_) {
+    standInHeld_ = false;
+    const SystemResult removed = RemoveFile(standIn_);
+    if (!removed.ok)
+      throw RunFailure("remove the encoder's stand-in", standIn_, removed.reason,
+                       "The converted file is at " + targetFile_ + ". " +
+                           OriginalKept(sourcePath_));
+  }
+
+  // To the Recycle Bin, not deleted for good: a WAV cannot be had back from
+  // its MP3, and the wrong folder dropped should cost nothing.
+  const ShellOutcome recycled = MoveToRecycleBin(sourcePath_);
+  const PathFacts left = LookAtPath(sourcePath_);
+  if (!recycled.succeeded() || left.exists || !left.result.ok) {
+    const std::string reason =
+        recycled.aborted ? "It could not go to the Recycle Bin, and deleting it for good was "
+                           "declined."
+        : !recycled.succeeded() ? recycled.reason
+        : left.result.ok        ? "It is still there after the shell moved it."
+                                : left.result.reason;
+    throw RunFailure("move the original file to the Recycle Bin", sourcePath_, reason,
+                     "Your original file is still at " + sourcePath_ +
+                         ", and the converted file is at " + targetFile_ + ".");
+  }
 }
 
 std::string OneConversion::Abandon() {
@@ -138,13 +185,25 @@ std::string OneConversion::Abandon() {
 }
 
 std::string OneConversion::DiscardWorkFile() {
+  std::string said = DiscardStandIn();
   if (!workFileHeld_)
-    return "";
+    return said;
   workFileHeld_ = false;
   const SystemResult removed = RemoveFile(workFile_);
   if (removed.ok)
-    return " The work file " + workFile_ + " was removed.";
-  return " The work file " + workFile_ + " could not be removed: " + removed.reason;
+    return said + " The work file " + workFile_ + " was removed.";
+  return said + " The work file " + workFile_ + " could not be removed: " + removed.reason;
+}
+
+std::string OneConversion::DiscardStandIn() {
+  if (!standInHeld_)
+    return "";
+  standInHeld_ = false;
+  source_.file.reset(); // no name of a held file can be removed
+  const SystemResult removed = RemoveFile(standIn_);
+  return removed.ok
+             ? ""
+             : " The encoder's stand-in " + standIn_ + " could not be removed: " + removed.reason;
 }
 
 double OneConversion::Share() const {
@@ -209,7 +268,7 @@ void OneConversion::CheckAndPlace(unsigned long exitCode) {
                        "file's name: " +
                            TargetFile + ".",
                        kept + " Nothing in " + TargetFile + " was changed.");
-    const CopyOutcome copy = ShellCopy(WorkFile, TargetFile);
+    const ShellOutcome copy = ShellCopy(WorkFile, TargetFile);
     if (!copy.succeeded())
       throw RunFailure(step, TargetFile, CopyFailureReason(copy),
                        kept + " " + TargetAfterFailedCopy(targetBefore, TargetFile, WorkFile));

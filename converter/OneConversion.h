@@ -24,7 +24,7 @@ public:
   void Start();
 
   // The encoder has ended: checks that the result is whole, copies it into
-  // place and deletes the work file and the original.
+  // place, deletes the work file and moves the original to the Recycle Bin.
   void Finish(unsigned long exitCode);
   // The wait for the encoder failed: it may still be writing.
   void FinishAfterFailedWait(const SystemResult &failure);
@@ -46,15 +46,20 @@ private:
   // Runs `step`; a failure gets what became of the work file added to it.
   void Guarded(const std::function<void()> &step);
   void CheckAndPlace(unsigned long exitCode);
-  // Removes the work file if it is still this conversion's; what became of it.
+  // Removes the work file (and any stand-in) if it is still this
+  // conversion's; what became of it.
   std::string DiscardWorkFile();
+  // Removes the stand-in, if any; says only what could not be removed.
+  std::string DiscardStandIn();
 
   std::string sourcePath_;
   Conversion conversion_;
-  std::string commandLine_, workFile_, targetFile_;
+  std::string workFile_, targetFile_;
   Opened source_;
   PathFacts sourceAtStart_;
   OriginalLength originalLength_;
   bool workFileHeld_ = false; // reserved by this conversion and not yet removed
+  std::string standIn_;       // the encoder's name for the original, when it has none
+  bool standInHeld_ = false;
   std::unique_ptr<Encoder> encoder_;
 };

@@ -45,10 +45,9 @@ std::optional<Conversion> ConversionFor(const std::string &sourceKind) {
   return std::nullopt;
 }
 
-std::string EncoderCommandLine(const Conversion &conversion, const std::string &sourcePath,
-                               const std::string &baseName) {
-  return conversion.commandPrefix + Quoted(sourcePath) + " " +
-         Quoted(WorkFileFor(conversion, baseName));
+std::string EncoderCommandLine(const Conversion &conversion, const std::string &sourceName,
+                               const std::string &workName) {
+  return conversion.commandPrefix + Quoted(sourceName) + " " + Quoted(workName);
 }
 
 std::string WorkFileFor(const Conversion &conversion, const std::string &baseName) {

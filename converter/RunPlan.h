@@ -41,8 +41,10 @@ struct Conversion {
 // Empty for a kind the encoder is not run on.
 std::optional<Conversion> ConversionFor(const std::string &sourceKind);
 
-std::string EncoderCommandLine(const Conversion &conversion, const std::string &sourcePath,
-                               const std::string &baseName);
+// The encoder's command line, with the names by which it is to open the
+// source and the work file (in the ANSI code page, as it takes them).
+std::string EncoderCommandLine(const Conversion &conversion, const std::string &sourceName,
+                               const std::string &workName);
 std::string WorkFileFor(const Conversion &conversion, const std::string &baseName);
 std::string TargetFileFor(const Conversion &conversion, const std::string &sourcePath,
                           const std::string &baseName);

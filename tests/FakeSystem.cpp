@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -26,9 +27,20 @@ void Log(const std::string &call) {
   Get().calls.push_back(call);
 }
 
+// Held under this name or another of the same file (a hard link).
 bool Held(const std::string &path) {
-  const auto it = Get().held.find(Resolve(path));
-  return it != Get().held.end() && it->second > 0;
+  const auto file = Get().files.find(Resolve(path));
+  for (const auto &[heldPath, count] : Get().held) {
+    if (count <= 0)
+      continue;
+    if (heldPath == Resolve(path))
+      return true;
+    const auto held = Get().files.find(heldPath);
+    if (file != Get().files.end() && held != Get().files.end() &&
+        held->second.index == file->second.index)
+      return true;
+  }
+  return false;
 }
 
 // The path in the last pair of double quotes: where the encoder writes.
@@ -102,6 +114,10 @@ std::string Resolve(const std::string &path) {
     resolved += (resolved.empty() ? "" : "\\") + part;
   for (char &c : resolved)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  // A short name leads to its file.
+  for (const auto &[longPath, shortPath] : Get().shortNameOf)
+    if (resolved == shortPath)
+      return longPath;
   return resolved;
 }
 
@@ -311,7 +327,7 @@ SystemResult RemoveFile(const std::string &path) {
   return {};
 }
 
-CopyOutcome ShellCopy(const std::string &source, const std::string &destination) {
+ShellOutcome ShellCopy(const std::string &source, const std::string &destination) {
   Log("copy " + source + " -> " + destination);
   if (Get().copyThrows)
     throw std::runtime_error("out of memory");
@@ -319,7 +335,7 @@ CopyOutcome ShellCopy(const std::string &source, const std::string &destination)
   const std::string into = Get().folders.count(Resolve(destination)) != 0
                                ? destination + "\\" + FileName(source)
                                : destination;
-  CopyOutcome outcome;
+  ShellOutcome outcome;
   if (Get().declineOverwrite && Exists(into)) {
     outcome.result = kCancelled;
     outcome.aborted = true;
@@ -335,6 +351,82 @@ CopyOutcome ShellCopy(const std::string &source, const std::string &destination)
     outcome.reason = "The copy failed.";
   } else {
     PutFile(into, Get().copyWritesWrongBytes ? "garbled" : Contents(source));
+  }
+  return outcome;
+}
+
+std::optional<std::string> ExactAnsi(const std::string &text) {
+  std::string ansi;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      ansi += text[i++];
+      continue;
+    }
+    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    if (Get().ansiCharacters.count(text.substr(i, length)) == 0)
+      return std::nullopt;
+    // Its one byte in the code page: for a Latin-1 character, its number.
+    ansi += static_cast<char>(length == 2 ? ((c & 0x1F) << 6) | (text[i + 1] & 0x3F) : '#');
+    i += length;
+  }
+  return ansi;
+}
+
+ShortPath ShortPathOf(const std::string &path) {
+  ShortPath result;
+  const std::string key = Resolve(path);
+  const auto given = Get().shortNameOf.find(key);
+  if (!Exists(path) || (!Get().shortNames && given == Get().shortNameOf.end())) {
+    result.result = kNotFound;
+    return result;
+  }
+  if (given != Get().shortNameOf.end()) {
+    result.path = given->second;
+    return result;
+  }
+  // Each part of the path outside the code page gets a short name of its own.
+  std::stringstream parts(key);
+  for (std::string part; std::getline(parts, part, '\\');) {
+    if (!result.path.empty())
+      result.path += '\\';
+    if (ExactAnsi(part)) {
+      result.path += part;
+      continue;
+    }
+    const std::size_t dot = part.rfind('.');
+    result.path += "_~" + std::to_string(++Get().shortNamesGiven) +
+                   (dot == std::string::npos ? "" : part.substr(dot));
+  }
+  Get().shortNameOf[key] = result.path;
+  return result;
+}
+
+SystemResult LinkOrCopyFile(const std::string &existing, const std::string &newPath) {
+  Log("link " + existing + " -> " + newPath);
+  if (Fails("link"))
+    return kAccessDenied;
+  if (!Exists(existing))
+    return kNotFound;
+  if (Exists(newPath))
+    return kFileExists;
+  Get().files[Resolve(newPath)] = Get().files.at(Resolve(existing)); // one file, two names
+  return {};
+}
+
+ShellOutcome MoveToRecycleBin(const std::string &path) {
+  Log("recycle " + path);
+  ShellOutcome outcome;
+  if (Fails("recycle") || Held(path) || !Exists(path)) {
+    outcome.result = 0x402;
+    outcome.reason = "An unknown error occurred.";
+  } else if (Get().recycleDeclined) {
+    outcome.result = kCancelled;
+    outcome.aborted = true;
+    outcome.reason = "The operation was canceled by the user.";
+  } else {
+    Get().recycleBin[Resolve(path)] = Contents(path);
+    Get().files.erase(Resolve(path));
   }
   return outcome;
 }

@@ -77,8 +77,21 @@ struct State {
   bool copyWritesWrongBytes = false;
   bool copyStopsPartWay = false;
 
+  // The fake's ANSI code page: ASCII and these UTF-8 characters.
+  std::set<std::string> ansiCharacters = {"\xc3\xa9"}; // é
+  // Whether the disk gives files short (8.3) names, and those it gave, by
+  // resolved long path.
+  bool shortNames = true;
+  std::map<std::string, std::string> shortNameOf;
+  int shortNamesGiven = 0;
+
+  // The Recycle Bin: what was moved there, by resolved path. Declining to
+  // delete for good what cannot go there, as a user can.
+  std::map<std::string, std::string> recycleBin;
+  bool recycleDeclined = false;
+
   // Operations that fail, as "reserve", "wait", "look PATH", "open PATH",
-  // "read PATH", "compare" or "remove PATH".
+  // "read PATH", "compare", "remove PATH" or "recycle".
   std::set<std::string> failing;
   // The shell's copy throws, as something unforeseen would.
   bool copyThrows = false;

@@ -48,8 +48,8 @@ TEST(GetBaseName, FailureNamesThePathAndChangesNothing) {
 }
 
 TEST(ShellPathList, EndsInTwoNuls) {
-  const std::string list = ShellPathList("C:\\song.wav");
-  EXPECT_EQ(list, std::string("C:\\song.wav\0\0", 13));
+  const std::u16string list = ShellPathList(u"C:\\\u66f2.wav");
+  EXPECT_EQ(list, std::u16string(u"C:\\\u66f2.wav\0\0", 10));
 }
 
 } // namespace

@@ -67,11 +67,12 @@ TEST_P(Converts, ReplacesTheSourceWithTheConvertedFile) {
 
   EXPECT_THAT(Calls(),
               ElementsAre("reserve " + c.work, c.commandLine, "copy " + c.work + " -> " + c.target,
-                          "remove " + c.work, "remove " + c.source));
+                          "remove " + c.work, "recycle " + c.source));
   EXPECT_THAT(Boxes(), IsEmpty());
   EXPECT_EQ(fake::Contents(c.target), fake::Get().encoderOutput);
   EXPECT_FALSE(fake::Exists(c.source));
   EXPECT_FALSE(fake::Exists(c.work));
+  EXPECT_EQ(fake::Get().recycleBin.at(fake::Resolve(c.source)), fromMp3 ? kMp3 : kWav);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,12 +147,11 @@ TEST_P(RefusedBeforeWriting, ShowsTheErrorAndChangesNothing) {
   EXPECT_EQ(fake::Contents("C:\\x\\songmp3"), "original audio");
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, RefusedBeforeWriting,
-                         testing::Values(
-                             // A name that does not convert exactly could name another file.
-                             RefusalCase{"\"C:\\x\\?.mp3\"", false, "ANSI code page"},
-                             RefusalCase{"\"C:\\x\\songmp3\"", true, "File: C:\\x\\songmp3"},
-                             RefusalCase{"\"C:\\my.dir\\songmp3\"", true, "no extension"}));
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, RefusedBeforeWriting,
+    testing::Values(RefusalCase{"\"C:\\x\\?.mp3\"", false, "not valid Unicode"},
+                    RefusalCase{"\"C:\\x\\songmp3\"", true, "File: C:\\x\\songmp3"},
+                    RefusalCase{"\"C:\\my.dir\\songmp3\"", true, "no extension"}));
 
 // Failures once the work file is reserved: the source always stays.
 
@@ -273,7 +273,7 @@ TEST_F(RunOfSong, DecliningToReplaceAnExistingTargetKeepsBothFiles) {
   EXPECT_EQ(fake::Contents(kTarget), "older conversion");
   ExpectSourceKept();
   EXPECT_FALSE(fake::Exists(kWork));
-  EXPECT_THAT(Calls(), testing::Not(testing::Contains("remove C:\\Music\\song.mp3")));
+  EXPECT_THAT(Calls(), testing::Not(testing::Contains("recycle C:\\Music\\song.mp3")));
   EXPECT_THAT(ErrorBoxText(), HasSubstr("C:\\Music\\song.wav was not replaced."));
 }
 
@@ -312,7 +312,7 @@ TEST_P(CopyCheckFails, KeepsTheSourceWhenTheTargetIsNotTheConvertedFile) {
 
   ExpectSourceKept();
   EXPECT_FALSE(fake::Exists(kWork));
-  EXPECT_THAT(Calls(), testing::Not(testing::Contains("remove C:\\Music\\song.mp3")));
+  EXPECT_THAT(Calls(), testing::Not(testing::Contains("recycle C:\\Music\\song.mp3")));
   EXPECT_THAT(ErrorBoxText(), HasSubstr("could not check the copied file"));
   EXPECT_THAT(ErrorBoxText(), HasSubstr(GetParam().expectedInBox));
 }
@@ -333,18 +333,42 @@ TEST_F(RunOfSong, AWorkFileThatCannotBeDeletedKeepsTheSource) {
   EXPECT_THAT(ErrorBoxText(), HasSubstr("could not delete the work file"));
 }
 
-TEST_F(RunOfSong, ASourceThatCannotBeDeletedIsSaid) {
-  fake::Get().failing = {"remove C:\\Music\\song.mp3"};
+// The original goes to the Recycle Bin; when it cannot, both files stay.
+
+struct RecycleCase {
+  const char *name;
+  bool declined, fails;
+  const char *reason;
+};
+void PrintTo(const RecycleCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class RecycleFails : public RunOfSong, public testing::WithParamInterface<RecycleCase> {};
+
+TEST_P(RecycleFails, KeepsTheOriginalBesideTheConvertedFileAndSaysSo) {
+  fake::Get().recycleDeclined = GetParam().declined;
+  if (GetParam().fails)
+    fake::Get().failing = {"recycle"};
 
   EXPECT_EQ(DropSong(), ExitFailed);
 
   ExpectSourceKept();
+  EXPECT_THAT(fake::Get().recycleBin, IsEmpty());
   EXPECT_EQ(fake::Contents(kTarget), kWavOfMp3);
   EXPECT_FALSE(fake::Exists(kWork));
   const std::string box = ErrorBoxText();
-  EXPECT_THAT(box, HasSubstr("could not delete the original file"));
-  EXPECT_THAT(box, HasSubstr("The converted file is at C:\\Music\\song.wav."));
+  EXPECT_THAT(box, HasSubstr("could not move the original file to the Recycle Bin"));
+  EXPECT_THAT(box, HasSubstr(GetParam().reason));
+  EXPECT_THAT(box, HasSubstr("Your original file is still at C:\\Music\\song.mp3, and the "
+                             "converted file is at C:\\Music\\song.wav."));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, RecycleFails,
+    testing::Values(RecycleCase{"Declined", true, false, "deleting it for good was declined"},
+                    RecycleCase{"Failed", false, true, "An unknown error occurred."}),
+    [](const testing::TestParamInfo<RecycleCase> &info) { return info.param.name; });
 
 TEST_F(RunOfSong, AnUnforeseenFailureEndsTheRunWithTheOriginalInPlace) {
   fake::Get().copyThrows = true;
@@ -353,7 +377,7 @@ TEST_F(RunOfSong, AnUnforeseenFailureEndsTheRunWithTheOriginalInPlace) {
 
   ExpectSourceKept();
   EXPECT_FALSE(fake::Exists(kWork));
-  EXPECT_THAT(Calls(), testing::Not(testing::Contains("remove C:\\Music\\song.mp3")));
+  EXPECT_THAT(Calls(), testing::Not(testing::Contains("recycle C:\\Music\\song.mp3")));
   EXPECT_THAT(ErrorBoxText(), HasSubstr("Reason: out of memory"));
   EXPECT_THAT(ErrorBoxText(), HasSubstr("Your original file was kept: C:\\Music\\song.mp3."));
   EXPECT_THAT(ErrorBoxText(), HasSubstr("The work file C:\\song.wav was removed."));
@@ -508,7 +532,7 @@ TEST_P(InWorkFolder, TheResultStaysAndOnlyTheSourceIsDeleted) {
 
   ASSERT_EQ(Calls().size(), 3u);
   EXPECT_THAT(Calls()[0], HasSubstr("reserve C:\\"));
-  EXPECT_THAT(Calls()[2], HasSubstr("remove "));
+  EXPECT_THAT(Calls()[2], HasSubstr("recycle "));
   EXPECT_EQ(fake::Contents("C:\\song.wav"), kWavOfMp3);
   EXPECT_FALSE(fake::Exists("C:\\song.mp3"));
 }

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, Kind,
 
 TEST(EncoderCommandLine, DecodesMp3ExactlyAsTheEncoderIsToBeCalled) {
   const Conversion conversion = *ConversionFor("mp3");
-  EXPECT_EQ(EncoderCommandLine(conversion, "C:\\Music\\song.mp3", "song"),
+  EXPECT_EQ(EncoderCommandLine(conversion, "C:\\Music\\song.mp3", "C:\\song.wav"),
             "C:\\lame-3.93\\lame.exe --decode -h -b 96 -S \"C:\\Music\\song.mp3\" "
             "\"C:\\song.wav\"");
   EXPECT_EQ(WorkFileFor(conversion, "song"), "C:\\song.wav");
@@ -69,7 +69,7 @@ TEST(EncoderCommandLine, DecodesMp3ExactlyAsTheEncoderIsToBeCalled) {
 
 TEST(EncoderCommandLine, EncodesWavAt96Kbits) {
   const Conversion conversion = *ConversionFor("wav");
-  EXPECT_EQ(EncoderCommandLine(conversion, "C:\\Music\\take1.wav", "take1"),
+  EXPECT_EQ(EncoderCommandLine(conversion, "C:\\Music\\take1.wav", "C:\\take1.mp3"),
             "C:\\lame-3.93\\lame.exe -h -b 96 -S \"C:\\Music\\take1.wav\" \"C:\\take1.mp3\"");
   EXPECT_EQ(WorkFileFor(conversion, "take1"), "C:\\take1.mp3");
   EXPECT_EQ(TargetFileFor(conversion, "C:\\Music\\take1.wav", "take1"), "C:\\Music\\take1.mp3");

@@ -54,23 +54,41 @@ std::string ShellCopyReason(int result) {
 }
 } // namespace
 
-CopyOutcome ShellCopy(const std::string &source, const std::string &destination) {
-  const std::string from = ShellPathList(source);
-  const std::string to = ShellPathList(destination);
-  SHFILEOPSTRUCTA operation{};
+namespace {
+ShellOutcome RunShellOperation(UINT function, const std::string &from, const std::string *to,
+                               FILEOP_FLAGS flags) {
+  const std::wstring fromWide = Wide(from);
+  const std::u16string fromList = ShellPathList(std::u16string(fromWide.begin(), fromWide.end()));
+  const std::wstring toWide = to != nullptr ? Wide(*to) : std::wstring();
+  const std::u16string toList = ShellPathList(std::u16string(toWide.begin(), toWide.end()));
+  SHFILEOPSTRUCTW operation{};
   operation.hwnd = nullptr;
-  operation.wFunc = FO_COPY;
-  operation.pFrom = from.c_str();
-  operation.pTo = to.c_str();
-  operation.fFlags = 0;
+  operation.wFunc = function;
+  operation.pFrom = reinterpret_cast<const wchar_t *>(fromList.c_str());
+  operation.pTo = to != nullptr ? reinterpret_cast<const wchar_t *>(toList.c_str()) : nullptr;
+  operation.fFlags = flags;
   operation.fAnyOperationsAborted = FALSE;
   operation.hNameMappings = nullptr;
   operation.lpszProgressTitle = nullptr;
 
-  CopyOutcome outcome;
-  outcome.result = SHFileOperationA(&operation);
+  ShellOutcome outcome;
+  outcome.result = SHFileOperationW(&operation);
   outcome.aborted = operation.fAnyOperationsAborted != FALSE;
   if (outcome.result != 0)
     outcome.reason = ShellCopyReason(outcome.result);
   return outcome;
+}
+} // namespace
+
+ShellOutcome ShellCopy(const std::string &source, const std::string &destination) {
+  // No flags: the shell's own progress, question and error displays.
+  return RunShellOperation(FO_COPY, source, &destination, 0);
+}
+
+ShellOutcome MoveToRecycleBin(const std::string &path) {
+  // Silent where there is a Recycle Bin; where there is none, or the file is
+  // too large for it, the shell asks before deleting it for good.
+  return RunShellOperation(FO_DELETE, path, nullptr,
+                           FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_WANTNUKEWARNING | FOF_SILENT |
+                               FOF_NOERRORUI);
 }

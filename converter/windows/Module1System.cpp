@@ -1,6 +1,7 @@
 // The run's system operations on Windows.
 #include "../Module1System.h"
 #include "../RunPlan.h"
+#include "../Unicode.h"
 #include "ProgressWindow.h"
 #include "Win32Support.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 UniqueHandle OpenToCompare(const std::string &path) {
-  return UniqueHandle(CreateFileA(path.c_str(), GENERIC_READ,
+  return UniqueHandle(CreateFileW(Wide(path).c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
@@ -64,8 +65,16 @@ ArgumentText ReadArgumentText() {
   const std::wstring_view wide = ArgumentsAfterProgramName(commandLine);
   ArgumentText argument;
   argument.commandLineLength = std::wcslen(commandLine);
+  const std::optional<std::string> text = Utf8FromUtf16(std::u16string(wide.begin(), wide.end()));
+  argument.exact = text.has_value();
+  argument.text = text.value_or(std::string(wide.begin(), wide.end()));
+  return argument;
+}
+
+std::optional<std::string> ExactAnsi(const std::string &text) {
+  const std::wstring wide = Wide(text);
   if (wide.empty())
-    return argument;
+    return std::string();
   // Best-fit mapping could turn a name into that of another, existing file,
   // so any character without an exact ANSI form makes the text inexact. A
   // UTF-8 code page holds every character but takes neither that flag nor
@@ -77,29 +86,44 @@ ArgumentText ReadArgumentText() {
   const int wideLength = static_cast<int>(wide.size());
   const int length = WideCharToMultiByte(CP_ACP, flags, wide.data(), wideLength, nullptr, 0,
                                          nullptr, usedDefaultReport);
-  argument.exact = false;
   if (length <= 0)
-    return argument;
-  argument.text.resize(static_cast<std::size_t>(length));
-  if (WideCharToMultiByte(CP_ACP, flags, wide.data(), wideLength, &argument.text[0], length,
-                          nullptr, usedDefaultReport) != length ||
+    return std::nullopt;
+  std::string ansi(static_cast<std::size_t>(length), '\0');
+  if (WideCharToMultiByte(CP_ACP, flags, wide.data(), wideLength, &ansi[0], length, nullptr,
+                          usedDefaultReport) != length ||
       usedDefault)
-    return argument;
+    return std::nullopt;
   // The way back must give the same characters, or the ANSI text names some
   // other file.
   std::wstring back(wide.size(), L'\0');
-  const int backLength = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, argument.text.data(),
-                                             length, &back[0], wideLength);
-  argument.exact = backLength == wideLength && std::wstring_view(back) == wide;
-  return argument;
+  const int backLength =
+      MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi.data(), length, &back[0], wideLength);
+  if (backLength != wideLength || back != wide)
+    return std::nullopt;
+  return ansi;
+}
+
+ShortPath ShortPathOf(const std::string &path) {
+  ShortPath result;
+  const std::wstring wide = Wide(path);
+  const DWORD size = GetShortPathNameW(wide.c_str(), nullptr, 0);
+  std::wstring shortPath(size, L'\0');
+  const DWORD length = size == 0 ? 0 : GetShortPathNameW(wide.c_str(), &shortPath[0], size);
+  if (length == 0 || length >= size) {
+    result.result = LastErrorResult();
+    return result;
+  }
+  shortPath.resize(length);
+  result.path = Utf8(shortPath);
+  return result;
 }
 
 void ShowMessage(const std::string &text, const std::string &title, unsigned flags) {
-  MessageBoxA(nullptr, text.c_str(), title.c_str(), flags);
+  MessageBoxW(nullptr, Wide(text).c_str(), Wide(title).c_str(), flags);
 }
 
 SystemResult ReserveNewFile(const std::string &path) {
-  UniqueHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  UniqueHandle file(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid())
     return LastErrorResult();
@@ -120,14 +144,16 @@ private:
 };
 } // namespace
 
-EncoderStart StartEncoder(const std::string &application, const std::string &commandLine) {
+EncoderStart StartEncoder(const std::string &application, const std::string &ansiCommandLine) {
   EncoderStart started;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOWMINIMIZED;
   PROCESS_INFORMATION process{};
-  std::vector<char> mutableCommandLine(commandLine.begin(), commandLine.end());
+  // The encoder takes an ANSI command line: every name on it has an exact
+  // ANSI form (or is a short name that has).
+  std::vector<char> mutableCommandLine(ansiCommandLine.begin(), ansiCommandLine.end());
   mutableCommandLine.push_back('\0');
   if (!CreateProcessA(application.c_str(), mutableCommandLine.data(), nullptr, nullptr, FALSE, 0,
                       nullptr, nullptr, &startup, &process)) {
@@ -188,7 +214,7 @@ PathFacts LookAtPath(const std::string &path) {
   PathFacts facts;
   // Attributes only: this open takes no share of the file's data, so it
   // works on a file that another handle holds, and opens folders too.
-  UniqueHandle handle(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+  UniqueHandle handle(CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!handle.valid()) {
@@ -219,7 +245,7 @@ Opened OpenForReading(const std::string &path, Sharing sharing) {
   const DWORD share = sharing == Sharing::ReadOnly
                           ? FILE_SHARE_READ
                           : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  UniqueHandle handle(CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+  UniqueHandle handle(CreateFileW(Wide(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER size{};
   if (!handle.valid() || !GetFileSizeEx(handle.get(), &size)) {
@@ -261,8 +287,21 @@ Comparison CompareFileBytes(const std::string &first, const std::string &second)
   }
 }
 
+SystemResult LinkOrCopyFile(const std::string &existing, const std::string &newPath) {
+  const std::wstring from = Wide(existing), to = Wide(newPath);
+  if (CreateHardLinkW(to.c_str(), from.c_str(), nullptr))
+    return {};
+  const DWORD error = GetLastError();
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+    return SystemResult{false, SystemReason(error)};
+  // Another volume, or one without links: a copy, which never overwrites.
+  if (!CopyFileW(from.c_str(), to.c_str(), TRUE))
+    return LastErrorResult();
+  return {};
+}
+
 SystemResult RemoveFile(const std::string &path) {
-  if (!DeleteFileA(path.c_str()))
+  if (!DeleteFileW(Wide(path).c_str()))
     return LastErrorResult();
   return {};
 }

@@ -110,10 +110,11 @@ bool Open() {
 }
 
 void SetTextIfChanged(HWND control, const std::string &text) {
-  char shown[1024] = {0};
-  GetWindowTextA(control, shown, sizeof shown);
-  if (text != shown)
-    SetWindowTextA(control, text.c_str());
+  wchar_t shown[1024] = {0};
+  GetWindowTextW(control, shown, 1024);
+  const std::wstring wide = Wide(text);
+  if (wide != shown)
+    SetWindowTextW(control, wide.c_str());
 }
 
 } // namespace

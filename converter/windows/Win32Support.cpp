@@ -1,15 +1,30 @@
 #include "Win32Support.h"
 
+#include "../Unicode.h"
+
 #include <cstdio>
+#include <optional>
+
+std::wstring Wide(const std::string &utf8) {
+  const std::optional<std::u16string> utf16 = Utf16FromUtf8(utf8);
+  if (!utf16)
+    return std::wstring(utf8.begin(), utf8.end());
+  return std::wstring(utf16->begin(), utf16->end());
+}
+
+std::string Utf8(const std::wstring &wide) {
+  const std::optional<std::string> utf8 = Utf8FromUtf16(std::u16string(wide.begin(), wide.end()));
+  return utf8 ? *utf8 : std::string(wide.begin(), wide.end());
+}
 
 std::string SystemReason(DWORD code) {
-  char *buffer = nullptr;
-  const DWORD length = FormatMessageA(
+  wchar_t *buffer = nullptr;
+  const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char *>(&buffer), 0, nullptr);
+      nullptr, code, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
   std::string reason;
   if (length != 0 && buffer != nullptr)
-    reason.assign(buffer, length);
+    reason = Utf8(std::wstring(buffer, length));
   if (buffer != nullptr)
     LocalFree(buffer);
   while (!reason.empty() &&

@@ -37,6 +37,11 @@ private:
   HANDLE handle_ = nullptr;
 };
 
+// The program's UTF-8 text as Windows takes it, and back. Text that is not
+// valid gives its characters one for one, rather than nothing.
+std::wstring Wide(const std::string &utf8);
+std::string Utf8(const std::wstring &wide);
+
 // The system's own words for an error code, without the trailing line break.
 std::string SystemReason(DWORD code);
 

@@ -95,7 +95,7 @@ TEST_F(Drop, EveryFileOfBothKindsIsConvertedAndTheOthersAreSaid) {
   ExpectMp3OfTone(Folder() / "My Take.mp3");
   ExpectWavOfTone(Folder() / "LOUD.wav");
   ExpectWavOfTone(Folder() / "e2e_quiet.wav");
-  EXPECT_EQ(Bytes(busy), Bytes(Fixtures() / "tone.wav"));
+  EXPECT_TRUE(SameBytes(busy, Fixtures() / "tone.wav"));
   EXPECT_EQ(somebodys, "somebody else's file");
   EXPECT_EQ(Bytes(Folder() / "notes.txt"), "my notes");
   EXPECT_FALSE(fs::exists(Folder() / "My Take.wav"));
@@ -178,7 +178,7 @@ TEST_P(Cancel, LeavesEveryUnconvertedOriginalAsItWas) {
     const fs::path result = Folder() / fs::path(name).replace_extension(".mp3");
     if (fs::exists(Folder() / name)) {
       ++left;
-      EXPECT_EQ(Bytes(Folder() / name), Bytes(Fixtures() / "long.wav")) << name;
+      EXPECT_TRUE(SameBytes(Folder() / name, Fixtures() / "long.wav")) << name;
       EXPECT_FALSE(fs::exists(result)) << "a partial result beside " << name;
     } else {
       EXPECT_TRUE(ReadMp3(result.string()).valid) << name;
@@ -222,7 +222,7 @@ TEST_F(Drop, TheLastItemOfADropTooLongForWindowsIsLeftAlone) {
                                              ": could not read the whole drop.\nReason: The "
                                              "drop was too long"));
   EXPECT_THAT(run.dialogs[0].text, HasSubstr("more files were kept as they were."));
-  EXPECT_EQ(Bytes(zz), Bytes(Fixtures() / "tone.mp3"));
+  EXPECT_TRUE(SameBytes(zz, Fixtures() / "tone.mp3"));
   EXPECT_EQ(Bytes(Folder() / "e2e_zz.mp33"), "the file that was dropped");
   EXPECT_FALSE(fs::exists(Folder() / "e2e_zz.wav"));
   ExpectMp3OfTone(Folder() / "e2e_first.mp3");

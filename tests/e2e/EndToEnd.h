@@ -28,6 +28,15 @@ inline std::string Bytes(const fs::path &path) {
   return bytes;
 }
 
+// Whether two files hold the same bytes, without printing them when not.
+inline testing::AssertionResult SameBytes(const fs::path &a, const fs::path &b) {
+  const std::string first = Bytes(a), second = Bytes(b);
+  if (first == second)
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << a << " (" << first.size() << " bytes) differs from " << b
+                                     << " (" << second.size() << " bytes)";
+}
+
 inline void Write(const fs::path &path, const std::string &bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -42,14 +51,16 @@ protected:
   static void MakeTone(const std::string &stem, double seconds) {
     fs::create_directories(Fixtures());
     const fs::path wav = Fixtures() / (stem + ".wav"), mp3 = Fixtures() / (stem + ".mp3");
-    if (!fs::exists(wav))
+    if (!fs::exists(wav)) {
       ASSERT_EQ(Shell("sox -q -n -r 44100 -c 2 -b 16 '" + wav.string() + "' synth " +
                       std::to_string(seconds) + " sine 440"),
                 0);
-    if (!fs::exists(mp3))
+    }
+    if (!fs::exists(mp3)) {
       ASSERT_EQ(Shell("wine 'C:\\lame-3.93\\lame.exe' -h -b 96 -S '" + WindowsPath(wav.string()) +
                       "' '" + WindowsPath(mp3.string()) + "' >/dev/null 2>&1"),
                 0);
+    }
   }
 
   static void SetUpTestSuite() { MakeTone("tone", kToneSeconds); }

@@ -68,8 +68,8 @@ TEST_F(EndToEnd, ConvertsAFileOnTheLinuxSideThroughDriveZ) {
   EXPECT_FALSE(fs::exists(source));
 }
 
-// Names outside ASCII: Wine's ANSI code page here is 1252, which holds é but
-// not Ω.
+// A name outside ASCII in Wine's ANSI code page here, 1252; names outside it
+// are in UnicodeNamesTest.cpp.
 
 TEST_F(EndToEnd, ANameInTheAnsiCodePageConverts) {
   const fs::path source = PutTone(Folder() / "e2e_caf\xc3\xa9.wav", "tone.wav");
@@ -80,19 +80,6 @@ TEST_F(EndToEnd, ANameInTheAnsiCodePageConverts) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   ExpectMp3OfTone(Folder() / "e2e_caf\xc3\xa9.mp3");
   EXPECT_FALSE(fs::exists(source));
-}
-
-TEST_F(EndToEnd, ANameOutsideTheAnsiCodePageIsRefused) {
-  const fs::path source = PutTone(Folder() / "e2e_\xce\xa9.wav", "tone.wav");
-
-  const ProgramRun run = RunDropConvert(Quoted(InFolder("e2e_\\u{3A9}.wav")), OverwriteAnswer::No);
-
-  ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "ANSI code page"));
-  EXPECT_EQ(Bytes(source), Bytes(Fixtures() / "tone.wav"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()), 1)
-      << "only the source is in its folder";
-  EXPECT_FALSE(fs::exists(DriveC() / "e2e_\xce\xa9.mp3"));
-  EXPECT_FALSE(fs::exists(DriveC() / "e2e_?.mp3"));
 }
 
 // The two fixed boxes.
@@ -130,7 +117,7 @@ TEST_F(EndToEnd, WithoutTheEncoderTheSourceStays) {
 
   ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "could not start the encoder"));
   EXPECT_THAT(run.dialogs[0].text, HasSubstr("C:\\lame-3.93\\lame.exe"));
-  EXPECT_EQ(Bytes(source), Bytes(Fixtures() / "tone.wav"));
+  EXPECT_TRUE(SameBytes(source, Fixtures() / "tone.wav"));
   EXPECT_FALSE(fs::exists(DriveC() / "e2e_noenc.mp3"));
   EXPECT_FALSE(fs::exists(Folder() / "e2e_noenc.mp3"));
 }
@@ -160,7 +147,7 @@ TEST_F(EndToEnd, DecliningToReplaceAnExistingResultKeepsBoth) {
   EXPECT_THAT(run.dialogs[1].text, HasSubstr("was not replaced"));
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(Bytes(Folder() / "e2e_keep.mp3"), "an older conversion");
-  EXPECT_EQ(Bytes(source), Bytes(Fixtures() / "tone.wav"));
+  EXPECT_TRUE(SameBytes(source, Fixtures() / "tone.wav"));
   EXPECT_FALSE(fs::exists(DriveC() / "e2e_keep.mp3"));
 }
 
@@ -189,7 +176,7 @@ TEST_F(EndToEnd, AFileAlreadyAtTheWorkPathIsLeftAsItWas) {
 
   ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "could not reserve the work file"));
   EXPECT_EQ(workAfter, "somebody else's file");
-  EXPECT_EQ(Bytes(source), Bytes(Fixtures() / "tone.mp3"));
+  EXPECT_TRUE(SameBytes(source, Fixtures() / "tone.mp3"));
   EXPECT_FALSE(fs::exists(Folder() / "e2e_busy.wav"));
 }
 

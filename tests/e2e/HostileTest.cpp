@@ -122,7 +122,7 @@ protected:
 
   // The original is as it was, and nothing else is left beside it or in C:\.
   void ExpectOnlyTheOriginal(const fs::path &source, const char *fixture, const char *result) {
-    EXPECT_EQ(Bytes(source), Bytes(Fixtures() / fixture)) << "the original changed";
+    EXPECT_TRUE(SameBytes(source, Fixtures() / fixture)) << "the original changed";
     EXPECT_EQ(FilesIn(source.parent_path()), 1u) << "something is left beside the original";
     EXPECT_FALSE(fs::exists(DriveC() / result)) << "the work file is left in C:\\";
   }
@@ -211,7 +211,7 @@ TEST_F(Hostile, ADecodeOntoAFullWorkFolderLeavesTheOriginal) {
 
   ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "The converted file is not complete."));
   EXPECT_THAT(run.dialogs[0].text, HasSubstr("The work file C:\\e2e_fullc.wav was removed."));
-  EXPECT_EQ(Bytes(source), Bytes(Fixtures() / "long.mp3"));
+  EXPECT_TRUE(SameBytes(source, Fixtures() / "long.mp3"));
   EXPECT_EQ(FilesIn(folder), 1u);
   EXPECT_FALSE(fs::exists(fs::path(Required("DROPCONVERT_E2E_DIR")) / "small c" / "e2e_fullc.wav"));
 }
@@ -230,7 +230,7 @@ TEST_F(Hostile, AFolderWithTheConvertedFilesNameIsLeftAlone) {
   EXPECT_THAT(run.dialogs[0].text, HasSubstr("Nothing in " + InFolder("s.wav") + " was changed."));
   EXPECT_EQ(Bytes(Folder() / "s.wav" / "s.wav"), "the user's own file");
   EXPECT_EQ(FilesIn(Folder() / "s.wav"), 1u);
-  EXPECT_EQ(Bytes(source), Bytes(Fixtures() / "tone.mp3"));
+  EXPECT_TRUE(SameBytes(source, Fixtures() / "tone.mp3"));
   EXPECT_FALSE(fs::exists(DriveC() / "s.wav"));
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+// How the encoder, which takes its command line in the ANSI code page, is to
+// name a file whose name the program keeps in UTF-8.
+struct EncoderName {
+  enum Kind {
+    Exact,     // the name itself, in the ANSI code page
+    ShortName, // the file's short (8.3) name, whose characters are all there
+    None,      // neither: the encoder cannot be given this file
+  } kind = None;
+  std::string ansi; // for Exact and ShortName: the bytes for its command line
+};
+// For a file the encoder writes. `path` must name an existing file, for its
+// short name to be read.
+EncoderName EncoderNameFor(const std::string &path);
+
+// For the file the encoder reads. LAME's Windows front end takes the last
+// part of its input's name back to the long name, in the ANSI code page, so a
+// short name serves only when the file's own name has an exact ANSI form;
+// otherwise None, and the encoder is to be given a stand-in.
+EncoderName EncoderInputNameFor(const std::string &path);
+
+// The stand-in for an original the encoder cannot be given by any name of its
+// own: a link to it (or, on another volume, a copy) in the work folder, named
+// after the original's identity, so that two originals never share one.
+std::string StandInFor(unsigned long volume, unsigned long long index, const std::string &kind);
+
+// Why a file with no EncoderName is refused, and what to do about it.
+inline constexpr char kNoAnsiNameReason[] =
+    "The name holds characters that the system's ANSI code page cannot hold exactly, and the "
+    "encoder takes only such names.";
+inline constexpr char kNoAnsiNameKept[] = "Nothing was changed. Rename the file and drop it again.";

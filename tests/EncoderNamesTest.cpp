@@ -1,0 +1,166 @@
+#include "EncoderNames.h"
+#include "FakeSystem.h"
+#include "Module1.h"
+#include "RunPlan.h"
+#include "TestAudio.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing::HasSubstr;
+
+// The name the encoder is given, with the fake's ANSI code page (ASCII and é)
+// and its short names.
+
+struct NameCase {
+  const char *name;
+  EncoderName (*choose)(const std::string &); // for a file written, or the one read
+  std::string path;
+  bool shortNames;
+  EncoderName::Kind kind;
+  std::string ansi;
+};
+void PrintTo(const NameCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class EncoderNames : public testing::TestWithParam<NameCase> {
+protected:
+  void SetUp() override { fake::Reset(); }
+};
+
+TEST_P(EncoderNames, AreExactOrShortOrNone) {
+  const NameCase &c = GetParam();
+  fake::PutFile(c.path, "audio");
+  fake::Get().shortNames = c.shortNames;
+  const EncoderName name = c.choose(c.path);
+  EXPECT_EQ(name.kind, c.kind);
+  EXPECT_EQ(name.ansi, c.ansi);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, EncoderNames,
+    testing::Values(NameCase{"Ascii", EncoderNameFor, "C:\\Music\\song.mp3", true,
+                             EncoderName::Exact, "C:\\Music\\song.mp3"},
+                    NameCase{"InTheCodePage", EncoderNameFor, "C:\\Caf\xc3\xa9.wav", true,
+                             EncoderName::Exact, "C:\\Caf\xe9.wav"},
+                    NameCase{"OutsideTheCodePage", EncoderNameFor, "C:\\x\\\xe6\x9b\xb2.wav", true,
+                             EncoderName::ShortName, "c:\\x\\_~1.wav"},
+                    // Never a best fit: U+FF41 is not a.
+                    NameCase{"FullWidth", EncoderNameFor, "C:\\x\\\xef\xbd\x81.mp3", true,
+                             EncoderName::ShortName, "c:\\x\\_~1.mp3"},
+                    NameCase{"NoShortNames", EncoderNameFor, "C:\\x\\\xce\xa9.mp3", false,
+                             EncoderName::None, ""}),
+    [](const testing::TestParamInfo<NameCase> &info) { return info.param.name; });
+
+// The name the encoder reads its original by: a short name only where the
+// file's own name has an exact ANSI form, since LAME takes the last part of
+// its input's name back to the long name.
+INSTANTIATE_TEST_SUITE_P(
+    InputNames, EncoderNames,
+    testing::Values(NameCase{"Ascii", EncoderInputNameFor, "C:\\Music\\song.mp3", true,
+                             EncoderName::Exact, "C:\\Music\\song.mp3"},
+                    NameCase{"FolderOutsideTheCodePage", EncoderInputNameFor,
+                             "C:\\\xe6\x9b\xb2\\song.mp3", true, EncoderName::ShortName,
+                             "c:\\_~1\\song.mp3"},
+                    NameCase{"NameOutsideTheCodePage", EncoderInputNameFor,
+                             "C:\\x\\\xe6\x9b\xb2.wav", true, EncoderName::None, ""}),
+    [](const testing::TestParamInfo<NameCase> &info) { return info.param.name; });
+
+// Whole runs with such names.
+
+class UnicodeRun : public testing::Test {
+protected:
+  void SetUp() override { fake::Reset(); }
+  int Drop(const std::string &text) {
+    fake::Get().argument = ArgumentText{text, true, 100};
+    return RunProgram();
+  }
+};
+
+const char kHan[] = "\xe6\x9b\xb2"; // 曲
+
+TEST_F(UnicodeRun, ANameOutsideTheCodePageConvertsThroughAStandInAndAShortWorkName) {
+  const std::string source = std::string("C:\\My Music\\") + kHan + ".wav";
+  fake::PutFile(source, testaudio::Wav(1.0));
+  fake::Get().encoderOutput = testaudio::Mp3(30, 30);
+
+  EXPECT_EQ(Drop("\"" + source + "\""), ExitConverted);
+
+  const std::string standIn = "C:\\DropConvert-00000063-0000000000000001.wav";
+  EXPECT_THAT(fake::Get().calls,
+              testing::ElementsAre("link " + source + " -> " + standIn,
+                                   std::string("reserve C:\\") + kHan + ".mp3",
+                                   "run C:\\lame-3.93\\lame.exe | C:\\lame-3.93\\lame.exe -h -b 96 "
+                                   "-S \"" +
+                                       standIn + "\" \"c:\\_~1.mp3\"",
+                                   testing::HasSubstr("copy "), testing::HasSubstr("remove "),
+                                   "remove " + standIn, "recycle " + source));
+  EXPECT_FALSE(fake::Exists(standIn));
+  EXPECT_EQ(fake::Contents(std::string("C:\\My Music\\") + kHan + ".mp3"), testaudio::Mp3(30, 30));
+  EXPECT_FALSE(fake::Exists(source));
+  EXPECT_FALSE(fake::Exists(std::string("C:\\") + kHan + ".mp3"));
+  EXPECT_TRUE(fake::Get().boxes.empty());
+}
+
+TEST_F(UnicodeRun, AFullWidthNameNeverTouchesTheAsciiFileBesideIt) {
+  fake::PutFile("C:\\x\\a.mp3", "the other file");
+  fake::PutFile("C:\\x\\\xef\xbd\x81.mp3", testaudio::Mp3(28, 28));
+  fake::Get().encoderOutput = testaudio::Wav(1.008);
+
+  EXPECT_EQ(Drop("C:\\x\\\xef\xbd\x81.mp3"), ExitConverted);
+
+  EXPECT_EQ(fake::Contents("C:\\x\\a.mp3"), "the other file");
+  EXPECT_FALSE(fake::Exists("C:\\x\\a.wav"));
+  EXPECT_TRUE(fake::Exists("C:\\x\\\xef\xbd\x81.wav"));
+}
+
+TEST_F(UnicodeRun, WithoutShortNamesSuchAFileIsRefusedAndNothingIsLeft) {
+  fake::Get().shortNames = false;
+  const std::string source = std::string("C:\\x\\") + kHan + ".wav";
+  fake::PutFile(source, testaudio::Wav(1.0));
+
+  EXPECT_EQ(Drop(source), ExitFailed);
+
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("could not read the dropped file's name"));
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("ANSI code page"));
+  EXPECT_THAT(fake::Get().calls, testing::Not(testing::Contains(HasSubstr("run "))));
+  EXPECT_EQ(fake::Get().files.size(), 1u) << "only the original is on the disk";
+  EXPECT_EQ(fake::Contents(source), testaudio::Wav(1.0));
+}
+
+TEST_F(UnicodeRun, AStandInThatCannotBeMadeChangesNothing) {
+  const std::string source = std::string("C:\\x\\") + kHan + ".wav";
+  fake::PutFile(source, testaudio::Wav(1.0));
+  fake::Get().failing = {"link"};
+
+  EXPECT_EQ(Drop(source), ExitFailed);
+
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text,
+              HasSubstr("could not give the encoder a name it can read"));
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("Nothing was changed."));
+  EXPECT_EQ(fake::Get().files.size(), 1u);
+}
+
+TEST_F(UnicodeRun, AWorkFileWithoutAnAnsiNameIsRemovedAndTheOriginalKept) {
+  // The original has a short name; its work file, on a volume without them, has none.
+  fake::Get().shortNames = false;
+  const std::string source = std::string("C:\\x\\") + kHan + ".wav";
+  fake::PutFile(source, testaudio::Wav(1.0));
+  fake::Get().shortNameOf[fake::Resolve(source)] = "c:\\x\\_~9.wav";
+
+  EXPECT_EQ(Drop(source), ExitFailed);
+
+  EXPECT_THAT(fake::Get().calls, testing::Not(testing::Contains(HasSubstr("run "))));
+  EXPECT_FALSE(fake::Exists(std::string("C:\\") + kHan + ".mp3"));
+  EXPECT_EQ(fake::Contents(source), testaudio::Wav(1.0));
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("ANSI code page"));
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr(" was removed."));
+}
+
+} // namespace

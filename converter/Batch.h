@@ -18,7 +18,7 @@ inline constexpr std::size_t kLongestWholeCommandLine = 32766;
 inline constexpr unsigned kMostEncodersAtOnce = 63;
 // How often the progress window is brought up to date, and after how long it
 // is first shown.
-inline constexpr unsigned kProgressTickMs = 250;
+inline constexpr unsigned kProgressTickMs = 500;
 inline constexpr unsigned long long kProgressDelayMs = 1000;
 // How many files the summary names; the rest it counts.
 inline constexpr std::size_t kMostFilesNamed = 15;

@@ -19,6 +19,7 @@ struct Window {
   HWND counts = nullptr, bar = nullptr, converting = nullptr, cancel = nullptr;
   HFONT font = nullptr;
   bool cancelRequested = false;
+  int percent = -1; // as the bar shows it
 };
 Window window;
 
@@ -142,7 +143,11 @@ void ShowProgress(const ProgressView &view) {
   for (const std::string &name : view.converting)
     converting += (converting.empty() ? "Converting " : ", ") + name;
   SetTextIfChanged(window.converting, converting);
-  SendMessageA(window.bar, PBM_SETPOS, static_cast<WPARAM>(view.percent), 0);
+  // Each change repaints the bar: only a change.
+  if (view.percent != window.percent) {
+    SendMessageA(window.bar, PBM_SETPOS, static_cast<WPARAM>(view.percent), 0);
+    window.percent = view.percent;
+  }
 }
 
 void CloseProgress() {
@@ -152,4 +157,5 @@ void CloseProgress() {
     DeleteObject(window.font);
   window.frame = window.counts = window.bar = window.converting = window.cancel = nullptr;
   window.font = nullptr;
+  window.percent = -1;
 }

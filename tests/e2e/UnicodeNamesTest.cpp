@@ -118,4 +118,25 @@ TEST_F(UnicodeNames, TheOriginalGoesToTheTrashWithItsRestoreRecord) {
   EXPECT_THAT(record, HasSubstr("e2e_trash_%E6%9B%B2.wav"));
 }
 
+TEST_F(UnicodeNames, WithoutARecycleBinTheShellAsksAndNoKeepsTheOriginal) {
+  const fs::path source = PutTone(Folder() / "e2e_kept.wav", "tone.wav");
+  // No trash to move it to: the shell asks before deleting it for good.
+  const std::string trash = Required("XDG_DATA_HOME");
+  setenv("XDG_DATA_HOME", (Folder() / "no such folder").c_str(), 1);
+  const ProgramRun run = RunDropConvert(Quoted(InFolder("e2e_kept.wav")), OverwriteAnswer::No);
+  setenv("XDG_DATA_HOME", trash.c_str(), 1);
+
+  ASSERT_GE(run.dialogs.size(), 2u) << run.output;
+  EXPECT_EQ(run.dialogs[0].kind, "question") << run.output;
+  EXPECT_THAT(run.output, HasSubstr("[answer] no"));
+  const Dialog &box = run.dialogs.back();
+  EXPECT_EQ(box.title, "DropConvert");
+  EXPECT_THAT(box.text, HasSubstr("could not move the original file to the Recycle Bin"));
+  EXPECT_THAT(box.text, HasSubstr("Your original file is still at " + InFolder("e2e_kept.wav") +
+                                  ", and the converted file is at " + InFolder("e2e_kept.mp3")));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(SameBytes(source, Fixtures() / "tone.wav"));
+  ExpectMp3OfTone(Folder() / "e2e_kept.mp3");
+}
+
 } // namespace

@@ -226,6 +226,12 @@ void HandleDialog(HWND dialog, const Options &options) {
         options.answer == Answer::Yes || (options.answer == Answer::Ask && AskOnTerminal());
     Print(yes ? L"[answer] yes\n" : L"[answer] no\n");
     Press(dialog, yes ? IDYES : IDNO);
+  } else if (GetDlgItem(dialog, IDOK) == nullptr && GetDlgItem(dialog, IDNO) != nullptr) {
+    // Another of the shell's questions (to delete a file for good, say):
+    // No, which keeps every file.
+    PrintDialog(L"question", title, contents);
+    Print(L"[answer] no\n");
+    Press(dialog, IDNO);
   } else {
     PrintDialog(L"box", title, contents);
     Press(dialog, IDOK);

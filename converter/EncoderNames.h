@@ -27,8 +27,7 @@ EncoderName EncoderInputNameFor(const std::string &path);
 // after the original's identity, so that two originals never share one.
 std::string StandInFor(unsigned long volume, unsigned long long index, const std::string &kind);
 
-// Why a file with no EncoderName is refused, and what to do about it.
+// Why a file with no EncoderName is refused.
 inline constexpr char kNoAnsiNameReason[] =
     "The name holds characters that the system's ANSI code page cannot hold exactly, and the "
     "encoder takes only such names.";
-inline constexpr char kNoAnsiNameKept[] = "Nothing was changed. Rename the file and drop it again.";

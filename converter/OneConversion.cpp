@@ -142,17 +142,13 @@ void OneConversion::Finish(unsigned long exitCode) {
   encoder_.reset();
   Guarded([&] { CheckAndPlace(exitCode); });
 
-  // The stand-in, a second name of the original, goes once the original is
-  // let go of: while it is held, no name of it can be removed.
+  // The original is let go of before it is moved, and so is any stand-in, a
+  // second name of it, which cannot be removed while it is held.
   source_.file.reset();
-  if (standInHeld_) {
-    standInHeld_ = false;
-    const SystemResult removed = RemoveFile(standIn_);
-    if (!removed.ok)
-      throw RunFailure("remove the encoder's stand-in", standIn_, removed.reason,
-                       "The converted file is at " + targetFile_ + ". " +
-                           OriginalKept(sourcePath_));
-  }
+  const SystemResult standInRemoved = RemoveStandIn();
+  if (!standInRemoved.ok)
+    throw RunFailure("remove the encoder's stand-in", standIn_, standInRemoved.reason,
+                     "The converted file is at " + targetFile_ + ". " + OriginalKept(sourcePath_));
 
   // To the Recycle Bin, not deleted for good: a WAV cannot be had back from
   // its MP3, and the wrong folder dropped should cost nothing.
@@ -195,12 +191,16 @@ std::string OneConversion::DiscardWorkFile() {
   return said + " The work file " + workFile_ + " could not be removed: " + removed.reason;
 }
 
-std::string OneConversion::DiscardStandIn() {
+SystemResult OneConversion::RemoveStandIn() {
   if (!standInHeld_)
-    return "";
+    return {};
   standInHeld_ = false;
   source_.file.reset(); // no name of a held file can be removed
-  const SystemResult removed = RemoveFile(standIn_);
+  return RemoveFile(standIn_);
+}
+
+std::string OneConversion::DiscardStandIn() {
+  const SystemResult removed = RemoveStandIn();
   return removed.ok
              ? ""
              : " The encoder's stand-in " + standIn_ + " could not be removed: " + removed.reason;

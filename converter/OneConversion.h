@@ -49,7 +49,9 @@ private:
   // Removes the work file (and any stand-in) if it is still this
   // conversion's; what became of it.
   std::string DiscardWorkFile();
-  // Removes the stand-in, if any; says only what could not be removed.
+  // Lets go of the original and removes the stand-in, if there is one.
+  SystemResult RemoveStandIn();
+  // The same, saying only what could not be removed.
   std::string DiscardStandIn();
 
   std::string sourcePath_;

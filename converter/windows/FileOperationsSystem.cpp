@@ -43,7 +43,7 @@ const ShellCode kShellCodes[] = {
     {0x10074, "The destination is a root folder."},
 };
 
-std::string ShellCopyReason(int result) {
+std::string ShellReason(int result) {
   for (const ShellCode &known : kShellCodes)
     if (known.code == result) {
       char code[32];
@@ -75,7 +75,7 @@ ShellOutcome RunShellOperation(UINT function, const std::string &from, const std
   outcome.result = SHFileOperationW(&operation);
   outcome.aborted = operation.fAnyOperationsAborted != FALSE;
   if (outcome.result != 0)
-    outcome.reason = ShellCopyReason(outcome.result);
+    outcome.reason = ShellReason(outcome.result);
   return outcome;
 }
 } // namespace

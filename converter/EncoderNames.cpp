@@ -1,6 +1,6 @@
 #include "EncoderNames.h"
 
-#include "Module1System.h"
+#include "System.h"
 #include "RunPlan.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AudioCheck.h"
-#include "Module1System.h"
+#include "System.h"
 #include "RunPlan.h"
 
 #include <functional>

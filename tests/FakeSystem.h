@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Module1System.h"
+#include "System.h"
 
 #include <functional>
 #include <map>

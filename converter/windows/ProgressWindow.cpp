@@ -2,7 +2,7 @@
 // are done, which are being converted, and Cancel. Closing the window is
 // Cancel too; Esc and Enter press it.
 #include "ProgressWindow.h"
-#include "../Module1System.h"
+#include "../System.h"
 #include "Win32Support.h"
 
 #include <commctrl.h>

@@ -1,4 +1,4 @@
-#include "../Module1.h"
+#include "../Program.h"
 
 #include <windows.h>
 

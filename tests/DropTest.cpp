@@ -1,6 +1,6 @@
-#include "Batch.h"
+#include "Drop.h"
 #include "FakeSystem.h"
-#include "Module1.h"
+#include "Program.h"
 #include "RunPlan.h"
 #include "TestAudio.h"
 

@@ -1,7 +1,7 @@
-#include "Batch.h"
+#include "Drop.h"
 
 #include "DropText.h"
-#include "Module1System.h"
+#include "System.h"
 #include "OneConversion.h"
 #include "RunPlan.h"
 

@@ -1,7 +1,7 @@
-#include "Module1.h"
+#include "Program.h"
 
-#include "Batch.h"
-#include "Module1System.h"
+#include "Drop.h"
+#include "System.h"
 #include "RunFailure.h"
 #include "RunPlan.h"
 

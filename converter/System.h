@@ -7,7 +7,7 @@
 #include <vector>
 
 // What the run needs of the system, in the program's own terms. The Windows
-// build links windows/Module1System.cpp; the unit tests link a fake. Names
+// build links converter/windows/; the unit tests link a fake. Names
 // and texts are UTF-8; only the encoder's command line is in the system's
 // ANSI code page, which the encoder takes.
 

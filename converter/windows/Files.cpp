@@ -1,5 +1,5 @@
 // The run's system operations on Windows.
-#include "../Module1System.h"
+#include "../System.h"
 #include "../RunPlan.h"
 #include "../Unicode.h"
 #include "ProgressWindow.h"

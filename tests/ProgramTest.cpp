@@ -1,5 +1,5 @@
 #include "FakeSystem.h"
-#include "Module1.h"
+#include "Program.h"
 #include "RunPlan.h"
 #include "TestAudio.h"
 

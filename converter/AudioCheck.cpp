@@ -50,9 +50,14 @@ OriginalLength ReadOriginalLength(const std::string &sourceKind, ByteSource &sou
   } else {
     const WavFacts wav = ReadWavFacts(source);
     length.seconds = wav.seconds;
-    if (wav.seconds)
-      length.expectedResultBytes = *wav.seconds * kMp3BytesPerSecond;
-    length.problem = wav.problem;
+    // A recording whose header was never finished: the encoder reads its
+    // audio to the end of the file, and so its result is held to that.
+    if (!length.seconds && wav.found && wav.placeholderSize && wav.byteRate > 0)
+      length.seconds = static_cast<double>(wav.bytesInFile) / wav.byteRate;
+    if (length.seconds)
+      length.expectedResultBytes = *length.seconds * kMp3BytesPerSecond;
+    if (!length.seconds)
+      length.problem = wav.problem;
   }
   return length;
 }

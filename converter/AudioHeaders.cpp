@@ -46,6 +46,7 @@ WavFacts ReadWavFacts(ByteSource &file) {
       wav.channels = Le16(format + 2);
       wav.sampleRate = static_cast<long>(Le32(format + 4));
       wav.byteRate = Le32(format + 8);
+      wav.blockAlign = Le16(format + 12);
       wav.bitsPerSample = Le16(format + 14);
       haveFormat = true;
     } else if (Is(chunk, "data")) {
@@ -66,6 +67,9 @@ WavFacts ReadWavFacts(ByteSource &file) {
   }
   wav.found = true;
   const bool dataFits = dataOffset + wav.dataBytes <= file.size();
+  wav.placeholderSize = wav.dataBytes == 0 || wav.dataBytes == kUnknownLength || !dataFits;
+  const std::uint64_t toTheEnd = file.size() - std::min(file.size(), dataOffset);
+  wav.bytesInFile = wav.blockAlign > 0 ? toTheEnd - toTheEnd % wav.blockAlign : toTheEnd;
   wav.sizesAgree = Le32(riff + 4) + std::uint64_t{8} == file.size() && dataFits;
   if (wav.byteRate == 0)
     wav.problem = "Its header gives no byte rate.";

@@ -18,9 +18,16 @@ struct WavFacts {
   long sampleRate = 0;
   int bitsPerSample = 0;
   std::uint32_t byteRate = 0;
+  int blockAlign = 0;            // bytes of one sample of every channel
   std::uint64_t dataBytes = 0;   // as the data chunk's header says
   std::optional<double> seconds; // data bytes over byte rate, when the header can be believed
   std::string problem;           // why `seconds` is empty, or the sizes disagree
+  // The data size is what a recorder writes before it knows the real one (0
+  // or 0xFFFFFFFF), or more than the file holds (a recording that was never
+  // finished): a reader takes the audio up to the file's end, of which
+  // there are `bytesInFile`, in whole samples.
+  bool placeholderSize = false;
+  std::uint64_t bytesInFile = 0;
 };
 WavFacts ReadWavFacts(ByteSource &file);
 

@@ -1,12 +1,14 @@
 #include "Drop.h"
 
 #include "DropText.h"
-#include "System.h"
 #include "OneConversion.h"
+#include "ProgressText.h"
 #include "RunPlan.h"
+#include "RunRecord.h"
+#include "System.h"
 
 #include <algorithm>
-#include <cmath>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -29,20 +31,40 @@ std::string FileNameOf(const std::string &path) {
 struct Item {
   std::string path;
   std::optional<Conversion> conversion;
-  std::unique_ptr<OneConversion> work; // for an item that is to be converted
+  PathFacts facts; // of the dropped path, as the drop was read
   std::optional<RunFailure> failure;
   bool converted = false;
-  PathFacts facts; // of the dropped path, as the drop was read
+  // What undoing the conversion's leftovers did; declared before the
+  // conversion, which writes to it as it is destroyed.
+  std::string notes;
+  std::unique_ptr<OneConversion> work; // for an item that is to be converted
 };
 
+// Ends the item's conversion, if it has one, and keeps the failure with what
+// undoing the conversion did.
 void Fail(Item &item, RunFailure failure) {
-  item.failure = std::move(failure);
   item.work.reset();
+  failure.kept += item.notes;
+  item.notes.clear();
+  item.failure = std::move(failure);
+}
+
+// A failure that no step foresaw (out of memory, a fault of the program's
+// own): the conversion is undone like any other, and the box says so.
+void FailUnforeseen(Item &item, const std::exception &unforeseen) {
+  item.work.reset();
+  const PathFacts original = LookAtPath(item.path);
+  Fail(item, RunFailure("convert the file", item.path, unforeseen.what(),
+                        original.exists ? OriginalKept(item.path)
+                                        : "Your original file is no longer at " + item.path + "."));
 }
 
 // Items that name one and the same file are converted once.
-std::vector<Item> DistinctItems(const std::vector<std::string> &paths, bool lastItemCut) {
-  std::vector<Item> items;
+std::deque<Item> DistinctItems(const std::vector<std::string> &paths, bool lastItemCut,
+                               EncoderWindow window, RunRecord &record) {
+  // A deque, so that the items stay where they are: each conversion keeps a
+  // pointer to its item's notes.
+  std::deque<Item> items;
   std::vector<FileIdentity> seen;
   for (std::size_t i = 0; i < paths.size(); ++i) {
     const bool cut = lastItemCut && i + 1 == paths.size();
@@ -51,7 +73,7 @@ std::vector<Item> DistinctItems(const std::vector<std::string> &paths, bool last
       continue;
     if (facts.exists)
       seen.push_back(facts.identity);
-    Item item;
+    Item &item = items.emplace_back();
     item.path = paths[i];
     item.facts = facts;
     if (cut) {
@@ -63,19 +85,19 @@ std::vector<Item> DistinctItems(const std::vector<std::string> &paths, bool last
     } else {
       item.conversion = ConversionFor(SourceKindOf(item.path));
       if (item.conversion)
-        item.work = std::make_unique<OneConversion>(item.path, *item.conversion);
+        item.work = std::make_unique<OneConversion>(item.path, *item.conversion, window, &record,
+                                                    &item.notes);
       else
         Fail(item, RunFailure("convert this kind of file", item.path,
                               "Only .mp3 and .wav files are converted.", kLeftAsItWas));
     }
-    items.push_back(std::move(item));
   }
   return items;
 }
 
 // An item whose converted file would take the place of another item of the
 // drop: converting either would replace the other's original.
-void LeaveItemsThatReplaceEachOther(std::vector<Item> &items) {
+void LeaveItemsThatReplaceEachOther(std::deque<Item> &items) {
   std::vector<std::pair<std::size_t, std::size_t>> pairs;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (!items[i].work || items[i].work->targetFile().empty())
@@ -101,9 +123,14 @@ bool SameWorkFile(const OneConversion &a, const OneConversion &b) {
   return !a.workFile().empty() && Lower(a.workFile()) == Lower(b.workFile());
 }
 
+// Closes the progress window however the drop ends.
+struct ProgressCloser {
+  ~ProgressCloser() { CloseProgress(); }
+};
+
 class Scheduler {
 public:
-  explicit Scheduler(std::vector<Item> &items) : items_(items) {
+  explicit Scheduler(std::deque<Item> &items) : items_(items) {
     for (std::size_t i = 0; i < items_.size(); ++i)
       if (items_[i].work)
         waiting_.push_back(i);
@@ -115,26 +142,39 @@ public:
 
   // Returns whether the drop was cancelled.
   bool Run() {
+    const ProgressCloser closer;
     bool cancelled = false;
-    while (!cancelled) {
-      StartWhatCan();
-      if (running_.empty())
-        break;
-      std::vector<Encoder *> encoders;
-      for (std::size_t i : running_)
-        encoders.push_back(items_[i].work->encoder());
-      const WaitOutcome woke = WaitForEncoders(encoders, kProgressTickMs);
-      if (woke.kind == WaitOutcome::Ended)
-        FinishOne(woke);
-      else if (woke.kind == WaitOutcome::Failed)
-        FinishAllAfterFailedWait(woke.failure);
-      // Cancel may also have been pressed while the shell was copying.
-      cancelled = woke.kind == WaitOutcome::Cancelled || CancelRequested();
-      UpdateProgress();
+    try {
+      while (!cancelled) {
+        StartWhatCan();
+        if (running_.empty())
+          break;
+        std::vector<Encoder *> encoders;
+        for (std::size_t i : running_)
+          encoders.push_back(items_[i].work->encoder());
+        const WaitOutcome woke = WaitForEncoders(encoders, kProgressTickMs);
+        if (woke.kind == WaitOutcome::Ended)
+          FinishOne(woke);
+        else if (woke.kind == WaitOutcome::Failed)
+          StopRunningWith([&](const Item &item) {
+            return RunFailure("wait for the encoder", kEncoderPath, woke.failure.reason,
+                              OriginalKept(item.path));
+          });
+        // Cancel may also have been pressed while the shell was copying.
+        cancelled = woke.kind == WaitOutcome::Cancelled || CancelRequested();
+        UpdateProgress();
+      }
+    } catch (const std::exception &unforeseen) {
+      // Outside any one file's steps: nothing more is started, and every
+      // file still under way is ended and said.
+      StopRunning(unforeseen.what());
+      StopWaiting(unforeseen.what());
+      return cancelled;
     }
-    if (cancelled)
-      CancelTheRest();
-    CloseProgress();
+    if (cancelled) {
+      StopRunning("The conversion was cancelled.");
+      StopWaiting("The conversion was cancelled.");
+    }
     return cancelled;
   }
 
@@ -154,75 +194,73 @@ private:
       try {
         item.work->Start();
         running_.push_back(index);
-      } catch (RunFailure &failure) {
+      } catch (const RunFailure &failure) {
         Fail(item, failure);
+        ++finished_;
+      } catch (const std::exception &unforeseen) {
+        FailUnforeseen(item, unforeseen);
         ++finished_;
       }
     }
   }
 
   void FinishOne(const WaitOutcome &woke) {
-    const std::size_t index = running_[woke.index];
+    const std::size_t index = running_.at(woke.index);
     running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(woke.index));
     Item &item = items_[index];
+    ++finished_;
     try {
-      if (woke.failure.ok)
-        item.work->Finish(woke.exitCode);
-      else
-        item.work->FinishAfterFailedWait(woke.failure);
+      if (!woke.failure.ok)
+        throw RunFailure("wait for the encoder", kEncoderPath, woke.failure.reason,
+                         OriginalKept(item.path));
+      item.work->Finish(woke.exitCode);
       item.converted = true;
       item.work.reset();
-    } catch (RunFailure &failure) {
+    } catch (const RunFailure &failure) {
       Fail(item, failure);
+    } catch (const std::exception &unforeseen) {
+      FailUnforeseen(item, unforeseen);
     }
-    ++finished_;
   }
 
-  void FinishAllAfterFailedWait(const SystemResult &failure) {
+  // Ends every running encoder, all at once rather than each in turn after
+  // the last has gone, and fails their files with what `failureFor` says.
+  template <typename FailureFor> void StopRunningWith(FailureFor failureFor) {
+    for (std::size_t index : running_)
+      items_[index].work->encoder()->Terminate();
     for (std::size_t index : running_) {
-      try {
-        items_[index].work->FinishAfterFailedWait(failure);
-      } catch (RunFailure &stopped) {
-        Fail(items_[index], stopped);
-      }
+      Fail(items_[index], failureFor(items_[index]));
       ++finished_;
     }
     running_.clear();
   }
 
-  void CancelTheRest() {
-    // All of them at once, rather than each in turn after the last has gone.
-    for (std::size_t index : running_)
-      items_[index].work->encoder()->Terminate();
-    for (std::size_t index : running_) {
-      Item &item = items_[index];
-      Fail(item, RunFailure("convert the file", item.path, "The conversion was cancelled.",
-                            item.work->Abandon()));
-    }
-    running_.clear();
+  void StopRunning(const std::string &reason) {
+    StopRunningWith([&](const Item &item) {
+      return RunFailure("convert the file", item.path, reason,
+                        "Your original file was left as it was: " + item.path + ".");
+    });
+  }
+
+  void StopWaiting(const std::string &reason) {
     for (std::size_t index : waiting_)
-      Fail(items_[index], RunFailure("convert the file", items_[index].path,
-                                     "The conversion was cancelled.", kLeftAsItWas));
+      Fail(items_[index], RunFailure("convert the file", items_[index].path, reason, kLeftAsItWas));
     waiting_.clear();
   }
 
   void UpdateProgress() {
     if (MillisecondsNow() - startedAt_ < kProgressDelayMs || total_ == 0)
       return;
-    ProgressView view;
-    double done = static_cast<double>(finished_);
+    double running = 0;
+    std::vector<std::string> names;
     for (std::size_t index : running_) {
-      done += items_[index].work->Share();
-      view.converting.push_back(FileNameOf(items_[index].path));
+      running += items_[index].work->Share();
+      names.push_back(FileNameOf(items_[index].path));
     }
-    // 100 % only once the last file is in place.
-    const int percent = static_cast<int>(std::floor(100 * done / static_cast<double>(total_)));
-    view.percent = finished_ == total_ ? 100 : std::min(99, percent);
-    view.counts = std::to_string(finished_) + " of " + std::to_string(total_) + " files done";
-    ShowProgress(view);
+    ShowProgress(ProgressViewOf(finished_, total_, running, names));
   }
 
-  std::vector<Item> &items_;
+  std::deque<Item> &items_;
   std::vector<std::size_t> waiting_, running_;
   std::size_t total_ = 0, finished_ = 0;
   unsigned slots_ = 1;
@@ -249,7 +287,17 @@ bool AnyConvertible(const std::vector<std::string> &items) {
 }
 
 DropOutcome ConvertDrop(const std::vector<std::string> &paths, bool lastItemCut) {
-  std::vector<Item> items = DistinctItems(paths, lastItemCut);
+  // What an ended run left behind never stands in this one's way.
+  CleanUpAfterEndedRuns();
+  RunRecord record;
+  // A drop of one file shows its encoder minimized, as it always has; for
+  // more, the progress window stands for them all.
+  const std::size_t convertible =
+      static_cast<std::size_t>(std::count_if(paths.begin(), paths.end(), [](const auto &path) {
+        return ConversionFor(SourceKindOf(path)).has_value();
+      }));
+  std::deque<Item> items = DistinctItems(
+      paths, lastItemCut, convertible > 1 ? EncoderWindow::None : EncoderWindow::Minimized, record);
   LeaveItemsThatReplaceEachOther(items);
   DropOutcome outcome;
   outcome.cancelled = Scheduler(items).Run();

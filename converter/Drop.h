@@ -8,7 +8,8 @@
 
 // A whole drop: each .mp3 and .wav in it converted by one and the same
 // conversion of one file, as many side by side as the machine has logical
-// processors, with a progress window once it has run for about a second.
+// processors, with a progress window once it has run for about a second. A
+// failure of one file, foreseen or not, ends only that file's conversion.
 
 // Windows refuses a longer command line; Wine hands over only this much of
 // one, silently, so a drop that reaches it may have lost the end of its last

@@ -1,7 +1,7 @@
 #include "EncoderNames.h"
 
-#include "System.h"
 #include "RunPlan.h"
+#include "System.h"
 
 #include <cstdio>
 

@@ -23,10 +23,3 @@ std::string GetBaseName(const std::string &path) {
                      "Nothing was changed.");
   return path.substr(folderEnd, dot - folderEnd);
 }
-
-std::u16string ShellPathList(const std::u16string &path) {
-  std::u16string list = path;
-  list.push_back(u'\0');
-  list.push_back(u'\0');
-  return list;
-}

@@ -1,6 +1,8 @@
 #include "OneConversion.h"
 
 #include "EncoderNames.h"
+#include "EncoderWords.h"
+#include "FileBytes.h"
 #include "FileOperations.h"
 #include "RunFailure.h"
 
@@ -8,17 +10,6 @@
 
 namespace {
 const char kNothingChanged[] = "Nothing was changed.";
-
-std::string OriginalKept(const std::string &sourcePath) {
-  return "Your original file was kept: " + sourcePath + ".";
-}
-
-ByteSource BytesOf(OpenFile &file) {
-  return ByteSource(file.Size(), [&file](std::uint64_t offset, char *out, std::size_t count,
-                                         std::size_t &got, std::string &failure) {
-    return file.ReadAt(offset, out, count, got, failure);
-  });
-}
 
 bool Unchanged(const PathFacts &before, const PathFacts &after) {
   return before.exists && after.exists && after.identity == before.identity &&
@@ -30,34 +21,12 @@ std::string CopyFailureReason(const ShellOutcome &copy) {
     return "The copy was cancelled, or the existing file was not to be replaced.";
   return copy.reason;
 }
-
-// After a copy that did not put the converted file in place: what is at the
-// target now, with any incomplete copy the shell left there removed.
-std::string TargetAfterFailedCopy(const PathFacts &before, const std::string &targetFile,
-                                  const std::string &workFile) {
-  const PathFacts after = LookAtPath(targetFile);
-  if (!after.result.ok)
-    return targetFile + " could not be looked at: " + after.result.reason;
-  if (!after.exists)
-    return before.exists ? "The file that was at " + targetFile + " is no longer there."
-                         : "No file was left at " + targetFile + ".";
-  if (Unchanged(before, after))
-    return targetFile + " was not replaced.";
-  const Comparison placed = CompareFileBytes(workFile, targetFile);
-  if (placed.result.ok && placed.same)
-    return "The converted file is at " + targetFile + ".";
-  const SystemResult removed = RemoveFile(targetFile);
-  if (before.exists)
-    return "The older file at " + targetFile + " was replaced by an incomplete copy, which " +
-           (removed.ok ? "was removed." : "could not be removed: " + removed.reason);
-  return removed.ok ? "An incomplete copy at " + targetFile + " was removed."
-                    : "An incomplete copy is at " + targetFile +
-                          " and could not be removed: " + removed.reason;
-}
 } // namespace
 
-OneConversion::OneConversion(std::string sourcePath, const Conversion &conversion)
-    : sourcePath_(std::move(sourcePath)), conversion_(conversion) {
+OneConversion::OneConversion(std::string sourcePath, const Conversion &conversion,
+                             EncoderWindow window, RunRecord *record, std::string *notes)
+    : sourcePath_(std::move(sourcePath)), conversion_(conversion), window_(window), record_(record),
+      notes_(notes) {
   // A name without an extension has no converted name: Start says so.
   try {
     const std::string baseName = GetBaseName(sourcePath_);
@@ -68,6 +37,45 @@ OneConversion::OneConversion(std::string sourcePath, const Conversion &conversio
 }
 
 OneConversion::~OneConversion() = default;
+
+MadeFile OneConversion::MakeStandIn() {
+  // Named after the original's identity, so that two originals never share
+  // one; a name already taken (a leftover that is not provably a run's) is
+  // passed over.
+  const std::string name = StandInFor(sourceAtStart_.identity.volume, sourceAtStart_.identity.index,
+                                      conversion_.sourceKind);
+  for (int n = 1; n <= kMostNumberedNames + 1; ++n) {
+    const std::string path = n == 1 ? name : NumberedName(name, n);
+    const Reservation linked = LinkOrCopyFile(sourcePath_, path);
+    if (linked.result.ok)
+      return MadeFile(path, linked.identity, "The encoder's stand-in", false, record_, notes_);
+    if (!linked.taken)
+      throw RunFailure("give the encoder a name it can read", path, linked.result.reason,
+                       kNothingChanged);
+  }
+  throw RunFailure("give the encoder a name it can read", name,
+                   "That name and the numbered names after it are all taken.",
+                   std::string(kNothingChanged) + " The files that have those names were left "
+                                                  "as they were.");
+}
+
+MadeFile OneConversion::ReserveWorkFile() {
+  // Claiming the work file first means that a file already there, someone
+  // else's or another run's, is never overwritten or deleted: the encoder
+  // writes to the next free name instead.
+  for (int n = 1; n <= kMostNumberedNames + 1; ++n) {
+    const std::string path = n == 1 ? workFile_ : NumberedName(workFile_, n);
+    const Reservation reserved = ReserveNewFile(path);
+    if (reserved.result.ok)
+      return MadeFile(path, reserved.identity, "The work file", true, record_, notes_);
+    if (!reserved.taken)
+      throw RunFailure("reserve the work file", path, reserved.result.reason, kNothingChanged);
+  }
+  throw RunFailure("reserve the work file", workFile_,
+                   "That name and the numbered names after it are all taken.",
+                   std::string(kNothingChanged) + " The files that have those names were left "
+                                                  "as they were.");
+}
 
 void OneConversion::Start() {
   // Everything is named before anything is written.
@@ -85,70 +93,58 @@ void OneConversion::Start() {
   if (sourceName.empty()) {
     // A name the encoder cannot take: it reads a stand-in of an ASCII name,
     // made before the original is held (a link needs the file unheld).
-    standIn_ = StandInFor(sourceAtStart_.identity.volume, sourceAtStart_.identity.index,
-                          conversion_.sourceKind);
-    const SystemResult linked = LinkOrCopyFile(sourcePath_, standIn_);
-    if (!linked.ok)
-      throw RunFailure("give the encoder a name it can read", standIn_, linked.reason,
-                       std::string(kNothingChanged) + " Any file already at " + standIn_ +
-                           " was left as it was.");
-    standInHeld_ = true;
-    sourceName = standIn_;
+    standIn_ = MakeStandIn();
+    sourceName = standIn_.path();
   }
 
-  Guarded([&] {
-    source_ = OpenForReading(sourcePath_, Sharing::ReadOnly);
-    if (!source_.result.ok)
-      throw RunFailure("open the dropped file", sourcePath_, source_.result.reason,
-                       kNothingChanged);
-    ByteSource sourceBytes = BytesOf(*source_.file);
-    originalLength_ = ReadOriginalLength(conversion_.sourceKind, sourceBytes);
+  source_ = OpenForReading(sourcePath_, Sharing::ReadOnly);
+  if (!source_.result.ok)
+    throw RunFailure("open the dropped file", sourcePath_, source_.result.reason, kNothingChanged);
+  ByteSource sourceBytes = BytesOf(*source_.file);
+  originalLength_ = ReadOriginalLength(conversion_.sourceKind, sourceBytes);
 
-    // Claiming the work file first means that a file already there, someone
-    // else's or another run's, is never overwritten or deleted by this run.
-    const SystemResult reserved = ReserveNewFile(workFile_);
-    if (!reserved.ok)
-      throw RunFailure("reserve the work file", workFile_, reserved.reason,
-                       std::string(kNothingChanged) + " Any file already at " + workFile_ +
-                           " was left as it was.");
-    workFileHeld_ = true;
-
-    // Reserved under its own name first: only an existing file has a short name.
-    const EncoderName workName = EncoderNameFor(workFile_);
-    if (workName.kind == EncoderName::None)
-      throw RunFailure("read the dropped file's name", workFile_, kNoAnsiNameReason,
-                       OriginalKept(sourcePath_) + " Rename the file and drop it again.");
-    EncoderStart started =
-        StartEncoder(kEncoderPath, EncoderCommandLine(conversion_, sourceName, workName.ansi));
-    if (!started.result.ok)
-      throw RunFailure("start the encoder", kEncoderPath, started.result.reason,
-                       OriginalKept(sourcePath_));
-    encoder_ = std::move(started.encoder);
-  });
-}
-
-void OneConversion::FinishAfterFailedWait(const SystemResult &failure) {
-  Guarded([&] {
-    // It may still be writing: end it before its work file is removed.
-    encoder_->Terminate();
-    encoder_->WaitUntilEnded();
-    encoder_.reset();
-    throw RunFailure("wait for the encoder", kEncoderPath, failure.reason,
+  work_ = ReserveWorkFile();
+  // Reserved under its own name first: only an existing file has a short name.
+  const EncoderName workName = EncoderNameFor(work_.path());
+  if (workName.kind == EncoderName::None)
+    throw RunFailure("read the dropped file's name", work_.path(), kNoAnsiNameReason,
+                     OriginalKept(sourcePath_) + " Rename the file and drop it again.");
+  EncoderStart started = StartEncoder(
+      kEncoderPath, EncoderCommandLine(conversion_, sourceName, workName.ansi), window_);
+  if (!started.result.ok)
+    throw RunFailure("start the encoder", kEncoderPath, started.result.reason,
                      OriginalKept(sourcePath_));
-  });
+  encoder_ = std::move(started.encoder);
 }
 
 void OneConversion::Finish(unsigned long exitCode) {
-  encoder_.reset();
-  Guarded([&] { CheckAndPlace(exitCode); });
+  const std::string words = encoder_->Words();
+  encoder_.reset(); // it has ended: this only lets go of it
+  CheckAndPlace(exitCode, words);
 
   // The original is let go of before it is moved, and so is any stand-in, a
   // second name of it, which cannot be removed while it is held.
   source_.file.reset();
-  const SystemResult standInRemoved = RemoveStandIn();
+  const std::string standIn = standIn_.path();
+  const SystemResult standInRemoved = standIn_.Remove();
   if (!standInRemoved.ok)
-    throw RunFailure("remove the encoder's stand-in", standIn_, standInRemoved.reason,
+    throw RunFailure("remove the encoder's stand-in", standIn, standInRemoved.reason,
                      "The converted file is at " + targetFile_ + ". " + OriginalKept(sourcePath_));
+  MoveOriginalToRecycleBin();
+}
+
+void OneConversion::MoveOriginalToRecycleBin() {
+  const std::string step = "move the original file to the Recycle Bin";
+  const std::string bothKept = "Your original file is still at " + sourcePath_ +
+                               ", and the converted file is at " + targetFile_ + ".";
+  // Where another program has it open, neither the move nor deleting it for
+  // good can work: the shell is not to be asked.
+  const Use use = OpenElsewhere(sourcePath_);
+  if (use.result.ok && use.byAnotherProgram)
+    throw RunFailure(step, sourcePath_,
+                     "Another program has it open, so it cannot be moved now. Close that "
+                     "program, then move or delete the original yourself.",
+                     bothKept);
 
   // To the Recycle Bin, not deleted for good: a WAV cannot be had back from
   // its MP3, and the wrong folder dropped should cost nothing.
@@ -161,77 +157,23 @@ void OneConversion::Finish(unsigned long exitCode) {
         : !recycled.succeeded() ? recycled.reason
         : left.result.ok        ? "It is still there after the shell moved it."
                                 : left.result.reason;
-    throw RunFailure("move the original file to the Recycle Bin", sourcePath_, reason,
-                     "Your original file is still at " + sourcePath_ +
-                         ", and the converted file is at " + targetFile_ + ".");
+    throw RunFailure(step, sourcePath_, reason, bothKept);
   }
-}
-
-std::string OneConversion::Abandon() {
-  // Its work file can be removed only once the encoder has let go of it.
-  if (encoder_) {
-    encoder_->Terminate();
-    encoder_->WaitUntilEnded();
-  }
-  encoder_.reset();
-  const std::string kept =
-      "Your original file was left as it was: " + sourcePath_ + "." + DiscardWorkFile();
-  source_.file.reset();
-  return kept;
-}
-
-std::string OneConversion::DiscardWorkFile() {
-  std::string said = DiscardStandIn();
-  if (!workFileHeld_)
-    return said;
-  workFileHeld_ = false;
-  const SystemResult removed = RemoveFile(workFile_);
-  if (removed.ok)
-    return said + " The work file " + workFile_ + " was removed.";
-  return said + " The work file " + workFile_ + " could not be removed: " + removed.reason;
-}
-
-SystemResult OneConversion::RemoveStandIn() {
-  if (!standInHeld_)
-    return {};
-  standInHeld_ = false;
-  source_.file.reset(); // no name of a held file can be removed
-  return RemoveFile(standIn_);
-}
-
-std::string OneConversion::DiscardStandIn() {
-  const SystemResult removed = RemoveStandIn();
-  return removed.ok
-             ? ""
-             : " The encoder's stand-in " + standIn_ + " could not be removed: " + removed.reason;
 }
 
 double OneConversion::Share() const {
   if (!encoder_ || originalLength_.expectedResultBytes <= 0)
     return 0;
-  const PathFacts written = LookAtPath(workFile_);
+  const PathFacts written = LookAtPath(work_.path());
   return std::min(1.0, written.bytes / originalLength_.expectedResultBytes);
 }
 
-void OneConversion::Guarded(const std::function<void()> &step) {
-  try {
-    step();
-  } catch (RunFailure &failure) {
-    failure.kept += DiscardWorkFile();
-    throw;
-  } catch (const std::exception &unexpected) {
-    throw RunFailure("finish the conversion", sourcePath_, unexpected.what(),
-                     OriginalKept(sourcePath_) + DiscardWorkFile());
-  }
-}
-
-void OneConversion::CheckAndPlace(unsigned long exitCode) {
-  const std::string &SourcePath = sourcePath_, &WorkFile = workFile_, &TargetFile = targetFile_;
+void OneConversion::CheckAndPlace(unsigned long exitCode, const std::string &words) {
+  const std::string &SourcePath = sourcePath_, &WorkFile = work_.path(), &TargetFile = targetFile_;
   const std::string kept = OriginalKept(SourcePath);
 
   if (exitCode != 0)
-    throw RunFailure("convert the file", SourcePath,
-                     "The encoder ended with exit code " + std::to_string(exitCode) + ".", kept);
+    throw RunFailure("convert the file", SourcePath, EncoderFailureReason(exitCode, words), kept);
   const PathFacts written = LookAtPath(WorkFile);
   if (!written.result.ok || written.bytes == 0)
     throw RunFailure("convert the file", SourcePath,
@@ -255,7 +197,7 @@ void OneConversion::CheckAndPlace(unsigned long exitCode) {
   // A source in the work folder itself: the encoder's output is the result.
   const bool resultInPlace = targetBefore.exists && targetBefore.identity == written.identity;
   if (resultInPlace) {
-    workFileHeld_ = false;
+    work_.Keep();
   } else {
     const std::string step = "copy the converted file into place";
     if (!targetBefore.result.ok)
@@ -268,19 +210,19 @@ void OneConversion::CheckAndPlace(unsigned long exitCode) {
                        "file's name: " +
                            TargetFile + ".",
                        kept + " Nothing in " + TargetFile + " was changed.");
+    copy_.emplace(targetBefore, TargetFile, WorkFile, written.identity, record_, notes_);
     const ShellOutcome copy = ShellCopy(WorkFile, TargetFile);
     if (!copy.succeeded())
-      throw RunFailure(step, TargetFile, CopyFailureReason(copy),
-                       kept + " " + TargetAfterFailedCopy(targetBefore, TargetFile, WorkFile));
+      throw RunFailure(step, TargetFile, CopyFailureReason(copy), kept);
     const Comparison placed = CompareFileBytes(WorkFile, TargetFile);
     if (!placed.result.ok || !placed.same)
       throw RunFailure("check the copied file", TargetFile,
                        placed.result.ok ? "It does not hold the same bytes as " + WorkFile + "."
                                         : placed.result.reason,
-                       kept + " " + TargetAfterFailedCopy(targetBefore, TargetFile, WorkFile));
+                       kept);
+    copy_->Placed();
 
-    const SystemResult workRemoved = RemoveFile(WorkFile);
-    workFileHeld_ = false;
+    const SystemResult workRemoved = work_.Remove();
     if (!workRemoved.ok)
       throw RunFailure("delete the work file", WorkFile, workRemoved.reason,
                        kept + " The converted file is at " + TargetFile + ".");

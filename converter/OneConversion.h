@@ -1,40 +1,46 @@
 #pragma once
 
 #include "AudioCheck.h"
-#include "System.h"
+#include "OwnedFiles.h"
 #include "RunPlan.h"
+#include "System.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+class RunRecord;
+
 // The conversion of one dropped file, in the two halves that the wait for its
 // encoder separates, so that several can run side by side. Either half throws
-// RunFailure when a step fails; the failure's `kept` then says what became of
-// every file, and the work file this conversion reserved has been removed.
+// RunFailure when a step fails; the failure's `kept` says what became of the
+// user's files.
+//
+// Everything the conversion makes has one owner here, and destroying the
+// conversion undoes what is still owned, whichever way it ends: the encoder
+// is ended and waited for, the hold on the original let go of, an incomplete
+// copy at the target removed, the stand-in and the work file removed while
+// they are still the files it made. What that did is added to `notes`.
 class OneConversion {
 public:
-  OneConversion(std::string sourcePath, const Conversion &conversion);
+  OneConversion(std::string sourcePath, const Conversion &conversion, EncoderWindow window,
+                RunRecord *record, std::string *notes);
+  OneConversion(const OneConversion &) = delete;
+  OneConversion &operator=(const OneConversion &) = delete;
   ~OneConversion();
 
   // Names the files, holds the original open (no other program can write,
-  // rename or delete it until just before it is deleted), reads its length,
+  // rename or delete it until just before it goes), reads its length,
   // reserves the work file and starts the encoder.
   void Start();
 
   // The encoder has ended: checks that the result is whole, copies it into
   // place, deletes the work file and moves the original to the Recycle Bin.
   void Finish(unsigned long exitCode);
-  // The wait for the encoder failed: it may still be writing.
-  void FinishAfterFailedWait(const SystemResult &failure);
-
-  // Cancel: ends the encoder, removes the work file and releases the
-  // original; what became of them.
-  std::string Abandon();
 
   const std::string &sourcePath() const { return sourcePath_; }
-  // The work file's name: two conversions with one name never run at once.
+  // The work file's own name, before a taken one is numbered: two
+  // conversions with one such name never run at once.
   const std::string &workFile() const { return workFile_; }
   const std::string &targetFile() const { return targetFile_; }
   Encoder *encoder() const { return encoder_.get(); }
@@ -43,25 +49,26 @@ public:
   double Share() const;
 
 private:
-  // Runs `step`; a failure gets what became of the work file added to it.
-  void Guarded(const std::function<void()> &step);
-  void CheckAndPlace(unsigned long exitCode);
-  // Removes the work file (and any stand-in) if it is still this
-  // conversion's; what became of it.
-  std::string DiscardWorkFile();
-  // Lets go of the original and removes the stand-in, if there is one.
-  SystemResult RemoveStandIn();
-  // The same, saying only what could not be removed.
-  std::string DiscardStandIn();
+  MadeFile MakeStandIn();
+  MadeFile ReserveWorkFile();
+  void CheckAndPlace(unsigned long exitCode, const std::string &words);
+  void MoveOriginalToRecycleBin();
 
   std::string sourcePath_;
   Conversion conversion_;
+  EncoderWindow window_;
+  RunRecord *record_;
+  std::string *notes_;
   std::string workFile_, targetFile_;
-  Opened source_;
   PathFacts sourceAtStart_;
   OriginalLength originalLength_;
-  bool workFileHeld_ = false; // reserved by this conversion and not yet removed
-  std::string standIn_;       // the encoder's name for the original, when it has none
-  bool standInHeld_ = false;
+
+  // The owners, in the order they are undone from the last: the encoder
+  // lets go of the files first, and no name of the original can be removed
+  // while it is held.
+  MadeFile work_;    // the file the encoder writes
+  MadeFile standIn_; // the encoder's name for an original it cannot be given
+  Opened source_;    // the hold on the original
+  std::optional<CopyUnderWay> copy_;
   std::unique_ptr<Encoder> encoder_;
 };

@@ -1,9 +1,10 @@
 #include "Program.h"
 
+#include "ArgumentText.h"
 #include "Drop.h"
-#include "System.h"
 #include "RunFailure.h"
 #include "RunPlan.h"
+#include "System.h"
 
 namespace {
 const char kNothingChanged[] = "Nothing was changed.";
@@ -15,13 +16,13 @@ int Main() {
     throw RunFailure("read the dropped file's name", argument.text,
                      "The command line is not valid Unicode text.", kNothingChanged);
   if (argument.text.empty()) {
-    ShowMessage(kBeginText, kBeginTitle, kBoxPlain);
+    ShowMessage(kBeginText, kBeginTitle, BoxIcon::None);
     return ExitNotStarted;
   }
 
   const std::vector<std::string> items = DroppedItems(argument.text);
   if (!AnyConvertible(items)) {
-    ShowMessage(kSorryText, kSorryTitle, kBoxInformation);
+    ShowMessage(kSorryText, kSorryTitle, BoxIcon::Information);
     return ExitNotStarted;
   }
 
@@ -32,7 +33,7 @@ int Main() {
   // A drop of one file says what became of it as it always has.
   if (items.size() == 1)
     throw outcome.notConverted.front().failure;
-  ShowMessage(SummaryText(outcome), kErrorTitle, kBoxError);
+  ShowMessage(SummaryText(outcome), kErrorTitle, BoxIcon::Error);
   return ExitFailed;
 }
 
@@ -40,12 +41,14 @@ int RunProgram() {
   try {
     return Main();
   } catch (const RunFailure &failure) {
-    ShowMessage(ErrorText(failure), kErrorTitle, kBoxError);
+    ShowMessage(ErrorText(failure), kErrorTitle, BoxIcon::Error);
   } catch (const std::exception &unexpected) {
-    // Deleting the original is the run's last step, so it is still there.
-    ShowMessage(ErrorText(RunFailure("finish the conversion", "", unexpected.what(),
-                                     "Your original file was not deleted.")),
-                kErrorTitle, kBoxError);
+    // Each file's failures are caught with that file: this is before or
+    // after every conversion, so no original has gone unless it converted.
+    ShowMessage(ErrorText(RunFailure("convert the drop", "", unexpected.what(),
+                                     "No original was deleted unless its converted file was in "
+                                     "place.")),
+                kErrorTitle, BoxIcon::Error);
   }
   return ExitFailed;
 }

@@ -3,10 +3,6 @@
 #include "FileOperations.h"
 
 namespace {
-bool IsBlank(wchar_t c) {
-  return c == L' ' || c == L'\t';
-}
-
 const Conversion kDecodeMp3{"mp3", "C:\\lame-3.93\\lame.exe --decode -h -b 96 -S ", ".wav"};
 const Conversion kEncodeWav{"wav", "C:\\lame-3.93\\lame.exe -h -b 96 -S ", ".mp3"};
 
@@ -14,20 +10,6 @@ std::string Quoted(const std::string &text) {
   return '"' + text + '"';
 }
 } // namespace
-
-std::wstring_view ArgumentsAfterProgramName(std::wstring_view commandLine) {
-  std::size_t i = 0;
-  if (!commandLine.empty() && commandLine[0] == L'"') {
-    // A quoted name ends at the next quote; no escapes apply inside it.
-    const std::size_t close = commandLine.find(L'"', 1);
-    i = close == std::wstring_view::npos ? commandLine.size() : close + 1;
-  }
-  while (i < commandLine.size() && !IsBlank(commandLine[i]))
-    ++i;
-  while (i < commandLine.size() && IsBlank(commandLine[i]))
-    ++i;
-  return commandLine.substr(i);
-}
 
 std::string SourceKindOf(const std::string &sourcePath) {
   std::string kind = sourcePath.size() > 3 ? sourcePath.substr(sourcePath.size() - 3) : sourcePath;
@@ -57,4 +39,16 @@ std::string WorkFileFor(const Conversion &conversion, const std::string &baseNam
 std::string TargetFileFor(const Conversion &conversion, const std::string &sourcePath,
                           const std::string &baseName) {
   return GetFolder(sourcePath) + baseName + conversion.outputExtension;
+}
+
+std::string NumberedName(const std::string &path, int n) {
+  const std::size_t slash = path.rfind('\\');
+  const std::size_t dot = path.rfind('.');
+  const std::size_t at =
+      dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path.size() : dot;
+  return path.substr(0, at) + " (" + std::to_string(n) + ")" + path.substr(at);
+}
+
+std::string OriginalKept(const std::string &sourcePath) {
+  return "Your original file was kept: " + sourcePath + ".";
 }

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 // The run's fixed values and the decisions that need no system call.
 
@@ -15,19 +14,10 @@ inline constexpr char kSorryText[] = "Non Supported FileType\r\nCheck ReadMe For
 inline constexpr char kSorryTitle[] = "Sorry,";
 inline constexpr char kErrorTitle[] = "DropConvert";
 
-// Message box flags, with the values Windows gives them.
-inline constexpr unsigned kBoxPlain = 0;        // MB_OK
-inline constexpr unsigned kBoxError = 16;       // MB_ICONERROR
-inline constexpr unsigned kBoxInformation = 64; // MB_ICONINFORMATION
-
 // The process's exit codes.
 inline constexpr int ExitConverted = 0;
 inline constexpr int ExitFailed = 1;
 inline constexpr int ExitNotStarted = 2; // after the "To Begin" or "Sorry," box
-
-// What the command line says after the program's own name and the blanks that
-// follow it, by the rules Windows uses to find the end of that name.
-std::wstring_view ArgumentsAfterProgramName(std::wstring_view commandLine);
 
 // The last three characters of the path (all of it when shorter), lower-cased.
 std::string SourceKindOf(const std::string &sourcePath);
@@ -48,3 +38,12 @@ std::string EncoderCommandLine(const Conversion &conversion, const std::string &
 std::string WorkFileFor(const Conversion &conversion, const std::string &baseName);
 std::string TargetFileFor(const Conversion &conversion, const std::string &sourcePath,
                           const std::string &baseName);
+
+// The same path with " (n)" before its extension: C:\song (2).wav. A file
+// the program is to create takes the next such name when its own is taken.
+std::string NumberedName(const std::string &path, int n);
+// How many numbered names are tried after the name itself.
+inline constexpr int kMostNumberedNames = 99;
+
+// What the box says of an original that is still where it was.
+std::string OriginalKept(const std::string &sourcePath);

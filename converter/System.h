@@ -6,10 +6,18 @@
 #include <string>
 #include <vector>
 
-// What the run needs of the system, in the program's own terms. The Windows
-// build links converter/windows/; the unit tests link a fake. Names
-// and texts are UTF-8; only the encoder's command line is in the system's
-// ANSI code page, which the encoder takes.
+// Everything the program needs of the system, in the program's own terms.
+// Names and texts are UTF-8; only the encoder's command line is in the
+// system's ANSI code page, which the encoder takes.
+//
+// On Windows these are implemented, a file for each part below, by
+//   converter/windows/Boxes.cpp          the command line and message boxes
+//   converter/windows/Files.cpp          files, names and folders
+//   converter/windows/Shell.cpp          the shell's copy and Recycle Bin
+//   converter/windows/Encoders.cpp       the encoder processes and the clock
+//   converter/windows/ProgressWindow.cpp the progress window
+//   converter/windows/Runs.cpp           this run and the record of runs
+// and in the unit tests by tests/FakeSystem.cpp.
 
 // The outcome of one system call: `ok`, or the system's reason for failing.
 struct SystemResult {
@@ -17,82 +25,16 @@ struct SystemResult {
   std::string reason; // the system's own words, with its error number
 };
 
-struct ArgumentText {
-  std::string text;                  // in the ANSI code page
-  bool exact = true;                 // false when some character has no exact ANSI form
-  std::size_t commandLineLength = 0; // of the whole command line, in UTF-16 units
-};
-// The process's argument text: the command line after the program's name.
-ArgumentText ReadArgumentText();
+// ---- The command line and message boxes (windows/Boxes.cpp)
 
+// The process's whole command line, as the system gave it.
+std::u16string CommandLine();
+
+enum class BoxIcon { None, Information, Error };
 // A message box with an OK button; returns when the user has closed it.
-void ShowMessage(const std::string &text, const std::string &title, unsigned flags);
+void ShowMessage(const std::string &text, const std::string &title, BoxIcon icon);
 
-// Creates an empty file at `path`, failing when any file is there already.
-SystemResult ReserveNewFile(const std::string &path);
-
-// An encoder process that has been started and not yet waited for.
-class Encoder {
-public:
-  virtual ~Encoder() = default;
-  // Ends the process at once, without waiting for it to be gone.
-  virtual void Terminate() = 0;
-  // Returns once the process has ended (and let go of its files).
-  virtual void WaitUntilEnded() = 0;
-};
-struct EncoderStart {
-  SystemResult result;              // whether the process could be started
-  std::unique_ptr<Encoder> encoder; // set when it was
-};
-// Starts `application` with `ansiCommandLine`, its window minimized.
-EncoderStart StartEncoder(const std::string &application, const std::string &ansiCommandLine);
-
-// `text` in the system's ANSI code page, when each of its characters has an
-// exact form there, the way back gives the same text, and no best fit (as
-// a for U+FF41) was used: a best-fit name could name another file.
-std::optional<std::string> ExactAnsi(const std::string &text);
-
-struct ShortPath {
-  SystemResult result; // fails when the file has no short name
-  std::string path;
-};
-// The short (8.3) form of an existing file's path, as its volume keeps it.
-ShortPath ShortPathOf(const std::string &path);
-
-struct WaitOutcome {
-  enum Kind {
-    Ended,     // the encoder at `index` has ended
-    TimedOut,  // none ended within the time given
-    Cancelled, // the user asked to cancel
-    Failed,    // the wait itself failed: `failure` says why
-  } kind = TimedOut;
-  std::size_t index = 0;
-  unsigned long exitCode = 0;
-  SystemResult failure; // for Ended: whether the exit code could be learnt
-};
-// Waits, without polling, until one of `running` ends, `timeoutMs` pass or
-// the user cancels, handling the program's own messages meanwhile.
-WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned timeoutMs);
-
-// Whether the user has asked to cancel the drop (from the progress window).
-bool CancelRequested();
-
-// How many encoders may run side by side: the machine's logical processors.
-unsigned ProcessorCount();
-
-// A clock for the progress window: milliseconds since some fixed moment.
-unsigned long long MillisecondsNow();
-
-// What the progress window shows.
-struct ProgressView {
-  int percent = 0;                     // over the whole drop
-  std::string counts;                  // "2 of 5 files done"
-  std::vector<std::string> converting; // the names of the files being converted now
-};
-// Shows the progress window, or brings it up to date.
-void ShowProgress(const ProgressView &view);
-// Closes it, if it was shown.
-void CloseProgress();
+// ---- Files, names and folders (windows/Files.cpp)
 
 // Which file a path leads to: the same on one volume for as long as the file
 // exists, whatever it is called.
@@ -102,6 +44,7 @@ struct FileIdentity {
   bool operator==(const FileIdentity &other) const {
     return volume == other.volume && index == other.index;
   }
+  bool operator!=(const FileIdentity &other) const { return !(*this == other); }
 };
 
 // What is at a path now.
@@ -114,6 +57,22 @@ struct PathFacts {
   FileIdentity identity;
 };
 PathFacts LookAtPath(const std::string &path);
+
+struct Reservation {
+  SystemResult result;
+  bool taken = false;    // it failed because something is at the path already
+  FileIdentity identity; // of the new file, when it was made
+};
+// Creates an empty file at `path`, failing when anything is there already.
+Reservation ReserveNewFile(const std::string &path);
+
+// Deletes the one file at `path` (not a pattern).
+SystemResult RemoveFile(const std::string &path);
+
+// Makes `newPath` a hard link to the file `existing`, or where the volume
+// cannot (another volume, no links there) a copy of it. Fails when anything
+// is at `newPath` already (`taken`).
+Reservation LinkOrCopyFile(const std::string &existing, const std::string &newPath);
 
 // A file open for reading.
 class OpenFile {
@@ -136,16 +95,142 @@ struct Opened {
 };
 Opened OpenForReading(const std::string &path, Sharing sharing);
 
-struct Comparison {
+// Whether another program has the file open in a way that keeps it from
+// being moved or deleted now; `result` fails when that could not be learnt.
+struct Use {
   SystemResult result;
-  bool same = false; // both files hold exactly the same bytes
+  bool byAnotherProgram = false;
 };
-Comparison CompareFileBytes(const std::string &first, const std::string &second);
+Use OpenElsewhere(const std::string &path);
 
-// Makes `newPath` a hard link to the file `existing`, or where the volume
-// cannot (another volume, no links there) a copy of it; fails when anything
-// is at `newPath` already.
-SystemResult LinkOrCopyFile(const std::string &existing, const std::string &newPath);
+// `text` in the system's ANSI code page, when each of its characters has an
+// exact form there, the way back gives the same text, and no best fit (as
+// a for U+FF41) was used: a best-fit name could name another file.
+std::optional<std::string> ExactAnsi(const std::string &text);
 
-// Deletes the one file at `path` (not a pattern).
-SystemResult RemoveFile(const std::string &path);
+struct ShortPath {
+  SystemResult result; // fails when the file has no short name
+  std::string path;
+};
+// The short (8.3) form of an existing file's path, as its volume keeps it.
+ShortPath ShortPathOf(const std::string &path);
+
+// A small text file of the program's own, read whole.
+struct TextFile {
+  SystemResult result;
+  std::string text;
+};
+TextFile ReadTextFile(const std::string &path);
+// Adds `text` at the end of the file, which is made when it is not there.
+SystemResult AppendToTextFile(const std::string &path, const std::string &text);
+// The names of the files in `folder` (not a pattern), without the folder.
+struct FileNames {
+  SystemResult result;
+  std::vector<std::string> names;
+};
+FileNames FilesIn(const std::string &folder);
+
+// ---- The shell (windows/Shell.cpp)
+
+// What one of the shell's file operations reported.
+struct ShellOutcome {
+  bool done = true;     // the shell said the operation was done
+  bool aborted = false; // the user cancelled, or declined to replace or delete a file
+  std::string reason;   // why not, in words, when it was not done
+  bool succeeded() const { return done && !aborted; }
+};
+
+// Copies the one file `source` to the path `destination` through the shell,
+// with its own progress, overwrite question and error displays.
+ShellOutcome ShellCopy(const std::string &source, const std::string &destination);
+
+// Moves the one file `path` to the Recycle Bin through the shell, silently.
+// Where the drive has none or the file is too large for it, the shell asks
+// before deleting it for good; declining aborts.
+ShellOutcome MoveToRecycleBin(const std::string &path);
+
+// ---- The encoder processes and the clock (windows/Encoders.cpp)
+
+// An encoder process that has been started. Whoever holds it owns the
+// process: destroying it ends the process, if it is still running, and
+// waits until it is gone and has let go of its files.
+class Encoder {
+public:
+  virtual ~Encoder() = default;
+  // Ends the process at once, without waiting for it to be gone: to end
+  // several at once, then wait for each.
+  virtual void Terminate() = 0;
+  // What the encoder wrote to its standard output and error, at most the
+  // last few thousand characters of it, in UTF-8.
+  virtual std::string Words() = 0;
+};
+
+// Whether the encoder's console window is shown (minimized), or none at all.
+enum class EncoderWindow { Minimized, None };
+
+struct EncoderStart {
+  SystemResult result;              // whether the process could be started
+  std::unique_ptr<Encoder> encoder; // set when it was
+};
+// Starts `application` with `ansiCommandLine`. The process ends with the
+// program, however the program ends: it cannot be left writing on its own.
+EncoderStart StartEncoder(const std::string &application, const std::string &ansiCommandLine,
+                          EncoderWindow window);
+
+struct WaitOutcome {
+  enum Kind {
+    Ended,     // the encoder at `index` has ended
+    TimedOut,  // none ended within the time given
+    Cancelled, // the user asked to cancel
+    Failed,    // the wait itself failed: `failure` says why
+  } kind = TimedOut;
+  std::size_t index = 0;
+  unsigned long exitCode = 0;
+  SystemResult failure; // for Ended: whether the exit code could be learnt
+};
+// Waits, without polling, until one of `running` ends, `timeoutMs` pass or
+// the user cancels, handling the program's own messages meanwhile.
+WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned timeoutMs);
+
+// How many encoders may run side by side: the machine's logical processors.
+unsigned ProcessorCount();
+
+// Milliseconds since some fixed moment.
+unsigned long long MillisecondsNow();
+
+// ---- The progress window (windows/ProgressWindow.cpp)
+
+// What the progress window shows.
+struct ProgressView {
+  int percent = 0;        // over the whole drop
+  std::string counts;     // "2 of 5 files done"
+  std::string converting; // "Converting a.wav, b.mp3"
+};
+// Shows the progress window, or brings it up to date.
+void ShowProgress(const ProgressView &view);
+// Closes it, if it was shown.
+void CloseProgress();
+// Whether the user has asked to cancel the drop (from the progress window).
+bool CancelRequested();
+
+// ---- This run, and the record of runs (windows/Runs.cpp)
+
+// A run of the program: its process, and when that process started, since
+// process ids are used again.
+struct RunId {
+  unsigned long process = 0;
+  unsigned long long started = 0;
+  bool operator==(const RunId &other) const {
+    return process == other.process && started == other.started;
+  }
+};
+RunId ThisRun();
+// Whether the process of that run is still running.
+bool RunIsGoing(const RunId &run);
+// The folder, of the user's own and made when missing, that holds a record
+// of each run's work files, with a backslash at its end.
+struct FolderPath {
+  SystemResult result;
+  std::string path;
+};
+FolderPath RunRecordFolder();

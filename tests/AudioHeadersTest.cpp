@@ -18,6 +18,24 @@ std::string Fixture(const std::string &name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A WAV of `seconds` whose header says `dataSize` bytes of audio (and a RIFF
+// size to match), as a recorder that was ended early leaves it.
+std::string WavSaying(double seconds, std::uint32_t dataSize) {
+  std::string wav = testaudio::Wav(seconds);
+  for (int i = 0; i < 4; ++i) {
+    wav[40 + i] = static_cast<char>((dataSize >> (8 * i)) & 0xFF);
+    wav[4 + i] = static_cast<char>(((dataSize + 36) >> (8 * i)) & 0xFF);
+  }
+  return wav;
+}
+
+// A WAV whose header gives no byte rate: its length cannot be read.
+std::string WavWithoutByteRate(double seconds) {
+  std::string wav = testaudio::Wav(seconds);
+  wav.replace(28, 4, std::string(4, '\0'));
+  return wav;
+}
+
 // Real WAV headers, from sox.
 
 struct WavCase {
@@ -70,6 +88,22 @@ TEST(WavHeader, CutShortAfterItsHeaderIsNotOfAgreeingSizes) {
   EXPECT_TRUE(wav.found);
   EXPECT_FALSE(wav.sizesAgree);
   EXPECT_FALSE(wav.seconds);
+}
+
+TEST(WavHeader, APlaceholderSizeIsToldFromARealOneAndTheAudioInTheFileCounted) {
+  struct {
+    std::string bytes;
+    bool placeholder;
+  } cases[] = {{WavSaying(0.5, 0), true},
+               {WavSaying(0.5, 0xFFFFFFFF), true},
+               {testaudio::Wav(5.0).substr(0, 44 + 8001), true}, // and half a sample
+               {testaudio::Wav(0.5), false}};
+  for (const auto &c : cases) {
+    ByteSource file = ByteSource::OfText(c.bytes);
+    const WavFacts wav = ReadWavFacts(file);
+    EXPECT_EQ(wav.placeholderSize, c.placeholder) << c.bytes.size();
+    EXPECT_EQ(wav.bytesInFile, 8000u) << c.bytes.size();
+  }
 }
 
 TEST(WavHeader, OtherFilesAreNotWav) {
@@ -218,8 +252,20 @@ INSTANTIATE_TEST_SUITE_P(
                   AudioVerdict::Incomplete, "Its header counts 30 frames, but it holds 20"},
         CheckCase{"NotAnMp3", "wav", Wav(1.0), Wav(1.0), AudioVerdict::Incomplete,
                   "no MPEG audio frames"},
-        CheckCase{"EncodedFromAWavWhoseHeaderLies", "wav", Wav(5.0).substr(0, 1000), Mp3(30),
-                  AudioVerdict::Unchecked, "more than the file holds"},
+        // A recording ended before its header was finished: the encoder
+        // reads its audio to the end of the file, and is held to that.
+        CheckCase{"EncodedFromARecordingThatClaimsMore", "wav", Wav(5.0).substr(0, 44 + 16000),
+                  Mp3(30, 30), AudioVerdict::Whole, ""},
+        CheckCase{"EncodedShortFromARecordingThatClaimsMore", "wav", Wav(5.0).substr(0, 44 + 16000),
+                  Mp3(20, 20), AudioVerdict::Incomplete, "the original 1.00 s"},
+        CheckCase{"EncodedFromARecordingThatSaysNoData", "wav", WavSaying(1.0, 0), Mp3(30, 30),
+                  AudioVerdict::Whole, ""},
+        CheckCase{"EncodedFromARecordingOfUnknownLength", "wav", WavSaying(1.0, 0xFFFFFFFF),
+                  Mp3(30, 30), AudioVerdict::Whole, ""},
+        CheckCase{"EncodedLongFromARecordingOfUnknownLength", "wav", WavSaying(1.0, 0xFFFFFFFF),
+                  Mp3(60, 60), AudioVerdict::Incomplete, "the original 1.00 s"},
+        CheckCase{"EncodedFromAWavWithoutAByteRate", "wav", WavWithoutByteRate(1.0), Mp3(30),
+                  AudioVerdict::Unchecked, "gives no byte rate"},
         CheckCase{"DecodedToTheSameLength", "mp3", Mp3(30, 30), Wav(1.08), AudioVerdict::Whole, ""},
         CheckCase{"DecodedFourFramesShorter", "mp3", Mp3(32, 32), Wav(kSecondsOf28Frames),
                   AudioVerdict::Whole, ""},

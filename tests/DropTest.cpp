@@ -3,6 +3,7 @@
 #include "Program.h"
 #include "RunPlan.h"
 #include "TestAudio.h"
+#include "Unicode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -37,8 +38,15 @@ protected:
            fake::Contents(path) == (SourceKindOf(path) == "mp3" ? kMp3 : kWav);
   }
 
-  int DropText(const std::string &text, std::size_t commandLineLength = 100) {
-    fake::Get().argument = ArgumentText{text, true, commandLineLength};
+  // Runs the program with `text` after its name, on a command line of
+  // `commandLineLength` characters when that is given: a long name of the
+  // program makes up the rest.
+  int DropText(const std::string &text, std::size_t commandLineLength = 0) {
+    const std::u16string arguments = *Utf16FromUtf8(text);
+    const std::size_t room =
+        commandLineLength > arguments.size() + 3 ? commandLineLength - arguments.size() - 3 : 15;
+    fake::Get().commandLine = u"\"" + std::u16string(room - 4, u'p') + u".exe\" " + arguments;
+    EXPECT_TRUE(commandLineLength == 0 || fake::Get().commandLine.size() == commandLineLength);
     return RunProgram();
   }
 
@@ -47,7 +55,7 @@ protected:
     if (fake::Get().boxes.empty())
       return "";
     EXPECT_EQ(fake::Get().boxes[0].title, "DropConvert");
-    EXPECT_EQ(fake::Get().boxes[0].flags, kBoxError);
+    EXPECT_EQ(fake::Get().boxes[0].icon, BoxIcon::Error);
     return fake::Get().boxes[0].text;
   }
 
@@ -130,18 +138,18 @@ TEST_F(Drop, TwoFilesWithOneWorkFileNameNeverConvertAtOnce) {
   EXPECT_TRUE(fake::Exists("C:\\B\\song.mp3"));
 }
 
-TEST_F(Drop, AWorkFileNameTakenBySomeoneElseFailsOnlyThatFile) {
+TEST_F(Drop, AWorkFileNameTakenBySomeoneElseIsLeftAloneAndTheFileStillConverts) {
   Put("C:\\x\\a.wav");
   Put("C:\\x\\b.wav");
   fake::PutFile("C:\\b.mp3", "someone else's file");
 
-  EXPECT_EQ(DropText("C:\\x\\a.wav C:\\x\\b.wav"), ExitFailed);
+  EXPECT_EQ(DropText("C:\\x\\a.wav C:\\x\\b.wav"), ExitConverted);
 
   EXPECT_EQ(fake::Contents("C:\\b.mp3"), "someone else's file");
-  EXPECT_TRUE(Untouched("C:\\x\\b.wav"));
-  EXPECT_TRUE(fake::Exists("C:\\x\\a.mp3"));
-  EXPECT_THAT(Summary(), HasSubstr("C:\\x\\b.wav: could not reserve the work file.\r\n"
-                                   "File: C:\\b.mp3\r\nReason: The file exists."));
+  EXPECT_EQ(fake::Contents("C:\\x\\b.mp3"), kMp3OfWav);
+  EXPECT_EQ(fake::Contents("C:\\x\\a.mp3"), kMp3OfWav);
+  EXPECT_EQ(CallsWith("\"C:\\b (2).mp3\""), 1u);
+  EXPECT_FALSE(fake::Exists("C:\\b (2).mp3"));
 }
 
 TEST_F(Drop, TwoFilesThatWouldReplaceEachOtherAreBothLeftAlone) {
@@ -292,7 +300,7 @@ TEST_F(Drop, TheProgressWindowShowsAfterASecondAndMovesTo100OnlyAtTheEnd) {
     last = views[i].percent;
   }
   EXPECT_THAT(views.front().counts, HasSubstr(" of 2 files done"));
-  EXPECT_THAT(views.front().converting, testing::Contains(testing::AnyOf("a.wav", "b.mp3")));
+  EXPECT_THAT(views.front().converting, testing::AnyOf("Converting a.wav", "Converting b.mp3"));
   EXPECT_FALSE(fake::Get().progressOpen);
 }
 
@@ -316,7 +324,7 @@ TEST_F(Drop, TheBarCountsARunningFileByItsOutputSoFar) {
   ASSERT_NE(running, views.end());
   EXPECT_GT(running->percent, 50);
   EXPECT_LT(running->percent, 100);
-  EXPECT_THAT(running->converting, ElementsAre("b.wav"));
+  EXPECT_EQ(running->converting, "Converting b.wav");
 }
 
 TEST_F(Drop, AShortDropShowsNoProgressWindow) {
@@ -327,3 +335,183 @@ TEST_F(Drop, AShortDropShowsNoProgressWindow) {
 }
 
 } // namespace
+
+// Whatever way a drop ends, nothing it made outlives it.
+
+namespace {
+class DropEnds : public Drop {
+protected:
+  // Three WAVs in C:\x, each with its encoder's output.
+  static std::string ThreeFiles() {
+    for (const char *name : {"a", "b", "c"})
+      Put(std::string("C:\\x\\") + name + ".wav");
+    return "C:\\x\\a.wav C:\\x\\b.wav C:\\x\\c.wav";
+  }
+  // No encoder runs, no work file is left in C:\, and the window is closed.
+  static void ExpectNothingLeft() {
+    EXPECT_THAT(fake::Get().runningSources, IsEmpty());
+    for (const char *work : {"C:\\a.mp3", "C:\\b.mp3", "C:\\c.mp3"})
+      EXPECT_FALSE(fake::Exists(work)) << work;
+    EXPECT_FALSE(fake::Get().progressOpen);
+    EXPECT_THAT(FilesIn(fake::kRecordFolder).names, IsEmpty()) << "this run's record is left";
+  }
+};
+} // namespace
+
+TEST_F(DropEnds, AnUnforeseenFailureInOneFileFailsOnlyThatFileAndSaysWhatWasKept) {
+  const std::string text = ThreeFiles();
+  fake::Get().whileEncoding = [] {
+    // The second file's copy, once it is reached, throws.
+    fake::Get().copyThrows = fake::Get().ends == 1;
+  };
+
+  EXPECT_EQ(DropText(text), ExitFailed);
+
+  ExpectNothingLeft();
+  EXPECT_TRUE(Untouched("C:\\x\\b.wav"));
+  EXPECT_FALSE(fake::Exists("C:\\x\\b.mp3"));
+  EXPECT_TRUE(fake::Exists("C:\\x\\a.mp3"));
+  EXPECT_TRUE(fake::Exists("C:\\x\\c.mp3"));
+  EXPECT_EQ(Summary(), "DropConvert converted 2 of 3 files.\r\n\r\n"
+                       "C:\\x\\b.wav: could not convert the file.\r\n"
+                       "Reason: out of memory\r\n"
+                       "Your original file was kept: C:\\x\\b.wav. No file was left at "
+                       "C:\\x\\b.mp3. The work file C:\\b.mp3 was removed.");
+}
+
+TEST_F(DropEnds, AnUnforeseenFailureOutsideAnyFileEndsEveryEncoderAndNamesEachFile) {
+  fake::Get().ticksPerEncoder = 5;
+  fake::Get().progressThrowsAfter = 1; // the second view of the window throws
+  const std::string text = ThreeFiles();
+
+  EXPECT_EQ(DropText(text), ExitFailed);
+
+  ExpectNothingLeft();
+  for (const char *name : {"a", "b", "c"}) {
+    EXPECT_TRUE(Untouched(std::string("C:\\x\\") + name + ".wav")) << name;
+    EXPECT_THAT(fake::Get().calls,
+                testing::Contains(std::string("terminate C:\\x\\") + name + ".wav"));
+  }
+  const std::string summary = Summary();
+  EXPECT_THAT(summary, HasSubstr("converted 0 of 3 files."));
+  EXPECT_THAT(summary, HasSubstr("C:\\x\\c.wav: could not convert the file.\r\nReason: the "
+                                 "progress window broke\r\nYour original file was left as it "
+                                 "was: C:\\x\\c.wav. The work file C:\\c.mp3 was removed."));
+}
+
+TEST_F(DropEnds, AFailedWaitEndsEveryRunningEncoderBeforeItsWorkFileIsRemoved) {
+  const std::string text = ThreeFiles();
+  fake::Get().failing = {"wait"};
+
+  EXPECT_EQ(DropText(text), ExitFailed);
+
+  ExpectNothingLeft();
+  const std::string summary = Summary();
+  for (const char *name : {"a", "b", "c"}) {
+    EXPECT_TRUE(Untouched(std::string("C:\\x\\") + name + ".wav")) << name;
+    EXPECT_THAT(summary, HasSubstr(std::string("C:\\x\\") + name +
+                                   ".wav: could not wait for the encoder.\r\nFile: "
+                                   "C:\\lame-3.93\\lame.exe\r\nReason: Access is denied.\r\n"
+                                   "Your original file was kept: C:\\x\\" +
+                                   name + ".wav. The work file C:\\" + name + ".mp3 was removed."));
+  }
+}
+
+TEST_F(DropEnds, CancelEndsTheEncodersFirstAndRemovesEveryWorkFile) {
+  const std::string text = ThreeFiles();
+  fake::Get().cancelPressed = true;
+  fake::Get().whileEncoding = [] { ADD_FAILURE() << "an encoder ran to its end"; };
+
+  EXPECT_EQ(DropText(text), ExitFailed);
+
+  ExpectNothingLeft();
+  // All three are ended before the first work file is removed.
+  EXPECT_LT(IndexOf("terminate C:\\x\\c.wav"), IndexOf("remove C:\\a.mp3"));
+  EXPECT_THAT(Summary(), HasSubstr("The conversion was cancelled. DropConvert converted 0 of 3"));
+}
+
+// The scheduler.
+
+TEST_F(Drop, TheFileWhoseEncoderEndedIsTheOneFinished) {
+  Put("C:\\x\\a.wav");
+  Put("C:\\x\\b.wav");
+  fake::Get().endFirst = {"C:\\x\\b.wav"};
+
+  EXPECT_EQ(DropText("C:\\x\\a.wav C:\\x\\b.wav"), ExitConverted);
+
+  EXPECT_LT(IndexOf("copy C:\\b.mp3 -> C:\\x\\b.mp3"), IndexOf("copy C:\\a.mp3 -> C:\\x\\a.mp3"));
+  EXPECT_EQ(fake::Contents("C:\\x\\a.mp3"), kMp3OfWav);
+  EXPECT_EQ(fake::Contents("C:\\x\\b.mp3"), kMp3OfWav);
+}
+
+TEST_F(Drop, NeverMoreThan63EncodersRunAtOnce) {
+  // One wait takes at most 64 handles, the message queue among them.
+  fake::Get().processors = 128;
+  std::string text;
+  for (int i = 0; i < 70; ++i) {
+    Put("C:\\x\\" + std::to_string(i) + ".wav");
+    text += " C:\\x\\" + std::to_string(i) + ".wav";
+  }
+  EXPECT_EQ(DropText(text), ExitConverted);
+  EXPECT_EQ(fake::Get().mostRunningAtOnce, 63u);
+}
+
+TEST_F(Drop, WorkFileNamesThatDifferOnlyInCaseAreOneName) {
+  Put("C:\\A\\Song.wav");
+  Put("C:\\B\\sONG.WAV");
+
+  EXPECT_EQ(DropText("C:\\A\\Song.wav C:\\B\\sONG.WAV"), ExitConverted);
+
+  EXPECT_EQ(fake::Get().mostRunningAtOnce, 1u);
+  EXPECT_EQ(CallsWith("(2)"), 0u) << "the second took a numbered name while the first ran";
+  EXPECT_TRUE(fake::Exists("C:\\A\\Song.mp3"));
+  EXPECT_TRUE(fake::Exists("C:\\B\\sONG.mp3"));
+}
+
+TEST_F(Drop, ADropOfOneFileShowsItsEncoderMinimizedAndOfSeveralNone) {
+  Put("C:\\x\\a.wav");
+  Put("C:\\x\\b.wav");
+  Put("C:\\x\\c.wav");
+  EXPECT_EQ(DropText("C:\\x\\a.wav"), ExitConverted);
+  EXPECT_EQ(DropText("C:\\x\\b.wav C:\\x\\c.wav"), ExitConverted);
+  EXPECT_THAT(fake::Get().windows,
+              ElementsAre(EncoderWindow::Minimized, EncoderWindow::None, EncoderWindow::None));
+}
+
+// What the encoder said, and an original that another program holds.
+
+TEST_F(Drop, AFailedEncoderIsGivenItsOwnWordsInTheBox) {
+  Put("C:\\x\\six.wav");
+  Put("C:\\x\\two.wav");
+  fake::Get().exitCodeFor["C:\\x\\six.wav"] = 4294967295;
+  fake::Get().wordsFor["C:\\x\\six.wav"] =
+      "Unsupported number of channels: 6\nCan't init infile 'C:\\x\\six.wav'\n";
+
+  EXPECT_EQ(DropText("C:\\x\\six.wav C:\\x\\two.wav"), ExitFailed);
+
+  EXPECT_THAT(Summary(), HasSubstr("C:\\x\\six.wav: could not convert the file.\r\n"
+                                   "Reason: The encoder said: Unsupported number of channels: 6\r\n"
+                                   "Your original file was kept: C:\\x\\six.wav."));
+  EXPECT_TRUE(Untouched("C:\\x\\six.wav"));
+}
+
+TEST_F(Drop, AnOriginalThatAnotherProgramHoldsOpenIsKeptWithoutAskingTheShell) {
+  Put("C:\\x\\a.wav");
+  Put("C:\\x\\b.wav");
+  fake::Get().whileEncoding = [] {
+    if (fake::Get().ends == 0)
+      fake::HoldAsAnotherProgram("C:\\x\\a.wav", true);
+  };
+
+  EXPECT_EQ(DropText("C:\\x\\a.wav C:\\x\\b.wav"), ExitFailed);
+
+  EXPECT_THAT(fake::Get().askedToDeleteForGood, IsEmpty());
+  EXPECT_EQ(CallsWith("recycle C:\\x\\a.wav"), 0u);
+  EXPECT_TRUE(Untouched("C:\\x\\a.wav"));
+  EXPECT_EQ(fake::Contents("C:\\x\\a.mp3"), kMp3OfWav);
+  EXPECT_FALSE(fake::Exists("C:\\x\\b.wav"));
+  EXPECT_THAT(Summary(), HasSubstr("C:\\x\\a.wav: could not move the original file to the Recycle "
+                                   "Bin.\r\nReason: Another program has it open"));
+  EXPECT_THAT(Summary(), HasSubstr("Your original file is still at C:\\x\\a.wav, and the "
+                                   "converted file is at C:\\x\\a.mp3."));
+}

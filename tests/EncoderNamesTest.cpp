@@ -3,6 +3,7 @@
 #include "Program.h"
 #include "RunPlan.h"
 #include "TestAudio.h"
+#include "Unicode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -75,7 +76,7 @@ class UnicodeRun : public testing::Test {
 protected:
   void SetUp() override { fake::Reset(); }
   int Drop(const std::string &text) {
-    fake::Get().argument = ArgumentText{text, true, 100};
+    fake::Get().commandLine = u"DropConvert.exe " + *Utf16FromUtf8(text);
     return RunProgram();
   }
 };

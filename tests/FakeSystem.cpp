@@ -1,6 +1,6 @@
 #include "FakeSystem.h"
 
-#include "FileOperations.h"
+#include "Unicode.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,68 +11,75 @@
 
 namespace fake {
 namespace {
-const int kCancelled = 1223; // what the shell returns when the user says No
-
 const SystemResult kNotFound{false, "The system cannot find the file specified."};
 const SystemResult kAccessDenied{false, "Access is denied."};
 const SystemResult kFileExists{false, "The file exists."};
 const SystemResult kInUse{false, "The process cannot access the file because it is being used "
                                  "by another process."};
+const char kCancelledByUser[] = "The operation was canceled by the user.";
 
 bool Fails(const std::string &operation) {
   return Get().failing.count(operation) != 0;
+}
+
+bool InRecordFolder(const std::string &path) {
+  return Resolve(path).rfind(Resolve(kRecordFolder), 0) == 0;
 }
 
 void Log(const std::string &call) {
   Get().calls.push_back(call);
 }
 
-// Held under this name or another of the same file (a hard link).
-bool Held(const std::string &path) {
-  const auto file = Get().files.find(Resolve(path));
-  for (const auto &[heldPath, count] : Get().held) {
-    if (count <= 0)
-      continue;
-    if (heldPath == Resolve(path))
-      return true;
-    const auto held = Get().files.find(heldPath);
-    if (file != Get().files.end() && held != Get().files.end() &&
-        held->second.index == file->second.index)
-      return true;
-  }
-  return false;
+std::shared_ptr<File> FileAt(const std::string &path) {
+  const auto found = Get().files.find(Resolve(path));
+  return found == Get().files.end() ? nullptr : found->second;
 }
 
-// The path in the last pair of double quotes: where the encoder writes.
-std::string LastQuoted(const std::string &commandLine) {
-  const std::size_t close = commandLine.rfind('"');
-  const std::size_t open = commandLine.rfind('"', close - 1);
-  return commandLine.substr(open + 1, close - open - 1);
+bool Held(const std::string &path) {
+  const std::shared_ptr<File> file = FileAt(path);
+  return file != nullptr && file->Held();
 }
 
 std::string FileName(const std::string &path) {
   return path.substr(path.rfind('\\') + 1);
 }
 
+// The paths in the first and the last pair of double quotes: what the
+// encoder reads and what it writes.
+std::string FirstQuoted(const std::string &commandLine) {
+  const std::size_t open = commandLine.find('"');
+  return commandLine.substr(open + 1, commandLine.find('"', open + 1) - open - 1);
+}
+std::string LastQuoted(const std::string &commandLine) {
+  const std::size_t close = commandLine.rfind('"');
+  const std::size_t open = commandLine.rfind('"', close - 1);
+  return commandLine.substr(open + 1, close - open - 1);
+}
+
+FileIdentity IdentityOf(const std::string &key, unsigned long long index) {
+  return FileIdentity{static_cast<unsigned long>(key[0]), index};
+}
+
 class FakeOpenFile : public OpenFile {
 public:
   FakeOpenFile(std::string path, bool holds)
-      : path_(std::move(path)), holds_(holds), size_(Contents(path_).size()) {
+      : path_(std::move(path)), file_(FileAt(path_)), holds_(holds), size_(file_->contents.size()) {
     if (holds_)
-      ++Get().held[Resolve(path_)];
+      ++file_->programHolds;
   }
   ~FakeOpenFile() override {
     if (holds_)
-      --Get().held[Resolve(path_)];
+      --file_->programHolds;
   }
   unsigned long long Size() const override { return size_; }
   bool ReadAt(unsigned long long offset, char *out, std::size_t count, std::size_t &got,
               std::string &failure) override {
-    if (Fails("read " + path_) || !Exists(path_)) {
+    if (Fails("read " + path_)) {
       failure = kAccessDenied.reason;
       return false;
     }
-    const std::string contents = Contents(path_);
+    // The open file: what is written to it since is read, even past a rename.
+    const std::string &contents = file_->contents;
     got = offset >= contents.size() ? 0 : std::min<std::size_t>(count, contents.size() - offset);
     if (got > 0)
       std::memcpy(out, contents.data() + offset, got);
@@ -81,8 +88,75 @@ public:
 
 private:
   std::string path_;
+  std::shared_ptr<File> file_;
   bool holds_;
   unsigned long long size_; // as it was when opened
+};
+
+// An encoder: a process of its own, which holds its input and its output
+// from its start until it has ended and been waited for.
+class FakeEncoder : public Encoder {
+public:
+  explicit FakeEncoder(const std::string &commandLine)
+      : source_(FirstQuoted(commandLine)), output_(LastQuoted(commandLine)) {
+    const auto given = Get().outputFor.find(source_);
+    contents_ = given != Get().outputFor.end() ? given->second : Get().encoderOutput;
+    PutFile(output_, contents_.substr(0, contents_.size() / 2));
+    for (const std::string &path : {source_, output_})
+      if (std::shared_ptr<File> file = FileAt(path)) {
+        ++file->encoderHolds;
+        held_.push_back(file);
+      }
+    Get().runningSources.push_back(source_);
+    Get().mostRunningAtOnce = std::max(Get().mostRunningAtOnce, Get().runningSources.size());
+  }
+  ~FakeEncoder() override {
+    // Its owner lets go of it: a process still running is ended first.
+    if (!stopped_)
+      Log("terminate " + source_);
+    Stop();
+    LetGo();
+  }
+  void Terminate() override {
+    if (!stopped_)
+      Log("terminate " + source_);
+    Stop(); // its files stay held until it is gone: only its owner waits for that
+  }
+  std::string Words() override {
+    const auto given = Get().wordsFor.find(source_);
+    return given != Get().wordsFor.end() ? given->second : Get().encoderWords;
+  }
+  // Writes the rest of its output and ends; its exit code.
+  unsigned long End() {
+    if (Get().whileEncoding)
+      Get().whileEncoding();
+    PutFile(output_, contents_);
+    Stop();
+    LetGo();
+    if (Get().whenEnded)
+      Get().whenEnded();
+    const auto given = Get().exitCodeFor.find(source_);
+    return given != Get().exitCodeFor.end() ? given->second : Get().encoderExitCode;
+  }
+  const std::string &source() const { return source_; }
+  int ticks = 0;
+
+private:
+  void Stop() {
+    if (stopped_)
+      return;
+    stopped_ = true;
+    auto &running = Get().runningSources;
+    running.erase(std::find(running.begin(), running.end(), source_));
+  }
+  void LetGo() {
+    for (const std::shared_ptr<File> &file : held_)
+      --file->encoderHolds;
+    held_.clear();
+  }
+  std::string source_, output_, contents_;
+  std::vector<std::shared_ptr<File>> held_;
+  bool stopped_ = false;
 };
 } // namespace
 
@@ -123,105 +197,75 @@ std::string Resolve(const std::string &path) {
 
 void PutFile(const std::string &path, const std::string &contents) {
   State &state = Get();
-  const auto [it, created] = state.files.try_emplace(Resolve(path));
-  if (created)
-    it->second.index = state.nextIndex++;
-  it->second.contents = contents;
-  it->second.lastWrite = ++state.clock;
+  std::shared_ptr<File> &file = state.files[Resolve(path)];
+  if (file == nullptr) {
+    file = std::make_shared<File>();
+    file->index = state.nextIndex++;
+  }
+  file->contents = contents;
+  file->lastWrite = ++state.clock;
 }
 
 void PutFolder(const std::string &path) {
-  Get().folders.insert(Resolve(path));
+  Get().folders.emplace(Resolve(path), Get().nextIndex++);
 }
 
 bool Exists(const std::string &path) {
-  return Get().files.count(Resolve(path)) != 0;
+  return FileAt(path) != nullptr;
 }
 
 std::string Contents(const std::string &path) {
-  return Get().files.at(Resolve(path)).contents;
+  const std::shared_ptr<File> file = FileAt(path);
+  if (file == nullptr)
+    throw std::out_of_range("no file at " + path);
+  return file->contents;
 }
 
 bool SaveAsAnotherProgram(const std::string &path, const std::string &contents) {
-  if (Held(path))
+  const std::shared_ptr<File> file = FileAt(path);
+  // The program's hold shares only reading; an encoder's shares writing.
+  if (file != nullptr && (file->programHolds > 0 || file->otherHolds > 0))
     return false;
   PutFile(path, contents);
   return true;
+}
+
+void HoldAsAnotherProgram(const std::string &path, bool hold) {
+  FileAt(path)->otherHolds += hold ? 1 : -1;
 }
 
 } // namespace fake
 
 using namespace fake;
 
-ArgumentText ReadArgumentText() {
-  return Get().argument;
+std::u16string CommandLine() {
+  return Get().commandLine;
 }
 
-void ShowMessage(const std::string &text, const std::string &title, unsigned flags) {
+void ShowMessage(const std::string &text, const std::string &title, BoxIcon icon) {
   Log("box " + title);
-  Get().boxes.push_back({text, title, flags});
+  Get().boxes.push_back({text, title, icon});
 }
 
-SystemResult ReserveNewFile(const std::string &path) {
+Reservation ReserveNewFile(const std::string &path) {
   Log("reserve " + path);
-  if (Fails("reserve"))
-    return kAccessDenied;
-  if (Exists(path))
-    return kFileExists;
-  PutFile(path, "");
-  return {};
+  Reservation reserved;
+  if (Fails("reserve")) {
+    reserved.result = kAccessDenied;
+  } else if (Exists(path) || Get().folders.count(Resolve(path)) != 0) {
+    reserved.result = kFileExists;
+    reserved.taken = true;
+  } else {
+    PutFile(path, "");
+    reserved.identity = LookAtPath(path).identity;
+  }
+  return reserved;
 }
 
-namespace {
-// The path in the first pair of double quotes: what the encoder reads.
-std::string FirstQuoted(const std::string &commandLine) {
-  const std::size_t open = commandLine.find('"');
-  return commandLine.substr(open + 1, commandLine.find('"', open + 1) - open - 1);
-}
-
-class FakeEncoder : public Encoder {
-public:
-  explicit FakeEncoder(const std::string &commandLine)
-      : source_(FirstQuoted(commandLine)), output_(LastQuoted(commandLine)) {
-    const auto given = Get().outputFor.find(source_);
-    contents_ = given != Get().outputFor.end() ? given->second : Get().encoderOutput;
-    PutFile(output_, contents_.substr(0, contents_.size() / 2));
-    Get().runningSources.push_back(source_);
-    Get().mostRunningAtOnce = std::max(Get().mostRunningAtOnce, Get().runningSources.size());
-  }
-  ~FakeEncoder() override { Stop(); }
-  void Terminate() override {
-    if (!stopped_)
-      Log("terminate " + source_);
-    Stop();
-  }
-  void WaitUntilEnded() override {}
-  // Writes the rest of its output and ends; its exit code.
-  unsigned long End() {
-    if (Get().whileEncoding)
-      Get().whileEncoding();
-    PutFile(output_, contents_);
-    Stop();
-    const auto given = Get().exitCodeFor.find(source_);
-    return given != Get().exitCodeFor.end() ? given->second : Get().encoderExitCode;
-  }
-  int ticks = 0;
-
-private:
-  void Stop() {
-    if (stopped_)
-      return;
-    stopped_ = true;
-    auto &running = Get().runningSources;
-    running.erase(std::find(running.begin(), running.end(), source_));
-  }
-  std::string source_, output_, contents_;
-  bool stopped_ = false;
-};
-} // namespace
-
-EncoderStart StartEncoder(const std::string &application, const std::string &commandLine) {
+EncoderStart StartEncoder(const std::string &application, const std::string &commandLine,
+                          EncoderWindow window) {
   Log("run " + application + " | " + commandLine);
+  Get().windows.push_back(window);
   EncoderStart started;
   if (!Get().encoderStarts)
     started.result = kNotFound;
@@ -231,22 +275,39 @@ EncoderStart StartEncoder(const std::string &application, const std::string &com
 }
 
 WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned timeoutMs) {
+  if (++Get().waits > 100000)
+    throw std::logic_error("the run waits for its encoders again and again: it never ends");
   WaitOutcome outcome;
   if (Get().cancelPressed || running.empty()) {
     outcome.kind = Get().cancelPressed ? WaitOutcome::Cancelled : WaitOutcome::TimedOut;
     return outcome;
   }
-  auto &first = static_cast<FakeEncoder &>(*running.front());
-  if (first.ticks < Get().ticksPerEncoder) {
-    ++first.ticks;
+  if (Fails("wait")) {
+    outcome.kind = WaitOutcome::Failed;
+    outcome.failure = kAccessDenied;
+    return outcome;
+  }
+  std::size_t ending = 0;
+  for (const std::string &named : Get().endFirst) {
+    const auto found = std::find_if(running.begin(), running.end(), [&](Encoder *encoder) {
+      return static_cast<FakeEncoder *>(encoder)->source() == named;
+    });
+    if (found != running.end()) {
+      ending = static_cast<std::size_t>(found - running.begin());
+      break;
+    }
+  }
+  auto &encoder = static_cast<FakeEncoder &>(*running[ending]);
+  if (encoder.ticks < Get().ticksPerEncoder) {
+    ++encoder.ticks;
     Get().nowMs += timeoutMs;
     return outcome;
   }
   Get().nowMs += Get().encoderMs;
   outcome.kind = WaitOutcome::Ended;
-  outcome.index = 0;
-  outcome.exitCode = first.End();
-  if (Fails("wait"))
+  outcome.index = ending;
+  outcome.exitCode = encoder.End();
+  if (Fails("exit code"))
     outcome.failure = kAccessDenied;
   if (++Get().ends == Get().cancelAfterEnds)
     Get().cancelPressed = true;
@@ -266,6 +327,9 @@ unsigned long long MillisecondsNow() {
 }
 
 void ShowProgress(const ProgressView &view) {
+  if (Get().progressThrowsAfter >= 0 &&
+      Get().progress.size() >= static_cast<std::size_t>(Get().progressThrowsAfter))
+    throw std::runtime_error("the progress window broke");
   Get().progress.push_back(view);
   Get().progressOpen = true;
 }
@@ -281,18 +345,19 @@ PathFacts LookAtPath(const std::string &path) {
     return facts;
   }
   const std::string key = Resolve(path);
-  if (Get().folders.count(key) != 0) {
+  if (const auto folder = Get().folders.find(key); folder != Get().folders.end()) {
     facts.exists = true;
+    facts.identity = IdentityOf(key, folder->second);
     return facts;
   }
-  const auto it = Get().files.find(key);
-  if (it == Get().files.end())
+  const std::shared_ptr<File> file = FileAt(path);
+  if (file == nullptr)
     return facts;
   facts.exists = true;
   facts.plainFile = true;
-  facts.bytes = it->second.contents.size();
-  facts.lastWrite = it->second.lastWrite;
-  facts.identity = FileIdentity{static_cast<unsigned long>(key[0]), it->second.index};
+  facts.bytes = file->contents.size();
+  facts.lastWrite = file->lastWrite;
+  facts.identity = IdentityOf(key, file->index);
   return facts;
 }
 
@@ -302,26 +367,29 @@ Opened OpenForReading(const std::string &path, Sharing sharing) {
     opened.result = kAccessDenied;
   else if (!Exists(path))
     opened.result = kNotFound;
+  else if (sharing == Sharing::ReadOnly && FileAt(path)->encoderHolds > 0)
+    opened.result = kInUse; // a writer holds it: a hold sharing only reading is refused
   else
     opened.file = std::make_unique<FakeOpenFile>(path, sharing == Sharing::ReadOnly);
   return opened;
 }
 
-Comparison CompareFileBytes(const std::string &first, const std::string &second) {
-  Comparison comparison;
-  if (Fails("compare") || !Exists(first) || !Exists(second))
-    comparison.result = kNotFound;
+Use OpenElsewhere(const std::string &path) {
+  Use use;
+  if (!Exists(path))
+    use.result = kNotFound;
   else
-    comparison.same = Contents(first) == Contents(second);
-  return comparison;
+    use.byAnotherProgram = Held(path);
+  return use;
 }
 
 SystemResult RemoveFile(const std::string &path) {
-  Log("remove " + path);
+  if (!InRecordFolder(path))
+    Log("remove " + path);
   if (Fails("remove " + path))
     return kAccessDenied;
   if (Held(path))
-    return kInUse;
+    return kInUse; // no name of a held file can be removed
   if (Get().files.erase(Resolve(path)) == 0)
     return kNotFound;
   return {};
@@ -336,18 +404,21 @@ ShellOutcome ShellCopy(const std::string &source, const std::string &destination
                                ? destination + "\\" + FileName(source)
                                : destination;
   ShellOutcome outcome;
-  if (Get().declineOverwrite && Exists(into)) {
-    outcome.result = kCancelled;
+  if (Held(into)) {
+    outcome.done = false;
+    outcome.reason = kInUse.reason;
+  } else if (Get().declineOverwrite && Exists(into)) {
+    outcome.done = false;
     outcome.aborted = true;
-    outcome.reason = "The operation was canceled by the user.";
+    outcome.reason = kCancelledByUser;
   } else if (Get().copyStopsPartWay) {
     const std::string all = Contents(source);
     PutFile(into, all.substr(0, all.size() / 2));
-    outcome.result = kCancelled;
+    outcome.done = false;
     outcome.aborted = true;
-    outcome.reason = "The operation was canceled by the user.";
-  } else if (Get().copyResult != 0) {
-    outcome.result = Get().copyResult;
+    outcome.reason = kCancelledByUser;
+  } else if (Get().copyFails) {
+    outcome.done = false;
     outcome.reason = "The copy failed.";
   } else {
     PutFile(into, Get().copyWritesWrongBytes ? "garbled" : Contents(source));
@@ -402,31 +473,85 @@ ShortPath ShortPathOf(const std::string &path) {
   return result;
 }
 
-SystemResult LinkOrCopyFile(const std::string &existing, const std::string &newPath) {
+Reservation LinkOrCopyFile(const std::string &existing, const std::string &newPath) {
   Log("link " + existing + " -> " + newPath);
-  if (Fails("link"))
-    return kAccessDenied;
-  if (!Exists(existing))
-    return kNotFound;
-  if (Exists(newPath))
-    return kFileExists;
-  Get().files[Resolve(newPath)] = Get().files.at(Resolve(existing)); // one file, two names
-  return {};
+  Reservation linked;
+  if (Fails("link")) {
+    linked.result = kAccessDenied;
+  } else if (!Exists(existing)) {
+    linked.result = kNotFound;
+  } else if (Exists(newPath)) {
+    linked.result = kFileExists;
+    linked.taken = true;
+  } else if (Held(existing)) {
+    linked.result = kInUse; // as Wine refuses a link to a held file
+  } else {
+    Get().files[Resolve(newPath)] = FileAt(existing); // one file, two names
+    linked.identity = LookAtPath(newPath).identity;
+  }
+  return linked;
 }
 
 ShellOutcome MoveToRecycleBin(const std::string &path) {
   Log("recycle " + path);
   ShellOutcome outcome;
-  if (Fails("recycle") || Held(path) || !Exists(path)) {
-    outcome.result = 0x402;
+  if (Held(path)) {
+    // The shell cannot move it, and asks whether to delete it for good.
+    Get().askedToDeleteForGood.push_back(path);
+    outcome.done = false;
+    outcome.aborted = true;
+    outcome.reason = kCancelledByUser;
+  } else if (Fails("recycle") || !Exists(path)) {
+    outcome.done = false;
     outcome.reason = "An unknown error occurred.";
   } else if (Get().recycleDeclined) {
-    outcome.result = kCancelled;
+    outcome.done = false;
     outcome.aborted = true;
-    outcome.reason = "The operation was canceled by the user.";
+    outcome.reason = kCancelledByUser;
   } else {
     Get().recycleBin[Resolve(path)] = Contents(path);
     Get().files.erase(Resolve(path));
   }
   return outcome;
+}
+
+TextFile ReadTextFile(const std::string &path) {
+  TextFile file;
+  if (!Exists(path))
+    file.result = kNotFound;
+  else
+    file.text = Contents(path);
+  return file;
+}
+
+SystemResult AppendToTextFile(const std::string &path, const std::string &text) {
+  if (Fails("append"))
+    return kAccessDenied;
+  PutFile(path, (Exists(path) ? Contents(path) : "") + text);
+  return {};
+}
+
+FileNames FilesIn(const std::string &folder) {
+  FileNames found;
+  const std::string prefix = Resolve(folder) + "\\";
+  for (const auto &[path, file] : Get().files)
+    if (path.rfind(prefix, 0) == 0 && path.find('\\', prefix.size()) == std::string::npos)
+      found.names.push_back(path.substr(prefix.size()));
+  return found;
+}
+
+RunId ThisRun() {
+  return Get().thisRun;
+}
+
+bool RunIsGoing(const RunId &run) {
+  return run == Get().thisRun || Get().processesGoing.count(run.process) != 0;
+}
+
+FolderPath RunRecordFolder() {
+  FolderPath folder;
+  if (Fails("record folder"))
+    folder.result = kAccessDenied;
+  folder.path = kRecordFolder;
+  return folder;
 }

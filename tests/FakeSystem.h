@@ -4,62 +4,75 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 // A stand-in for Windows: an in-memory disk that keeps each file's identity
-// and last-write time and honours a hold on a file as Windows' sharing does,
-// a log of every operation the run asks for, and switches that make any step
-// fail.
+// and last-write time, lets several names share one file (hard links) and
+// honours holds on a file as Windows' sharing does; encoders that hold their
+// files until they end; a log of every operation the run asks for, and
+// switches that make any step fail.
 namespace fake {
 
 struct MessageBoxShown {
   std::string text, title;
-  unsigned flags;
+  BoxIcon icon;
 };
 
 struct File {
   std::string contents;
   unsigned long long index = 0;     // its identity on the disk
   unsigned long long lastWrite = 0; // a tick of the disk's clock
+  // Open handles that keep it from being renamed, deleted or linked: the
+  // program's own hold (read sharing only), an encoder's (the C runtime
+  // shares reading and writing, never deletion), another program's.
+  int programHolds = 0, encoderHolds = 0, otherHolds = 0;
+  bool Held() const { return programHolds + encoderHolds + otherHolds > 0; }
 };
 
 struct State {
-  ArgumentText argument;
+  // The command line the process was started with.
+  std::u16string commandLine = u"DropConvert.exe";
   std::string currentFolder = "C:\\Users\\me\\";
 
-  // Path, as the fake resolves it, to the file there.
-  std::map<std::string, File> files;
-  std::set<std::string> folders; // resolved paths of folders
-  unsigned long long clock = 0;  // the disk's: each write moves it on
+  // Resolved path to the file there; two names of one file share it.
+  std::map<std::string, std::shared_ptr<File>> files;
+  std::map<std::string, unsigned long long> folders; // resolved path to its index
+  unsigned long long clock = 0;                      // the disk's: each write moves it on
   unsigned long long nextIndex = 1;
-  // Files open with read sharing only, and how many times.
-  std::map<std::string, int> held;
 
-  // Every operation in order, as "reserve C:\song.wav".
+  // Every operation in order, as "reserve C:\song.wav"; none on the record
+  // of runs, which is seen on the disk.
   std::vector<std::string> calls;
   std::vector<MessageBoxShown> boxes;
 
   // The encoder writes to the last quoted path it is given: half of its
-  // output when it starts, all of it when it ends. Its output and exit code
-  // are those given for its source (the first quoted path), else these.
+  // output when it starts, all of it when it ends. Its output, exit code and
+  // words are those given for its source (the first quoted path), else these.
   bool encoderStarts = true;
   unsigned long encoderExitCode = 0;
   std::string encoderOutput;
+  std::string encoderWords;
   std::map<std::string, std::string> outputFor;     // source path as given, to output
   std::map<std::string, unsigned long> exitCodeFor; // source path as given, to exit code
-  // Runs while an encoder runs, as another program would.
-  std::function<void()> whileEncoding;
+  std::map<std::string, std::string> wordsFor;      // source path as given, to words
+  std::vector<EncoderWindow> windows;               // each encoder's, in the order started
+  // Runs while an encoder runs, and once it has ended, as another program would.
+  std::function<void()> whileEncoding, whenEnded;
 
-  // Encoders end one at a time, the longest-running first, each after
-  // `encoderMs` of the fake's clock; the wait first times out `ticksPerEncoder`
-  // times, each after the time it was given.
+  // The wait ends one encoder at a time, after `encoderMs` of the fake's
+  // clock: the first running one that `endFirst` names (by source), else
+  // the one that has run longest. It first times out `ticksPerEncoder` times,
+  // each after the time it was given.
   unsigned processors = 4;
   unsigned long long nowMs = 0;
   unsigned long long encoderMs = 400;
   int ticksPerEncoder = 0;
+  std::vector<std::string> endFirst;
   std::vector<std::string> runningSources; // in the order they started
+  int waits = 0;                           // calls of the wait: a run that never ends is cut short
   std::size_t mostRunningAtOnce = 0;
   // The user presses Cancel once this many encoders have ended.
   int cancelAfterEnds = -1;
@@ -68,12 +81,14 @@ struct State {
   // The progress window: each view it was given, and whether it is open.
   std::vector<ProgressView> progress;
   bool progressOpen = false;
+  // The progress window throws once this many views have been shown.
+  int progressThrowsAfter = -1;
 
   // The shell's copy: declines to replace an existing file when told to, as
   // a user answering No does, or fails, or writes something else, or stops
   // part way and says it was cancelled, as Wine's does on a full disk.
   bool declineOverwrite = false;
-  int copyResult = 0;
+  bool copyFails = false;
   bool copyWritesWrongBytes = false;
   bool copyStopsPartWay = false;
 
@@ -86,12 +101,18 @@ struct State {
   int shortNamesGiven = 0;
 
   // The Recycle Bin: what was moved there, by resolved path. Declining to
-  // delete for good what cannot go there, as a user can.
+  // delete for good what cannot go there, as a user can; and the shell's
+  // question to delete for good, asked of a file it could not move.
   std::map<std::string, std::string> recycleBin;
   bool recycleDeclined = false;
+  std::vector<std::string> askedToDeleteForGood;
 
-  // Operations that fail, as "reserve", "wait", "look PATH", "open PATH",
-  // "read PATH", "compare", "remove PATH" or "recycle".
+  // This run, and the runs still going.
+  RunId thisRun{1000, 77};
+  std::set<unsigned long> processesGoing;
+
+  // Operations that fail, as "reserve", "wait", "exit code", "look PATH",
+  // "open PATH", "read PATH", "remove PATH", "link" or "recycle".
   std::set<std::string> failing;
   // The shell's copy throws, as something unforeseen would.
   bool copyThrows = false;
@@ -99,6 +120,9 @@ struct State {
 
 State &Get();
 void Reset();
+
+// Where the record of runs is kept.
+inline const char kRecordFolder[] = "C:\\Users\\me\\AppData\\Local\\DropConvert\\Runs\\";
 
 // The key the fake's disk uses for a path: lower case, ".." resolved,
 // relative paths taken from `currentFolder`.
@@ -111,5 +135,7 @@ bool Exists(const std::string &path);
 std::string Contents(const std::string &path);
 // Writes a file as another Windows program would: refused while it is held.
 bool SaveAsAnotherProgram(const std::string &path, const std::string &contents);
+// Another program opens the file with read sharing, or closes it again.
+void HoldAsAnotherProgram(const std::string &path, bool hold);
 
 } // namespace fake

@@ -47,9 +47,4 @@ TEST(GetBaseName, FailureNamesThePathAndChangesNothing) {
   }
 }
 
-TEST(ShellPathList, EndsInTwoNuls) {
-  const std::u16string list = ShellPathList(u"C:\\\u66f2.wav");
-  EXPECT_EQ(list, std::u16string(u"C:\\\u66f2.wav\0\0", 10));
-}
-
 } // namespace

@@ -1,7 +1,8 @@
-#include "FakeSystem.h"
 #include "Program.h"
+#include "FakeSystem.h"
 #include "RunPlan.h"
 #include "TestAudio.h"
+#include "Unicode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ protected:
 
   // Runs the program as if started with `argument` after its name.
   int Drop(const std::string &argument) {
-    fake::Get().argument = ArgumentText{argument, true};
+    fake::Get().commandLine = u"\"C:\\Program Files\\DropConvert.exe\" " + *Utf16FromUtf8(argument);
     return RunProgram();
   }
 
@@ -41,7 +42,7 @@ protected:
     if (Boxes().empty())
       return "";
     EXPECT_EQ(Boxes().back().title, "DropConvert");
-    EXPECT_EQ(Boxes().back().flags, kBoxError);
+    EXPECT_EQ(Boxes().back().icon, BoxIcon::Error);
     return Boxes().back().text;
   }
 };
@@ -105,7 +106,7 @@ TEST_F(Run, WithoutAFileShowsHowToBeginAndTouchesNothing) {
   EXPECT_EQ(Drop(""), ExitNotStarted);
   EXPECT_THAT(Calls(), ElementsAre("box To Begin"));
   EXPECT_EQ(Boxes()[0].text, "Drag Mp3 or Wav Onto Me");
-  EXPECT_EQ(Boxes()[0].flags, 0u);
+  EXPECT_EQ(Boxes()[0].icon, BoxIcon::None);
   EXPECT_EQ(fake::Get().files.size(), 1u);
 }
 
@@ -115,7 +116,7 @@ TEST_P(Unsupported, SaysSorryAndTouchesNothing) {
   EXPECT_EQ(Drop(GetParam()), ExitNotStarted);
   EXPECT_THAT(Calls(), ElementsAre("box Sorry,"));
   EXPECT_EQ(Boxes()[0].text, "Non Supported FileType\r\nCheck ReadMe For Supported Files");
-  EXPECT_EQ(Boxes()[0].flags, 64u);
+  EXPECT_EQ(Boxes()[0].icon, BoxIcon::Information);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, Unsupported,
@@ -125,19 +126,18 @@ INSTANTIATE_TEST_SUITE_P(Drops, Unsupported,
 // Refusals before anything is written.
 
 struct RefusalCase {
-  std::string argument;
-  bool exact;
+  std::u16string argument;
   std::string expectedInBox;
 };
 void PrintTo(const RefusalCase &c, std::ostream *os) {
-  *os << testing::PrintToString(std::string(c.argument));
+  *os << testing::PrintToString(c.expectedInBox);
 }
 
 class RefusedBeforeWriting : public Run, public testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(RefusedBeforeWriting, ShowsTheErrorAndChangesNothing) {
   fake::PutFile("C:\\x\\songmp3", "original audio");
-  fake::Get().argument = ArgumentText{GetParam().argument, GetParam().exact};
+  fake::Get().commandLine = u"DropConvert.exe " + GetParam().argument;
 
   EXPECT_EQ(RunProgram(), ExitFailed);
 
@@ -147,11 +147,12 @@ TEST_P(RefusedBeforeWriting, ShowsTheErrorAndChangesNothing) {
   EXPECT_EQ(fake::Contents("C:\\x\\songmp3"), "original audio");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, RefusedBeforeWriting,
-    testing::Values(RefusalCase{"\"C:\\x\\?.mp3\"", false, "not valid Unicode"},
-                    RefusalCase{"\"C:\\x\\songmp3\"", true, "File: C:\\x\\songmp3"},
-                    RefusalCase{"\"C:\\my.dir\\songmp3\"", true, "no extension"}));
+INSTANTIATE_TEST_SUITE_P(Arguments, RefusedBeforeWriting,
+                         testing::Values(
+                             // Half of a surrogate pair: no character at all.
+                             RefusalCase{u"\"C:\\x\\\xD800.mp3\"", "not valid Unicode"},
+                             RefusalCase{u"\"C:\\x\\songmp3\"", "File: C:\\x\\songmp3"},
+                             RefusalCase{u"\"C:\\my.dir\\songmp3\"", "no extension"}));
 
 // Failures once the work file is reserved: the source always stays.
 
@@ -174,15 +175,40 @@ protected:
   static constexpr const char *kTarget = "C:\\Music\\song.wav";
 };
 
-TEST_F(RunOfSong, AnExistingWorkFileIsNeitherOverwrittenNorDeleted) {
+// A file at the work file's name, the user's own or another run's, is never
+// overwritten or deleted, and never stands in the way: the next free name
+// serves instead.
+TEST_F(RunOfSong, ATakenWorkFileNameIsLeftAloneAndTheNextFreeOneServes) {
   fake::PutFile(kWork, "someone else's file");
+  fake::PutFile("C:\\song (2).wav", "and another");
+
+  EXPECT_EQ(DropSong(), ExitConverted);
+
+  EXPECT_THAT(Calls(),
+              ElementsAre("reserve C:\\song.wav", "reserve C:\\song (2).wav",
+                          "reserve C:\\song (3).wav",
+                          std::string(kDecode) + "\"C:\\Music\\song.mp3\" \"C:\\song (3).wav\"",
+                          "copy C:\\song (3).wav -> C:\\Music\\song.wav", "remove C:\\song (3).wav",
+                          "recycle C:\\Music\\song.mp3"));
+  EXPECT_EQ(fake::Contents(kWork), "someone else's file");
+  EXPECT_EQ(fake::Contents("C:\\song (2).wav"), "and another");
+  EXPECT_EQ(fake::Contents(kTarget), kWavOfMp3);
+  EXPECT_FALSE(fake::Exists("C:\\song (3).wav"));
+  EXPECT_THAT(Boxes(), IsEmpty());
+}
+
+TEST_F(RunOfSong, WhenEveryNumberedWorkFileNameIsTakenNothingIsChanged) {
+  fake::PutFile(kWork, "taken");
+  for (int n = 2; n <= kMostNumberedNames + 1; ++n)
+    fake::PutFile("C:\\song (" + std::to_string(n) + ").wav", "taken");
 
   EXPECT_EQ(DropSong(), ExitFailed);
 
-  EXPECT_THAT(Calls(), ElementsAre("reserve C:\\song.wav", "box DropConvert"));
-  EXPECT_EQ(fake::Contents(kWork), "someone else's file");
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("could not reserve the work file"));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("numbered names after it are all taken"));
+  EXPECT_THAT(Calls(), testing::Not(testing::Contains(HasSubstr("run "))));
   ExpectSourceKept();
-  EXPECT_THAT(ErrorBoxText(), HasSubstr("The file exists."));
+  EXPECT_EQ(fake::Contents("C:\\song (100).wav"), "taken");
 }
 
 TEST_F(RunOfSong, AWorkFileThatCannotBeCreatedStopsTheRun) {
@@ -244,8 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EncoderFailureCase{1, "half a file", nullptr, "exit code 1"},
         EncoderFailureCase{0, "", nullptr, "wrote nothing to C:\\song.wav"},
-        EncoderFailureCase{0, kWavOfMp3, "look C:\\song.wav", "Access is denied."},
-        EncoderFailureCase{0, kWavOfMp3, "wait", "could not wait for the encoder"},
+        EncoderFailureCase{0, kWavOfMp3, "exit code", "could not wait for the encoder"},
         // An encoder killed part way can still end with exit code 0.
         EncoderFailureCase{0, testaudio::Wav(0.1), nullptr,
                            "not complete. It holds 0.10 s of audio, the original 1.01 s."},
@@ -254,6 +279,49 @@ INSTANTIATE_TEST_SUITE_P(
         EncoderFailureCase{0, "not audio at all", nullptr, "not a RIFF/WAVE file"},
         EncoderFailureCase{0, kWavOfMp3, "open C:\\song.wav", "could not check the converted"},
         EncoderFailureCase{0, kWavOfMp3, "read C:\\song.wav", "Access is denied."}));
+
+TEST_F(RunOfSong, AWorkFileThatCannotBeLookedAtIsLeftForALaterRunAndSaid) {
+  fake::Get().failing = {"look C:\\song.wav"};
+
+  EXPECT_EQ(DropSong(), ExitFailed);
+
+  ExpectSourceKept();
+  EXPECT_THAT(Calls(), testing::Not(testing::Contains("remove C:\\song.wav")));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("Reason: Access is denied."));
+  EXPECT_THAT(ErrorBoxText(),
+              HasSubstr("The work file C:\\song.wav could not be looked at: Access is denied."));
+  // Its record stays, for a later run to remove it once it can be seen to be this one's.
+  EXPECT_EQ(FilesIn(fake::kRecordFolder).names.size(), 1u);
+}
+
+TEST_F(RunOfSong, AFailedWaitEndsTheEncoderBeforeItsWorkFileIsRemoved) {
+  fake::Get().failing = {"wait"};
+
+  EXPECT_EQ(DropSong(), ExitFailed);
+
+  EXPECT_THAT(Calls(), ElementsAre("reserve C:\\song.wav", HasSubstr("run "),
+                                   "terminate C:\\Music\\song.mp3", "remove C:\\song.wav",
+                                   "box DropConvert"));
+  EXPECT_FALSE(fake::Exists(kWork));
+  ExpectSourceKept();
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("could not wait for the encoder"));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("The work file C:\\song.wav was removed."));
+}
+
+TEST_F(RunOfSong, AWorkFileReplacedByAnotherFileIsNotRemoved) {
+  fake::Get().encoderExitCode = 3;
+  fake::Get().whenEnded = [] {
+    fake::Get().files.erase(fake::Resolve(kWork));
+    fake::PutFile(kWork, "somebody's new file");
+  };
+
+  EXPECT_EQ(DropSong(), ExitFailed);
+
+  EXPECT_EQ(fake::Contents(kWork), "somebody's new file");
+  ExpectSourceKept();
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("C:\\song.wav is no longer the file this run made, and "
+                                        "was left as it was."));
+}
 
 TEST_F(RunOfSong, AWorkFileThatCannotBeRemovedAfterAFailureIsSaid) {
   fake::Get().encoderExitCode = 3;
@@ -285,7 +353,7 @@ TEST_F(RunOfSong, AcceptingToReplaceAnExistingTargetConverts) {
 }
 
 TEST_F(RunOfSong, AFailedCopyKeepsTheSource) {
-  fake::Get().copyResult = 0x7C;
+  fake::Get().copyFails = true;
   EXPECT_EQ(DropSong(), ExitFailed);
   ExpectSourceKept();
   EXPECT_FALSE(fake::Exists(kWork));
@@ -319,7 +387,8 @@ TEST_P(CopyCheckFails, KeepsTheSourceWhenTheTargetIsNotTheConvertedFile) {
 
 INSTANTIATE_TEST_SUITE_P(Checks, CopyCheckFails,
                          testing::Values(CheckCase{true, nullptr, "not hold the same bytes"},
-                                         CheckCase{false, "compare", "cannot find the file"}));
+                                         CheckCase{false, "read C:\\Music\\song.wav",
+                                                   "Access is denied."}));
 
 TEST_F(RunOfSong, AWorkFileThatCannotBeDeletedKeepsTheSource) {
   fake::Get().failing = {"remove C:\\song.wav"};
@@ -435,7 +504,7 @@ TEST_F(RunOfSong, AWrongCopyIsRemovedAndTheOlderFileSaidToBeGone) {
 }
 
 TEST_F(RunOfSong, AFailedCopyThatLeftNothingSaysSo) {
-  fake::Get().copyResult = 0x7C;
+  fake::Get().copyFails = true;
   EXPECT_EQ(DropSong(), ExitFailed);
   EXPECT_THAT(ErrorBoxText(), HasSubstr("No file was left at C:\\Music\\song.wav."));
 }
@@ -503,8 +572,10 @@ TEST_F(RunOfSong, AnOriginalThatCannotBeOpenedIsLeftAsItWas) {
 }
 
 TEST_F(Run, AnOriginalWhoseLengthCannotBeReadIsKeptBesideAWholeResult) {
-  // Its header claims more audio than the file holds.
-  fake::PutFile("C:\\Music\\take.wav", testaudio::Wav(5.0).substr(0, 4000));
+  // Its header gives no byte rate.
+  std::string original = testaudio::Wav(1.0);
+  original.replace(28, 4, std::string(4, '\0'));
+  fake::PutFile("C:\\Music\\take.wav", original);
   fake::Get().encoderOutput = kMp3OfWav;
 
   EXPECT_EQ(Drop("C:\\Music\\take.wav"), ExitFailed);
@@ -517,6 +588,21 @@ TEST_F(Run, AnOriginalWhoseLengthCannotBeReadIsKeptBesideAWholeResult) {
   EXPECT_THAT(box, HasSubstr("could not be read from its header"));
   EXPECT_THAT(box, HasSubstr("The converted file is at C:\\Music\\take.mp3. Your original file "
                              "was kept: C:\\Music\\take.wav."));
+}
+
+// A recording whose header still holds the size its recorder writes before
+// it knows the real one: as long as the audio in the file, as the encoder
+// reads it.
+TEST_F(Run, AnUnfinishedRecordingConvertsAndIsHeldToTheAudioInTheFile) {
+  // Claims five seconds; one is there.
+  fake::PutFile("C:\\Music\\take.wav", testaudio::Wav(5.0).substr(0, 44 + 16000));
+  fake::Get().encoderOutput = kMp3OfWav;
+
+  EXPECT_EQ(Drop("C:\\Music\\take.wav"), ExitConverted);
+
+  EXPECT_FALSE(fake::Exists("C:\\Music\\take.wav"));
+  EXPECT_EQ(fake::Contents("C:\\Music\\take.mp3"), kMp3OfWav);
+  EXPECT_THAT(Boxes(), IsEmpty());
 }
 
 // A source in the work folder: the encoder's output is already in place.

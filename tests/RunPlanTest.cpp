@@ -5,33 +5,6 @@
 
 namespace {
 
-struct ArgumentsCase {
-  const wchar_t *commandLine;
-  const wchar_t *arguments;
-};
-void PrintTo(const ArgumentsCase &c, std::ostream *os) {
-  *os << testing::PrintToString(std::wstring(c.commandLine));
-}
-
-class AfterProgramName : public testing::TestWithParam<ArgumentsCase> {};
-
-TEST_P(AfterProgramName, SkipsTheNameAndTheBlanksAfterIt) {
-  EXPECT_EQ(ArgumentsAfterProgramName(GetParam().commandLine),
-            std::wstring_view(GetParam().arguments));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    CommandLines, AfterProgramName,
-    testing::Values(ArgumentsCase{L"\"C:\\Program Files\\DropConvert.exe\" \"C:\\a b\\song.mp3\"",
-                                  L"\"C:\\a b\\song.mp3\""},
-                    ArgumentsCase{L"DropConvert.exe C:\\x\\a.mp3", L"C:\\x\\a.mp3"},
-                    ArgumentsCase{L"DropConvert.exe \t  \"C:\\x\\a.mp3\"", L"\"C:\\x\\a.mp3\""},
-                    ArgumentsCase{L"DropConvert.exe", L""},
-                    ArgumentsCase{L"\"C:\\D C\\x.exe\"", L""},
-                    ArgumentsCase{L"\"C:\\D C\\x.exe\"   ", L""}, ArgumentsCase{L"", L""},
-                    // A quoted name that runs on into more characters ends at a blank.
-                    ArgumentsCase{L"\"C:\\D\"C.exe b.wav", L"b.wav"}));
-
 struct KindCase {
   const char *path;
   const char *kind;

@@ -1,8 +1,5 @@
-// The run's system operations on Windows.
+// Files, names and folders on Windows.
 #include "../System.h"
-#include "../RunPlan.h"
-#include "../Unicode.h"
-#include "ProgressWindow.h"
 #include "Win32Support.h"
 
 #include <algorithm>
@@ -10,12 +7,6 @@
 #include <vector>
 
 namespace {
-UniqueHandle OpenToCompare(const std::string &path) {
-  return UniqueHandle(CreateFileW(Wide(path).c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-}
-
 unsigned long long Combined(DWORD high, DWORD low) {
   return (static_cast<unsigned long long>(high) << 32) | low;
 }
@@ -45,31 +36,26 @@ private:
   unsigned long long size_;
 };
 
-// Reads up to `size` bytes, looping over short reads; the count read, or -1.
-long ReadFully(HANDLE file, char *buffer, DWORD size) {
-  DWORD total = 0;
-  while (total < size) {
-    DWORD got = 0;
-    if (!ReadFile(file, buffer + total, size - total, &got, nullptr))
-      return -1;
-    if (got == 0)
-      break;
-    total += got;
-  }
-  return static_cast<long>(total);
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION &info) {
+  return FileIdentity{info.dwVolumeSerialNumber, Combined(info.nFileIndexHigh, info.nFileIndexLow)};
+}
+
+// The identity of the file just made at `path`, for its reservation.
+Reservation Made(const std::string &path) {
+  Reservation made;
+  const PathFacts facts = LookAtPath(path);
+  made.result = facts.result;
+  made.identity = facts.identity;
+  return made;
+}
+
+Reservation Refused(DWORD error) {
+  Reservation refused;
+  refused.result = SystemResult{false, SystemReason(error)};
+  refused.taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+  return refused;
 }
 } // namespace
-
-ArgumentText ReadArgumentText() {
-  const wchar_t *commandLine = GetCommandLineW();
-  const std::wstring_view wide = ArgumentsAfterProgramName(commandLine);
-  ArgumentText argument;
-  argument.commandLineLength = std::wcslen(commandLine);
-  const std::optional<std::string> text = Utf8FromUtf16(std::u16string(wide.begin(), wide.end()));
-  argument.exact = text.has_value();
-  argument.text = text.value_or(std::string(wide.begin(), wide.end()));
-  return argument;
-}
 
 std::optional<std::string> ExactAnsi(const std::string &text) {
   const std::wstring wide = Wide(text);
@@ -118,96 +104,17 @@ ShortPath ShortPathOf(const std::string &path) {
   return result;
 }
 
-void ShowMessage(const std::string &text, const std::string &title, unsigned flags) {
-  MessageBoxW(nullptr, Wide(text).c_str(), Wide(title).c_str(), flags);
-}
-
-SystemResult ReserveNewFile(const std::string &path) {
+Reservation ReserveNewFile(const std::string &path) {
   UniqueHandle file(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid())
-    return LastErrorResult();
-  return {};
-}
-
-namespace {
-class WindowsEncoder : public Encoder {
-public:
-  explicit WindowsEncoder(const PROCESS_INFORMATION &started)
-      : process_(started.hProcess), thread_(started.hThread) {}
-  void Terminate() override { TerminateProcess(process_.get(), 1); }
-  void WaitUntilEnded() override { WaitForSingleObject(process_.get(), 10000); }
-  HANDLE process() const { return process_.get(); }
-
-private:
-  UniqueHandle process_, thread_;
-};
-} // namespace
-
-EncoderStart StartEncoder(const std::string &application, const std::string &ansiCommandLine) {
-  EncoderStart started;
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_SHOWMINIMIZED;
-  PROCESS_INFORMATION process{};
-  // The encoder takes an ANSI command line: every name on it has an exact
-  // ANSI form (or is a short name that has).
-  std::vector<char> mutableCommandLine(ansiCommandLine.begin(), ansiCommandLine.end());
-  mutableCommandLine.push_back('\0');
-  if (!CreateProcessA(application.c_str(), mutableCommandLine.data(), nullptr, nullptr, FALSE, 0,
-                      nullptr, nullptr, &startup, &process)) {
-    started.result = LastErrorResult();
-    return started;
-  }
-  started.encoder = std::make_unique<WindowsEncoder>(process);
-  return started;
-}
-
-WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned timeoutMs) {
-  WaitOutcome outcome;
-  std::vector<HANDLE> handles;
-  for (Encoder *encoder : running)
-    handles.push_back(static_cast<WindowsEncoder *>(encoder)->process());
-  const DWORD count = static_cast<DWORD>(handles.size());
-  const DWORD until = GetTickCount() + timeoutMs;
-  for (;;) {
-    if (CancelRequested()) {
-      outcome.kind = WaitOutcome::Cancelled;
-      return outcome;
-    }
-    const DWORD now = GetTickCount();
-    const DWORD left = static_cast<LONG>(until - now) > 0 ? until - now : 0;
-    const DWORD woke = MsgWaitForMultipleObjects(count, handles.data(), FALSE, left, QS_ALLINPUT);
-    if (woke == WAIT_TIMEOUT) {
-      outcome.kind = WaitOutcome::TimedOut;
-      return outcome;
-    }
-    if (woke < WAIT_OBJECT_0 + count) {
-      outcome.kind = WaitOutcome::Ended;
-      outcome.index = woke - WAIT_OBJECT_0;
-      DWORD exitCode = 0;
-      if (!GetExitCodeProcess(handles[outcome.index], &exitCode))
-        outcome.failure = LastErrorResult();
-      outcome.exitCode = exitCode;
-      return outcome;
-    }
-    if (woke != WAIT_OBJECT_0 + count) {
-      outcome.kind = WaitOutcome::Failed;
-      outcome.failure = LastErrorResult();
-      return outcome;
-    }
-    HandleProgramMessages();
-  }
-}
-
-unsigned ProcessorCount() {
-  const DWORD count = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
-  return count == 0 ? 1 : count;
-}
-
-unsigned long long MillisecondsNow() {
-  return GetTickCount64();
+    return Refused(GetLastError());
+  Reservation reserved;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file.get(), &info))
+    reserved.result = LastErrorResult();
+  reserved.identity = IdentityOf(info);
+  return reserved;
 }
 
 PathFacts LookAtPath(const std::string &path) {
@@ -235,8 +142,7 @@ PathFacts LookAtPath(const std::string &path) {
   facts.bytes = Combined(info.nFileSizeHigh, info.nFileSizeLow);
   facts.lastWrite =
       Combined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
-  facts.identity.volume = info.dwVolumeSerialNumber;
-  facts.identity.index = Combined(info.nFileIndexHigh, info.nFileIndexLow);
+  facts.identity = IdentityOf(info);
   return facts;
 }
 
@@ -257,51 +163,85 @@ Opened OpenForReading(const std::string &path, Sharing sharing) {
   return opened;
 }
 
-Comparison CompareFileBytes(const std::string &first, const std::string &second) {
-  Comparison comparison;
-  UniqueHandle a = OpenToCompare(first);
-  if (!a.valid()) {
-    comparison.result = LastErrorResult();
-    return comparison;
-  }
-  UniqueHandle b = OpenToCompare(second);
-  if (!b.valid()) {
-    comparison.result = LastErrorResult();
-    return comparison;
-  }
-  const DWORD chunk = 1 << 16;
-  std::vector<char> bufferA(chunk), bufferB(chunk);
-  for (;;) {
-    const long gotA = ReadFully(a.get(), bufferA.data(), chunk);
-    const long gotB = ReadFully(b.get(), bufferB.data(), chunk);
-    if (gotA < 0 || gotB < 0) {
-      comparison.result = LastErrorResult();
-      return comparison;
-    }
-    if (gotA != gotB || !std::equal(bufferA.begin(), bufferA.begin() + gotA, bufferB.begin()))
-      return comparison;
-    if (gotA == 0) {
-      comparison.same = true;
-      return comparison;
-    }
-  }
-}
-
-SystemResult LinkOrCopyFile(const std::string &existing, const std::string &newPath) {
+Reservation LinkOrCopyFile(const std::string &existing, const std::string &newPath) {
   const std::wstring from = Wide(existing), to = Wide(newPath);
   if (CreateHardLinkW(to.c_str(), from.c_str(), nullptr))
-    return {};
+    return Made(newPath);
   const DWORD error = GetLastError();
   if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
-    return SystemResult{false, SystemReason(error)};
+    return Refused(error);
   // Another volume, or one without links: a copy, which never overwrites.
   if (!CopyFileW(from.c_str(), to.c_str(), TRUE))
-    return LastErrorResult();
-  return {};
+    return Refused(GetLastError());
+  return Made(newPath);
 }
 
 SystemResult RemoveFile(const std::string &path) {
   if (!DeleteFileW(Wide(path).c_str()))
     return LastErrorResult();
   return {};
+}
+
+Use OpenElsewhere(const std::string &path) {
+  Use use;
+  // Moving or deleting a file opens it for deletion: that is refused while
+  // another handle holds it without sharing deletion.
+  UniqueHandle handle(CreateFileW(Wide(path).c_str(), DELETE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!handle.valid()) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_SHARING_VIOLATION)
+      use.byAnotherProgram = true;
+    else
+      use.result = SystemResult{false, SystemReason(error)};
+  }
+  return use;
+}
+
+TextFile ReadTextFile(const std::string &path) {
+  TextFile file;
+  Opened opened = OpenForReading(path, Sharing::Any);
+  if (!opened.result.ok) {
+    file.result = opened.result;
+    return file;
+  }
+  file.text.resize(static_cast<std::size_t>(opened.file->Size()));
+  std::size_t got = 0;
+  std::string failure;
+  if (!file.text.empty() && !opened.file->ReadAt(0, &file.text[0], file.text.size(), got, failure))
+    file.result = SystemResult{false, failure};
+  file.text.resize(got);
+  return file;
+}
+
+SystemResult AppendToTextFile(const std::string &path, const std::string &text) {
+  UniqueHandle file(CreateFileW(Wide(path).c_str(), FILE_APPEND_DATA,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD written = 0;
+  if (!file.valid() ||
+      !WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
+      written != text.size())
+    return LastErrorResult();
+  return {};
+}
+
+FileNames FilesIn(const std::string &folder) {
+  FileNames files;
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(Wide(folder + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    if (GetLastError() != ERROR_FILE_NOT_FOUND)
+      files.result = LastErrorResult();
+    return files;
+  }
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+      files.names.push_back(Utf8(found.cFileName));
+  } while (FindNextFileW(search, &found));
+  if (GetLastError() != ERROR_NO_MORE_FILES)
+    files.result = LastErrorResult();
+  FindClose(search);
+  return files;
 }

@@ -19,7 +19,8 @@ struct Window {
   HWND counts = nullptr, bar = nullptr, converting = nullptr, cancel = nullptr;
   HFONT font = nullptr;
   bool cancelRequested = false;
-  int percent = -1; // as the bar shows it
+  bool unavailable = false; // it could not be made: the drop goes on without it
+  int percent = -1;         // as the bar shows it
 };
 Window window;
 
@@ -73,6 +74,8 @@ HWND Child(const char *cls, const char *text, DWORD style, int id, int x, int y,
 bool Open() {
   if (window.frame != nullptr)
     return true;
+  if (window.unavailable)
+    return false;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
   WNDCLASSEXA cls{};
@@ -96,8 +99,14 @@ bool Open() {
   window.frame = CreateWindowExA(WS_EX_CONTROLPARENT, kWindowClass, kTitle, style, CW_USEDEFAULT,
                                  CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top,
                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-  if (window.frame == nullptr)
+  if (window.frame == nullptr) {
+    // Tried once: the font goes, and no other window is made for this drop.
+    if (window.font != nullptr)
+      DeleteObject(window.font);
+    window.font = nullptr;
+    window.unavailable = true;
     return false;
+  }
   window.counts = Child("STATIC", "", SS_LEFT | SS_NOPREFIX, kCounts, 12, 12, 360, 20);
   window.bar = Child(PROGRESS_CLASSA, "", PBS_SMOOTH, kBar, 12, 36, 360, 18);
   window.converting =
@@ -139,10 +148,7 @@ void ShowProgress(const ProgressView &view) {
   if (!Open())
     return;
   SetTextIfChanged(window.counts, view.counts);
-  std::string converting;
-  for (const std::string &name : view.converting)
-    converting += (converting.empty() ? "Converting " : ", ") + name;
-  SetTextIfChanged(window.converting, converting);
+  SetTextIfChanged(window.converting, view.converting);
   // Each change repaints the bar: only a change.
   if (view.percent != window.percent) {
     SendMessageA(window.bar, PBM_SETPOS, static_cast<WPARAM>(view.percent), 0);

@@ -1,5 +1,5 @@
-// The shell's copy on Windows.
-#include "../FileOperations.h"
+// The shell's copy and Recycle Bin on Windows.
+#include "../System.h"
 #include "Win32Support.h"
 
 #include <shellapi.h>
@@ -55,27 +55,34 @@ std::string ShellReason(int result) {
 } // namespace
 
 namespace {
+// A path as the shell's list of one path: the path and two NULs after it.
+std::wstring ShellPathList(const std::wstring &path) {
+  std::wstring list = path;
+  list.push_back(L'\0');
+  list.push_back(L'\0');
+  return list;
+}
+
 ShellOutcome RunShellOperation(UINT function, const std::string &from, const std::string *to,
                                FILEOP_FLAGS flags) {
-  const std::wstring fromWide = Wide(from);
-  const std::u16string fromList = ShellPathList(std::u16string(fromWide.begin(), fromWide.end()));
-  const std::wstring toWide = to != nullptr ? Wide(*to) : std::wstring();
-  const std::u16string toList = ShellPathList(std::u16string(toWide.begin(), toWide.end()));
+  const std::wstring fromList = ShellPathList(Wide(from));
+  const std::wstring toList = ShellPathList(to != nullptr ? Wide(*to) : std::wstring());
   SHFILEOPSTRUCTW operation{};
   operation.hwnd = nullptr;
   operation.wFunc = function;
-  operation.pFrom = reinterpret_cast<const wchar_t *>(fromList.c_str());
-  operation.pTo = to != nullptr ? reinterpret_cast<const wchar_t *>(toList.c_str()) : nullptr;
+  operation.pFrom = fromList.c_str();
+  operation.pTo = to != nullptr ? toList.c_str() : nullptr;
   operation.fFlags = flags;
   operation.fAnyOperationsAborted = FALSE;
   operation.hNameMappings = nullptr;
   operation.lpszProgressTitle = nullptr;
 
   ShellOutcome outcome;
-  outcome.result = SHFileOperationW(&operation);
+  const int result = SHFileOperationW(&operation);
+  outcome.done = result == 0;
   outcome.aborted = operation.fAnyOperationsAborted != FALSE;
-  if (outcome.result != 0)
-    outcome.reason = ShellReason(outcome.result);
+  if (result != 0)
+    outcome.reason = ShellReason(result);
   return outcome;
 }
 } // namespace

@@ -88,19 +88,20 @@ TEST_F(Drop, EveryFileOfBothKindsIsConvertedAndTheOthersAreSaid) {
   const std::string somebodys = Bytes(DriveC() / "e2e_busy.mp3");
   fs::remove(DriveC() / "e2e_busy.mp3");
 
-  ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "DropConvert converted 3 of 5 files."));
+  ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "DropConvert converted 4 of 5 files."));
   const std::string &summary = run.dialogs[0].text;
   EXPECT_THAT(summary, HasSubstr(InFolder("notes.txt") + ": could not convert this kind of file."));
-  EXPECT_THAT(summary, HasSubstr(InFolder("e2e_busy.wav") + ": could not reserve the work file."));
   ExpectMp3OfTone(Folder() / "My Take.mp3");
   ExpectWavOfTone(Folder() / "LOUD.wav");
   ExpectWavOfTone(Folder() / "e2e_quiet.wav");
-  EXPECT_TRUE(SameBytes(busy, Fixtures() / "tone.wav"));
+  // Its work file's name was taken: it converted under the next free one.
+  ExpectMp3OfTone(Folder() / "e2e_busy.mp3");
+  EXPECT_FALSE(fs::exists(busy));
   EXPECT_EQ(somebodys, "somebody else's file");
   EXPECT_EQ(Bytes(Folder() / "notes.txt"), "my notes");
   EXPECT_FALSE(fs::exists(Folder() / "My Take.wav"));
   EXPECT_FALSE(fs::exists(Folder() / "LOUD.MP3"));
-  EXPECT_EQ(WorkFilesLeft({"My Take.mp3", "LOUD.wav", "e2e_quiet.wav"}), 0u);
+  EXPECT_EQ(WorkFilesLeft({"My Take.mp3", "LOUD.wav", "e2e_quiet.wav", "e2e_busy (2).mp3"}), 0u);
 }
 
 TEST_F(Drop, SeveralEncodersRunAtOnceUnderAMovingBar) {

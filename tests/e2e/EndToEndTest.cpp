@@ -134,6 +134,54 @@ TEST_F(EndToEnd, AFileTheEncoderRejectsStays) {
   EXPECT_FALSE(fs::exists(Folder() / "e2e_bad.wav"));
 }
 
+TEST_F(EndToEnd, AFileTheEncoderCannotTakeGetsTheEncodersOwnWords) {
+  const fs::path source = Folder() / "e2e_six.wav";
+  ASSERT_EQ(Shell("sox -q -n -r 44100 -c 6 -b 16 '" + source.string() + "' synth 1 sine 440"), 0);
+  const std::string before = Bytes(source);
+
+  const ProgramRun run = RunDropConvert(Quoted(InFolder("e2e_six.wav")), OverwriteAnswer::No);
+
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectOneErrorBox(run, "Reason: The encoder said: Unsupported number of channels: 6"));
+  EXPECT_THAT(run.dialogs[0].text, HasSubstr("Your original file was kept"));
+  EXPECT_EQ(Bytes(source), before);
+  EXPECT_FALSE(fs::exists(DriveC() / "e2e_six.mp3"));
+}
+
+TEST_F(EndToEnd, ARecordingWhoseHeaderWasNeverFinishedConverts) {
+  // A recorder ended before it wrote the sizes: 0 in the RIFF and data headers.
+  const fs::path source = PutTone(Folder() / "e2e_unfinished.wav", "tone.wav");
+  std::string bytes = Bytes(source);
+  ASSERT_EQ(bytes.substr(36, 4), "data");
+  bytes.replace(4, 4, std::string(4, '\0'));
+  bytes.replace(40, 4, std::string(4, '\0'));
+  Write(source, bytes);
+
+  const ProgramRun run =
+      RunDropConvert(Quoted(InFolder("e2e_unfinished.wav")), OverwriteAnswer::No);
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.dialogs.empty()) << run.output;
+  ExpectMp3OfTone(Folder() / "e2e_unfinished.mp3");
+  EXPECT_FALSE(fs::exists(source));
+}
+
+TEST_F(EndToEnd, AnOriginalThatAnotherProgramHoldsOpenIsKeptAndTheShellIsNotAsked) {
+  const fs::path source = PutTone(Folder() / "e2e_playing.wav", "tone.wav");
+
+  const ProgramRun run = RunDropConvert(Quoted(InFolder("e2e_playing.wav")), OverwriteAnswer::No,
+                                        "--hold '" + InFolder("e2e_playing.wav") + "'");
+
+  EXPECT_THAT(run.output, HasSubstr("[hold] holding the file open"));
+  ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "Another program has it open"));
+  EXPECT_THAT(run.dialogs[0].text,
+              HasSubstr("Your original file is still at " + InFolder("e2e_playing.wav") +
+                        ", and the converted file is at " + InFolder("e2e_playing.mp3") + "."));
+  EXPECT_TRUE(SameBytes(source, Fixtures() / "tone.wav"));
+  ExpectMp3OfTone(Folder() / "e2e_playing.mp3");
+  EXPECT_FALSE(fs::exists(DriveC() / "e2e_playing.mp3"));
+}
+
 TEST_F(EndToEnd, DecliningToReplaceAnExistingResultKeepsBoth) {
   const fs::path source = PutTone(Folder() / "e2e_keep.wav", "tone.wav");
   Write(Folder() / "e2e_keep.mp3", "an older conversion");
@@ -165,7 +213,7 @@ TEST_F(EndToEnd, AgreeingToReplaceAnExistingResultConverts) {
   EXPECT_FALSE(fs::exists(DriveC() / "e2e_replace.wav"));
 }
 
-TEST_F(EndToEnd, AFileAlreadyAtTheWorkPathIsLeftAsItWas) {
+TEST_F(EndToEnd, AFileAlreadyAtTheWorkPathIsLeftAsItWasAndTheNextFreeNameServes) {
   const fs::path source = PutTone(Folder() / "e2e_busy.mp3", "tone.mp3");
   const fs::path work = DriveC() / "e2e_busy.wav";
   Write(work, "somebody else's file");
@@ -174,10 +222,12 @@ TEST_F(EndToEnd, AFileAlreadyAtTheWorkPathIsLeftAsItWas) {
   const std::string workAfter = Bytes(work);
   fs::remove(work);
 
-  ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "could not reserve the work file"));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.dialogs.empty()) << run.output;
   EXPECT_EQ(workAfter, "somebody else's file");
-  EXPECT_TRUE(SameBytes(source, Fixtures() / "tone.mp3"));
-  EXPECT_FALSE(fs::exists(Folder() / "e2e_busy.wav"));
+  ExpectWavOfTone(Folder() / "e2e_busy.wav");
+  EXPECT_FALSE(fs::exists(source));
+  EXPECT_FALSE(fs::exists(DriveC() / "e2e_busy (2).wav"));
 }
 
 TEST_F(EndToEnd, ASourceInTheWorkFolderIsConvertedInPlace) {

@@ -3,11 +3,8 @@
 // over the original. Whatever happens, the original stays byte for byte, or
 // the result is whole; no partial copy and no work file is left.
 #include "EndToEnd.h"
+#include "Killer.h"
 
-#include <atomic>
-#include <chrono>
-#include <csignal>
-#include <thread>
 #include <unistd.h>
 
 using testing::HasSubstr;
@@ -70,38 +67,6 @@ private:
   fs::path original_;
 };
 
-// Sends SIGKILL to the encoder of this test's prefix whose command line names
-// `marker`, once it has run for `afterMs`: a crash, or a kill from outside.
-class EncoderKiller {
-public:
-  EncoderKiller(std::string marker, int afterMs)
-      : marker_(std::move(marker)), afterMs_(afterMs), thread_([this] { Watch(); }) {}
-  ~EncoderKiller() {
-    stop_ = true;
-    thread_.join();
-  }
-  bool killed() const { return killed_; }
-
-private:
-  void Watch() {
-    while (!stop_) {
-      const std::vector<int> encoders = EncoderProcesses(marker_);
-      if (!encoders.empty()) {
-        const pid_t encoder = encoders.front();
-        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs_));
-        killed_ = kill(encoder, SIGKILL) == 0;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-
-  std::string marker_;
-  int afterMs_;
-  std::atomic<bool> stop_{false}, killed_{false};
-  std::thread thread_;
-};
-
 class Hostile : public EndToEnd {
 protected:
   static void SetUpTestSuite() {
@@ -148,7 +113,7 @@ TEST_F(Hostile, AnEncoderKilledByASignalLeavesTheOriginal) {
   ProgramRun run;
   bool killed = false;
   {
-    EncoderKiller killer("e2e_signalled", 1000);
+    const Killer killer(Killer::AnEncoder, "e2e_signalled", 1, 1000);
     run = RunDropConvert(Quoted(InFolder("e2e_signalled.wav")), OverwriteAnswer::No);
     killed = killer.killed();
   }

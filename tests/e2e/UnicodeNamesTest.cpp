@@ -79,10 +79,11 @@ TEST_F(UnicodeNames, AWorkFileNameOutsideTheCodePageThatIsTakenIsLeftAlone) {
   const std::string workAfter = Bytes(work);
   fs::remove(work);
 
-  ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "could not reserve the work file"));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(workAfter, "somebody else's file");
-  EXPECT_TRUE(SameBytes(source, Fixtures() / "tone.mp3"));
-  EXPECT_FALSE(fs::exists(Folder() / "e2e_\xe6\x9b\xb2taken.wav"));
+  ExpectWavOfTone(Folder() / "e2e_\xe6\x9b\xb2taken.wav");
+  EXPECT_FALSE(fs::exists(source));
+  EXPECT_FALSE(fs::exists(DriveC() / "e2e_\xe6\x9b\xb2taken (2).wav"));
 }
 
 TEST_F(UnicodeNames, AFullWidthNameNeverTouchesTheAsciiFileBesideIt) {

@@ -38,7 +38,10 @@ std::string ProcText(const std::filesystem::path &path) {
 }
 } // namespace
 
-std::vector<int> EncoderProcesses(const std::string &marker) {
+namespace {
+// The Linux process ids under this test's Wine prefix whose command lines
+// hold both texts.
+std::vector<int> WineProcesses(const std::string &program, const std::string &marker) {
   const std::string prefix = "WINEPREFIX=" + Required("WINEPREFIX") + " ";
   std::vector<int> found;
   std::error_code error;
@@ -47,12 +50,21 @@ std::vector<int> EncoderProcesses(const std::string &marker) {
     if (name.find_first_not_of("0123456789") != std::string::npos)
       continue;
     const std::string commandLine = ProcText(entry.path() / "cmdline");
-    if (commandLine.find("lame.exe") != std::string::npos &&
+    if (commandLine.find(program) != std::string::npos &&
         commandLine.find(marker) != std::string::npos &&
         ProcText(entry.path() / "environ").find(prefix) != std::string::npos)
       found.push_back(std::stoi(name));
   }
   return found;
+}
+} // namespace
+
+std::vector<int> EncoderProcesses(const std::string &marker) {
+  return WineProcesses("lame.exe", marker);
+}
+
+std::vector<int> ProgramProcesses() {
+  return WineProcesses("DropConvert.exe", "");
 }
 
 int Shell(const std::string &command) {
@@ -92,18 +104,18 @@ ProgramRun RunDropConvert(const std::string &arguments, OverwriteAnswer answer,
   const std::string exe = WindowsPath(Required("DROPCONVERT_EXE"));
   const std::string commandLine = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
   setenv("DROPCONVERT_COMMAND_LINE", commandLine.c_str(), 1);
+  // The report goes to a file, not a pipe: a pipe's end closing when
+  // drive.exe is done could end what the program left running, as a user's
+  // terminal would not.
+  const std::string report = Required("DROPCONVERT_E2E_DIR") + "/drive-report.txt";
   const std::string command = "wine '" + Required("DROPCONVERT_DRIVE") + "' --answer " +
                               (answer == OverwriteAnswer::Yes ? "yes" : "no") + " --timeout 120 " +
-                              driveOptions + " 2>/dev/null";
+                              driveOptions + " </dev/null >'" + report + "' 2>/dev/null";
   ProgramRun run;
-  FILE *pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr)
-    return run;
-  char buffer[4096];
-  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    run.output.append(buffer, got);
-  const int status = pclose(pipe);
+  const int status = std::system(command.c_str());
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(report, std::ios::binary);
+  run.output.assign(std::istreambuf_iterator<char>(in), {});
   run.dialogs = ParseDialogs(run.output);
   return run;
 }

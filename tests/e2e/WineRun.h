@@ -29,6 +29,8 @@ ProgramRun RunDropConvert(const std::string &arguments, OverwriteAnswer answer,
 // The Linux process ids of the encoders running under this test's Wine
 // prefix whose command lines hold `marker`.
 std::vector<int> EncoderProcesses(const std::string &marker);
+// The same of the program itself.
+std::vector<int> ProgramProcesses();
 
 // Runs a command through the shell; its exit status.
 int Shell(const std::string &command);

@@ -3,7 +3,8 @@
 // shell's overwrite question is answered as told.
 //
 //   drive.exe [--answer yes|no|ask] [--timeout SECONDS]
-//             [--kill-encoder-after MS] [--save-over PATH]
+//             [--kill-encoder-after MS] [--save-over PATH] [--hold PATH]
+//             [--end-program-after MS]
 //             [--cancel-at PERCENT] [--cancel-file PATH] [--cancel-with button|esc|enter]
 //
 // The command line to start is read from the environment variable
@@ -16,7 +17,9 @@
 // for a while: --kill-encoder-after ends that encoder as Task Manager would,
 // with exit code 0, after MS milliseconds; --save-over writes over PATH as a
 // recording program saving a new take would, in place and by replacing it,
-// and prints whether the system let it.
+// and prints whether the system let it; --end-program-after ends the program
+// itself as Task Manager would. --hold keeps PATH open with read sharing, as
+// a player would, from before the program starts until it ends.
 //
 // The program's progress window is printed as its lines change, at most a
 // few times a second, as "[progress] 40% | 2 of 5 files done | Converting
@@ -44,6 +47,8 @@ struct Options {
   DWORD timeoutMs = 600000;
   long killEncoderAfterMs = -1; // never
   std::wstring saveOver;        // no such program
+  std::wstring hold;            // no such program
+  long endProgramAfterMs = -1;  // never
   int cancelAt = -1;            // never
   std::wstring cancelFile;
   UINT cancelKey = 0; // a click
@@ -404,6 +409,10 @@ bool ParseOptions(int argc, wchar_t **argv, Options &options) {
       options.cancelFile = argv[++i];
     } else if (arg == L"--save-over" && i + 1 < argc) {
       options.saveOver = Unescaped(argv[++i]);
+    } else if (arg == L"--hold" && i + 1 < argc) {
+      options.hold = Unescaped(argv[++i]);
+    } else if (arg == L"--end-program-after" && i + 1 < argc) {
+      options.endProgramAfterMs = _wtol(argv[++i]);
     } else {
       return false;
     }
@@ -417,7 +426,8 @@ int wmain(int argc, wchar_t **argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
     Print(L"usage: drive.exe [--answer yes|no|ask] [--timeout SECONDS] "
-          L"[--kill-encoder-after MS] [--save-over PATH] [--cancel-at PERCENT] "
+          L"[--kill-encoder-after MS] [--save-over PATH] [--hold PATH] "
+          L"[--end-program-after MS] [--cancel-at PERCENT] "
           L"[--cancel-file PATH] [--cancel-with button|esc|enter]\n");
     return 125;
   }
@@ -430,6 +440,14 @@ int wmain(int argc, wchar_t **argv) {
     return 125;
   }
   commandLine.resize(size - 1);
+
+  HANDLE held = INVALID_HANDLE_VALUE;
+  if (!options.hold.empty()) {
+    held = CreateFileW(options.hold.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       0, nullptr);
+    Print(held != INVALID_HANDLE_VALUE ? L"[hold] holding the file open\n"
+                                       : L"[hold] " + ErrorWords(GetLastError()) + L"\n");
+  }
 
   std::wstring exact = Unescaped(commandLine);
   STARTUPINFOW startup{};
@@ -466,18 +484,25 @@ int wmain(int argc, wchar_t **argv) {
       WaitForSingleObject(process, 5000);
       break;
     }
-    const bool meddles = options.killEncoderAfterMs >= 0 || !options.saveOver.empty();
+    const bool meddles = options.killEncoderAfterMs >= 0 || !options.saveOver.empty() ||
+                         options.endProgramAfterMs >= 0;
     if (meddles && !meddled) {
       const DWORD encoder = EncoderStartedBy(started.dwProcessId);
       if (encoder != 0 && encoderSeen == 0)
         encoderSeen = GetTickCount();
-      if (encoder != 0 && GetTickCount() - encoderSeen >=
-                              static_cast<DWORD>(std::max(0L, options.killEncoderAfterMs))) {
+      const long after = std::max({0L, options.killEncoderAfterMs, options.endProgramAfterMs});
+      if (encoder != 0 && GetTickCount() - encoderSeen >= static_cast<DWORD>(after)) {
         meddled = true;
         if (!options.saveOver.empty())
           SaveOver(options.saveOver);
         if (options.killEncoderAfterMs >= 0)
           KillEncoder(encoder);
+        if (options.endProgramAfterMs >= 0) {
+          // As Task Manager ends a program: at once, whatever it is doing.
+          const bool ended = TerminateProcess(process, 1) != FALSE;
+          Print(ended ? L"[end] the program was ended\n"
+                      : L"[end] failed: error " + std::to_wstring(GetLastError()) + L"\n");
+        }
       }
     }
     progress.Look(started.dwProcessId);
@@ -493,6 +518,8 @@ int wmain(int argc, wchar_t **argv) {
   }
 
   CloseHandle(process);
+  if (held != INVALID_HANDLE_VALUE)
+    CloseHandle(held);
   Print(L"[exit] " + std::to_wstring(exitCode) + L"\n");
   return exitCode;
 }

@@ -1,0 +1,39 @@
+#include "ArgumentText.h"
+
+#include "System.h"
+#include "Unicode.h"
+
+namespace {
+bool IsBlank(char16_t c) {
+  return c == u' ' || c == u'\t';
+}
+} // namespace
+
+std::u16string_view ArgumentsAfterProgramName(std::u16string_view commandLine) {
+  std::size_t i = 0;
+  if (!commandLine.empty() && commandLine[0] == u'"') {
+    // A quoted name ends at the next quote; no escapes apply inside it.
+    const std::size_t close = commandLine.find(u'"', 1);
+    i = close == std::u16string_view::npos ? commandLine.size() : close + 1;
+  }
+  while (i < commandLine.size() && !IsBlank(commandLine[i]))
+    ++i;
+  while (i < commandLine.size() && IsBlank(commandLine[i]))
+    ++i;
+  return commandLine.substr(i);
+}
+
+ArgumentText ReadArgumentText() {
+  const std::u16string commandLine = CommandLine();
+  const std::u16string_view arguments = ArgumentsAfterProgramName(commandLine);
+  ArgumentText argument;
+  argument.commandLineLength = commandLine.size();
+  const std::optional<std::string> text = Utf8FromUtf16(std::u16string(arguments));
+  argument.exact = text.has_value();
+  if (text)
+    argument.text = *text;
+  else // for the error box: each unit as a character, which is all that can be said of it
+    for (char16_t c : arguments)
+      argument.text += c < 0x80 ? static_cast<char>(c) : '?';
+  return argument;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "System.h"
+
+#include <string>
+
+class RunRecord;
+
+// A file that a conversion made (its work file, or the stand-in it gives the
+// encoder) and that must not outlive it. Its owner removes it when it ends,
+// but only while the file at that path is still the one it made; what that
+// did is added to `notes`, the words the user is to read about it.
+class MadeFile {
+public:
+  MadeFile() = default;
+  // `name` is how the box names it: "The work file".
+  MadeFile(std::string path, const FileIdentity &identity, std::string name, bool sayRemoved,
+           RunRecord *record, std::string *notes);
+  MadeFile(MadeFile &&other) noexcept;
+  MadeFile &operator=(MadeFile &&other) noexcept;
+  ~MadeFile();
+
+  bool owned() const { return owned_; }
+  const std::string &path() const { return path_; }
+
+  // It stays where it is: it has become the user's file.
+  void Keep();
+  // Removes it now, for the caller to say what a failure means. Either way
+  // it is no longer this owner's to remove.
+  SystemResult Remove();
+
+private:
+  void Release(); // forgets the file without touching it
+  void RemoveAtEnd();
+
+  bool owned_ = false;
+  std::string path_;
+  FileIdentity identity_;
+  std::string name_;
+  bool sayRemoved_ = false;
+  RunRecord *record_ = nullptr;
+  std::string *notes_ = nullptr;
+};
+
+// The shell's copy of the work file over the target, from just before it
+// starts until the copy has been checked. When it did not end in place, its
+// owner looks at the target again, removes an incomplete copy it left, and
+// adds to `notes` what is there now.
+class CopyUnderWay {
+public:
+  CopyUnderWay(PathFacts targetBefore, std::string target, std::string workFile,
+               const FileIdentity &work, RunRecord *record, std::string *notes);
+  CopyUnderWay(const CopyUnderWay &) = delete;
+  CopyUnderWay &operator=(const CopyUnderWay &) = delete;
+  ~CopyUnderWay();
+
+  // The converted file is in place and checked: nothing to undo.
+  void Placed();
+
+private:
+  PathFacts before_;
+  std::string target_, workFile_;
+  RunRecord *record_;
+  std::string *notes_;
+  bool over_ = false;
+};

@@ -1,0 +1,188 @@
+// The encoder processes on Windows, and the clock.
+#include "../System.h"
+#include "ProgressWindow.h"
+#include "Win32Support.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// How long an ended encoder is given to be gone and let go of its files.
+const DWORD kEndingMs = 10000;
+// How much of what the encoder wrote is kept for the box: its last lines.
+const LONGLONG kWordsBytes = 8192;
+
+// Every encoder is in this job, which ends them all when its last handle
+// closes: when the program ends, however it ends (Task Manager, a crash, a
+// signal under Wine), no encoder goes on writing into the work folder.
+HANDLE EncoderJob() {
+  static const UniqueHandle job = [] {
+    UniqueHandle made(CreateJobObjectW(nullptr, nullptr));
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (made.valid() && !SetInformationJobObject(made.get(), JobObjectExtendedLimitInformation,
+                                                 &limits, sizeof limits))
+      made.reset();
+    return made;
+  }();
+  return job.get();
+}
+
+// A file of the program's own in the temporary folder that takes what the
+// encoder writes to its standard output and error. The system deletes it
+// once its last handle is closed, the encoder's and this program's, so it
+// outlives neither.
+UniqueHandle OutputFile() {
+  static unsigned count = 0;
+  wchar_t folder[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  if (length == 0 || length > MAX_PATH)
+    return UniqueHandle();
+  wchar_t name[64];
+  std::swprintf(name, 64, L"DropConvert-%lu-%u.txt", GetCurrentProcessId(), ++count);
+  return UniqueHandle(
+      CreateFileW((std::wstring(folder) + name).c_str(), GENERIC_READ | GENERIC_WRITE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+}
+
+std::string FromAnsi(const std::string &ansi) {
+  if (ansi.empty())
+    return ansi;
+  const int size = static_cast<int>(ansi.size());
+  const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0);
+  if (length <= 0)
+    return ansi;
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, &wide[0], length);
+  return Utf8(wide);
+}
+
+class WindowsEncoder : public Encoder {
+public:
+  WindowsEncoder(UniqueHandle process, UniqueHandle thread, UniqueHandle output)
+      : process_(std::move(process)), thread_(std::move(thread)), output_(std::move(output)) {}
+  ~WindowsEncoder() override {
+    // Ended already, this does nothing; else the work file it writes is
+    // removed only once it is gone.
+    TerminateProcess(process_.get(), 1);
+    WaitForSingleObject(process_.get(), kEndingMs);
+  }
+  void Terminate() override { TerminateProcess(process_.get(), 1); }
+  std::string Words() override {
+    LARGE_INTEGER size{};
+    if (!output_.valid() || !GetFileSizeEx(output_.get(), &size))
+      return "";
+    const LONGLONG from = std::max<LONGLONG>(0, size.QuadPart - kWordsBytes);
+    std::string bytes(static_cast<std::size_t>(size.QuadPart - from), '\0');
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(from);
+    at.OffsetHigh = static_cast<DWORD>(from >> 32);
+    DWORD got = 0;
+    if (bytes.empty() ||
+        !ReadFile(output_.get(), &bytes[0], static_cast<DWORD>(bytes.size()), &got, &at))
+      return "";
+    bytes.resize(got);
+    return FromAnsi(bytes);
+  }
+  HANDLE process() const { return process_.get(); }
+
+private:
+  UniqueHandle process_, thread_, output_;
+};
+
+} // namespace
+
+EncoderStart StartEncoder(const std::string &application, const std::string &ansiCommandLine,
+                          EncoderWindow window) {
+  EncoderStart started;
+  UniqueHandle output = OutputFile();
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_SHOWMINIMIZED;
+  if (output.valid()) {
+    startup.dwFlags |= STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = output.get();
+    // Inheritable only while this encoder starts, so that no other encoder
+    // holds this one's output file.
+    SetHandleInformation(output.get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  }
+  PROCESS_INFORMATION process{};
+  // The encoder takes an ANSI command line: every name on it has an exact
+  // ANSI form (or is a short name that has).
+  std::vector<char> mutableCommandLine(ansiCommandLine.begin(), ansiCommandLine.end());
+  mutableCommandLine.push_back('\0');
+  const DWORD flags = CREATE_SUSPENDED | (window == EncoderWindow::None ? CREATE_NO_WINDOW : 0);
+  const BOOL created =
+      CreateProcessA(application.c_str(), mutableCommandLine.data(), nullptr, nullptr,
+                     output.valid(), flags, nullptr, nullptr, &startup, &process);
+  const SystemResult failure = created ? SystemResult{} : LastErrorResult();
+  if (output.valid())
+    SetHandleInformation(output.get(), HANDLE_FLAG_INHERIT, 0);
+  if (!created) {
+    started.result = failure;
+    return started;
+  }
+  // Owned from here on: a failure below still ends the process.
+  auto encoder = std::make_unique<WindowsEncoder>(UniqueHandle(process.hProcess),
+                                                  UniqueHandle(process.hThread), std::move(output));
+  // Without the job (one the program is itself in may forbid it) the
+  // encoder still runs; only its end with the program is lost.
+  if (EncoderJob() != nullptr)
+    AssignProcessToJobObject(EncoderJob(), process.hProcess);
+  if (ResumeThread(process.hThread) == static_cast<DWORD>(-1)) {
+    started.result = LastErrorResult();
+    return started;
+  }
+  started.encoder = std::move(encoder);
+  return started;
+}
+
+WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned timeoutMs) {
+  WaitOutcome outcome;
+  std::vector<HANDLE> handles;
+  for (Encoder *encoder : running)
+    handles.push_back(static_cast<WindowsEncoder *>(encoder)->process());
+  const DWORD count = static_cast<DWORD>(handles.size());
+  const DWORD until = GetTickCount() + timeoutMs;
+  for (;;) {
+    if (CancelRequested()) {
+      outcome.kind = WaitOutcome::Cancelled;
+      return outcome;
+    }
+    const DWORD now = GetTickCount();
+    const DWORD left = static_cast<LONG>(until - now) > 0 ? until - now : 0;
+    const DWORD woke = MsgWaitForMultipleObjects(count, handles.data(), FALSE, left, QS_ALLINPUT);
+    if (woke == WAIT_TIMEOUT) {
+      outcome.kind = WaitOutcome::TimedOut;
+      return outcome;
+    }
+    if (woke < WAIT_OBJECT_0 + count) {
+      outcome.kind = WaitOutcome::Ended;
+      outcome.index = woke - WAIT_OBJECT_0;
+      DWORD exitCode = 0;
+      if (!GetExitCodeProcess(handles[outcome.index], &exitCode))
+        outcome.failure = LastErrorResult();
+      outcome.exitCode = exitCode;
+      return outcome;
+    }
+    if (woke != WAIT_OBJECT_0 + count) {
+      outcome.kind = WaitOutcome::Failed;
+      outcome.failure = LastErrorResult();
+      return outcome;
+    }
+    HandleProgramMessages();
+  }
+}
+
+unsigned ProcessorCount() {
+  const DWORD count = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+  return count == 0 ? 1 : count;
+}
+
+unsigned long long MillisecondsNow() {
+  return GetTickCount64();
+}

@@ -1,0 +1,54 @@
+#include "ProgressText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ViewCase {
+  const char *name;
+  std::size_t finished, total;
+  double runningShare;
+  std::vector<std::string> converting;
+  int percent;
+  const char *counts, *line;
+};
+void PrintTo(const ViewCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class ProgressText : public testing::TestWithParam<ViewCase> {};
+
+TEST_P(ProgressText, SaysHowFarTheDropHasGot) {
+  const ViewCase &c = GetParam();
+  const ProgressView view = ProgressViewOf(c.finished, c.total, c.runningShare, c.converting);
+  EXPECT_EQ(view.percent, c.percent);
+  EXPECT_EQ(view.counts, c.counts);
+  EXPECT_EQ(view.converting, c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, ProgressText,
+    testing::Values(
+        ViewCase{"Starting",
+                 0,
+                 4,
+                 0,
+                 {"a.wav", "b b.mp3"},
+                 0,
+                 "0 of 4 files done",
+                 "Converting a.wav, b b.mp3"},
+        ViewCase{
+            "HalfOfOneOfTwo", 1, 2, 0.5, {"b.wav"}, 75, "1 of 2 files done", "Converting b.wav"},
+        // Every running file as good as done is still not the end.
+        ViewCase{"NotYetInPlace",
+                 0,
+                 2,
+                 2.0,
+                 {"a.wav", "b.wav"},
+                 99,
+                 "0 of 2 files done",
+                 "Converting a.wav, b.wav"},
+        ViewCase{"AllInPlace", 3, 3, 0, {}, 100, "3 of 3 files done", ""}),
+    [](const testing::TestParamInfo<ViewCase> &info) { return info.param.name; });
+
+} // namespace

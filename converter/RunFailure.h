@@ -3,7 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-// A step of the run that could not be done. It ends the run: the program's
+// A step that could not be done. It ends the conversion of one file, whose
+// failure the drop's summary names; in a drop of one file, the program's
 // entry point shows it in the error box and exits with ExitFailed.
 struct RunFailure : std::runtime_error {
   RunFailure(std::string step, std::string file, std::string reason, std::string kept);

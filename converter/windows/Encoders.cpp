@@ -62,15 +62,22 @@ std::string FromAnsi(const std::string &ansi) {
 
 class WindowsEncoder : public Encoder {
 public:
-  WindowsEncoder(UniqueHandle process, UniqueHandle thread, UniqueHandle output)
-      : process_(std::move(process)), thread_(std::move(thread)), output_(std::move(output)) {}
+  explicit WindowsEncoder(UniqueHandle output) : output_(std::move(output)) {}
+  // Takes the process the moment it is created.
+  void Own(const PROCESS_INFORMATION &started) {
+    process_.reset(started.hProcess);
+    thread_.reset(started.hThread);
+  }
   ~WindowsEncoder() override {
     // Ended already, this does nothing; else the work file it writes is
     // removed only once it is gone.
+    if (!process_.valid())
+      return;
     TerminateProcess(process_.get(), 1);
     WaitForSingleObject(process_.get(), kEndingMs);
   }
   void Terminate() override { TerminateProcess(process_.get(), 1); }
+  HANDLE output() const { return output_.get(); }
   std::string Words() override {
     LARGE_INTEGER size{};
     if (!output_.valid() || !GetFileSizeEx(output_.get(), &size))
@@ -98,44 +105,46 @@ private:
 EncoderStart StartEncoder(const std::string &application, const std::string &ansiCommandLine,
                           EncoderWindow window) {
   EncoderStart started;
-  UniqueHandle output = OutputFile();
+  // The owner is made first, so that nothing stands between the process's
+  // creation and its owner: a process that could not be owned is never left.
+  auto encoder = std::make_unique<WindowsEncoder>(OutputFile());
+  const HANDLE output = encoder->output();
+  const bool captured = output != nullptr && output != INVALID_HANDLE_VALUE;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOWMINIMIZED;
-  if (output.valid()) {
+  if (captured) {
     startup.dwFlags |= STARTF_USESTDHANDLES;
-    startup.hStdOutput = startup.hStdError = output.get();
+    startup.hStdOutput = startup.hStdError = output;
     // Inheritable only while this encoder starts, so that no other encoder
     // holds this one's output file.
-    SetHandleInformation(output.get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    SetHandleInformation(output, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
   }
-  PROCESS_INFORMATION process{};
   // The encoder takes an ANSI command line: every name on it has an exact
   // ANSI form (or is a short name that has).
   std::vector<char> mutableCommandLine(ansiCommandLine.begin(), ansiCommandLine.end());
   mutableCommandLine.push_back('\0');
   const DWORD flags = CREATE_SUSPENDED | (window == EncoderWindow::None ? CREATE_NO_WINDOW : 0);
+  PROCESS_INFORMATION process{};
   const BOOL created =
-      CreateProcessA(application.c_str(), mutableCommandLine.data(), nullptr, nullptr,
-                     output.valid(), flags, nullptr, nullptr, &startup, &process);
+      CreateProcessA(application.c_str(), mutableCommandLine.data(), nullptr, nullptr, captured,
+                     flags, nullptr, nullptr, &startup, &process);
   const SystemResult failure = created ? SystemResult{} : LastErrorResult();
-  if (output.valid())
-    SetHandleInformation(output.get(), HANDLE_FLAG_INHERIT, 0);
+  if (captured)
+    SetHandleInformation(output, HANDLE_FLAG_INHERIT, 0);
   if (!created) {
     started.result = failure;
     return started;
   }
-  // Owned from here on: a failure below still ends the process.
-  auto encoder = std::make_unique<WindowsEncoder>(UniqueHandle(process.hProcess),
-                                                  UniqueHandle(process.hThread), std::move(output));
+  encoder->Own(process);
   // Without the job (one the program is itself in may forbid it) the
   // encoder still runs; only its end with the program is lost.
   if (EncoderJob() != nullptr)
     AssignProcessToJobObject(EncoderJob(), process.hProcess);
   if (ResumeThread(process.hThread) == static_cast<DWORD>(-1)) {
     started.result = LastErrorResult();
-    return started;
+    return started; // its owner ends it
   }
   started.encoder = std::move(encoder);
   return started;

@@ -11,6 +11,7 @@ DC_CACHE="${DROPCONVERT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/dropconvert}"
 DC_EXE="$DC_BUILD/windows/DropConvert.exe"
 DC_HELPERS_DRIVE="$DC_BUILD/windows/tools/windows/drive.exe"
 DC_NATIVE="$DC_BUILD/native"
+DC_WATCH="$DC_BUILD/linux/watch-program"
 export WINEPREFIX="$DC_BUILD/wineprefix"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -47,6 +48,11 @@ dc_need_wine_tools() {
   dc_apt_install wine wine32 wine64 xvfb sox mpg123
 }
 
+dc_need_test_tools() {
+  # The end-to-end tests run scripts/convert on a real terminal.
+  dc_apt_install tmux
+}
+
 dc_build_windows() {
   # The product and the small Windows helpers that drive it.
   dc_need_cross_tools
@@ -54,6 +60,15 @@ dc_build_windows() {
     -DCMAKE_TOOLCHAIN_FILE="$DC_ROOT/cmake/mingw-i686.cmake" \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$DC_BUILD/windows" -j"$(nproc)" >/dev/null
+}
+
+dc_build_watcher() {
+  # The small Linux helper that runs drive.exe and sees how the program ended.
+  local source="$DC_ROOT/tools/linux/watch-program.c"
+  [ -x "$DC_WATCH" ] && [ "$DC_WATCH" -nt "$source" ] && return 0
+  dc_apt_install gcc libc6-dev
+  mkdir -p "$(dirname "$DC_WATCH")"
+  cc -O2 -Wall -Wextra -o "$DC_WATCH" "$source"
 }
 
 dc_build_native() {
@@ -128,7 +143,9 @@ dc_need_display() {
   local n
   for n in $(seq 90 140); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+    # In a session of its own: a Ctrl-C on the terminal must not end the
+    # display under the program (setsid runs it in place, so $! is Xvfb's).
+    setsid Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
     DC_XVFB_PID=$!
     local i
     for i in $(seq 50); do
@@ -149,9 +166,16 @@ dc_need_display() {
 
 DC_WINESERVER_STARTED=
 dc_start_wineserver() {
-  # One persistent wineserver for a whole run, so that each program starts fast.
+  # One persistent wineserver for a whole run, so that each program starts fast;
+  # it runs in a session of its own, out of the terminal's reach.
   # One already running for this prefix is somebody else's: use it, leave it.
   if wineserver -p 2>/dev/null; then DC_WINESERVER_STARTED=1; fi
+}
+
+# Whether the display this script started has gone (it cannot have, if the
+# display is the user's own).
+dc_display_gone() {
+  [ -n "$DC_XVFB_PID" ] && ! kill -0 "$DC_XVFB_PID" 2>/dev/null
 }
 
 dc_cleanup() {

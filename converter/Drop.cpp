@@ -1,11 +1,11 @@
 #include "Drop.h"
 
-#include "DropText.h"
 #include "OneConversion.h"
 #include "ProgressText.h"
 #include "RunPlan.h"
 #include "RunRecord.h"
 #include "System.h"
+#include "Unicode.h"
 
 #include <algorithm>
 #include <deque>
@@ -27,128 +27,126 @@ std::string FileNameOf(const std::string &path) {
   return path.substr(path.rfind('\\') + 1);
 }
 
-// One item of the drop, and what became of it.
+// One drop the run took: its own, or one a later start handed over.
+struct Batch {
+  unsigned long sender = 0; // the start to tell, or 0 for this start's own drop
+  std::size_t left = 0;     // its entries not yet done
+};
+
+// One entry of a drop, and what became of it.
 struct Item {
   std::string path;
-  std::optional<Conversion> conversion;
-  PathFacts facts; // of the dropped path, as the drop was read
+  std::size_t batch = 0, entry = 0;
+  PathFacts facts; // of the path, as the drop was read
   std::optional<RunFailure> failure;
   bool converted = false;
+  bool done = false;
   // What undoing the conversion's leftovers did; declared before the
   // conversion, which writes to it as it is destroyed.
   std::string notes;
-  std::unique_ptr<OneConversion> work; // for an item that is to be converted
+  std::unique_ptr<OneConversion> work; // for an entry that is to be converted
 };
-
-// Ends the item's conversion, if it has one, and keeps the failure with what
-// undoing the conversion did.
-void Fail(Item &item, RunFailure failure) {
-  item.work.reset();
-  failure.kept += item.notes;
-  item.notes.clear();
-  item.failure = std::move(failure);
-}
-
-// A failure that no step foresaw (out of memory, a fault of the program's
-// own): the conversion is undone like any other, and the box says so.
-void FailUnforeseen(Item &item, const std::exception &unforeseen) {
-  item.work.reset();
-  const PathFacts original = LookAtPath(item.path);
-  Fail(item, RunFailure("convert the file", item.path, unforeseen.what(),
-                        original.exists ? OriginalKept(item.path)
-                                        : "Your original file is no longer at " + item.path + "."));
-}
-
-// Items that name one and the same file are converted once.
-std::deque<Item> DistinctItems(const std::vector<std::string> &paths, bool lastItemCut,
-                               EncoderWindow window, RunRecord &record) {
-  // A deque, so that the items stay where they are: each conversion keeps a
-  // pointer to its item's notes.
-  std::deque<Item> items;
-  std::vector<FileIdentity> seen;
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    const bool cut = lastItemCut && i + 1 == paths.size();
-    const PathFacts facts = cut ? PathFacts{} : LookAtPath(paths[i]);
-    if (facts.exists && std::find(seen.begin(), seen.end(), facts.identity) != seen.end())
-      continue;
-    if (facts.exists)
-      seen.push_back(facts.identity);
-    Item &item = items.emplace_back();
-    item.path = paths[i];
-    item.facts = facts;
-    if (cut) {
-      Fail(item, RunFailure("read the whole drop", item.path,
-                            "The drop was too long: Windows passed on only its first " +
-                                std::to_string(kLongestWholeCommandLine) +
-                                " characters, so this last name may have been cut short.",
-                            kLeftAsItWas));
-    } else {
-      item.conversion = ConversionFor(SourceKindOf(item.path));
-      if (item.conversion)
-        item.work = std::make_unique<OneConversion>(item.path, *item.conversion, window, &record,
-                                                    &item.notes);
-      else
-        Fail(item, RunFailure("convert this kind of file", item.path,
-                              "Only .mp3 and .wav files are converted.", kLeftAsItWas));
-    }
-  }
-  return items;
-}
-
-// An item whose converted file would take the place of another item of the
-// drop: converting either would replace the other's original.
-void LeaveItemsThatReplaceEachOther(std::deque<Item> &items) {
-  std::vector<std::pair<std::size_t, std::size_t>> pairs;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (!items[i].work || items[i].work->targetFile().empty())
-      continue;
-    const PathFacts target = LookAtPath(items[i].work->targetFile());
-    if (!target.exists)
-      continue;
-    for (std::size_t j = 0; j < items.size(); ++j)
-      if (j != i && items[j].work && items[j].facts.exists &&
-          items[j].facts.identity == target.identity)
-        pairs.emplace_back(i, j);
-  }
-  for (const auto &[i, j] : pairs) {
-    const std::string other = items[j].path;
-    Fail(items[i], RunFailure("convert the file", items[i].path,
-                              "Its converted file would take the place of " + other +
-                                  ", which was dropped too.",
-                              "It was left as it was, and so was " + other + "."));
-  }
-}
 
 bool SameWorkFile(const OneConversion &a, const OneConversion &b) {
   return !a.workFile().empty() && Lower(a.workFile()) == Lower(b.workFile());
 }
 
-// Closes the progress window however the drop ends.
+// Closes the progress window however the run ends.
 struct ProgressCloser {
   ~ProgressCloser() { CloseProgress(); }
 };
 
-class Scheduler {
+// Replies are fields, as the drop's message is: a kind, then its values.
+void PutField(std::u16string &out, const std::string &text) {
+  const std::string length = std::to_string(text.size());
+  out.append(length.begin(), length.end());
+  out += u':';
+  out.append(text.begin(), text.end()); // ASCII only
+}
+
+std::vector<std::string> FieldsOf(const std::u16string &message) {
+  std::vector<std::string> fields;
+  for (std::size_t at = 0; at < message.size();) {
+    const std::size_t colon = message.find(u':', at);
+    if (colon == std::u16string::npos || colon == at || colon - at > 9)
+      return {};
+    std::size_t length = 0;
+    for (std::size_t i = at; i < colon; ++i) {
+      if (message[i] < u'0' || message[i] > u'9')
+        return {};
+      length = length * 10 + static_cast<std::size_t>(message[i] - u'0');
+    }
+    if (message.size() - colon - 1 < length)
+      return {};
+    fields.emplace_back(message.begin() + static_cast<std::ptrdiff_t>(colon + 1),
+                        message.begin() + static_cast<std::ptrdiff_t>(colon + 1 + length));
+    at = colon + 1 + length;
+  }
+  return fields;
+}
+
+class Run {
 public:
-  explicit Scheduler(std::deque<Item> &items) : items_(items) {
-    for (std::size_t i = 0; i < items_.size(); ++i)
-      if (items_[i].work)
-        waiting_.push_back(i);
-    total_ = waiting_.size();
-    slots_ = std::max(1u, std::min({ProcessorCount(), kMostEncodersAtOnce,
-                                    static_cast<unsigned>(std::max<std::size_t>(1, total_))}));
+  explicit Run(bool takesOthers) : takesOthers_(takesOthers) {
+    slots_ = std::max(1u, std::min(ProcessorCount(), kMostEncodersAtOnce));
     startedAt_ = MillisecondsNow();
   }
 
-  // Returns whether the drop was cancelled.
-  bool Run() {
+  void Add(const DropPlan &plan, unsigned long sender, EncoderWindow window) {
+    const std::size_t batch = batches_.size();
+    batches_.push_back({sender, plan.entries.size()});
+    const std::size_t first = items_.size();
+    for (std::size_t e = 0; e < plan.entries.size(); ++e) {
+      const PlannedEntry &entry = plan.entries[e];
+      Item &item = items_.emplace_back();
+      item.path = entry.path;
+      item.batch = batch;
+      item.entry = e;
+      if (entry.note) {
+        Fail(item, *entry.note);
+        continue;
+      }
+      item.facts = LookAtPath(item.path);
+      if (QueuedAlready(item)) {
+        Fail(item, RunFailure("convert the file", item.path,
+                              "It is in another drop that is being converted now.", kLeftAsItWas));
+        continue;
+      }
+      item.work = std::make_unique<OneConversion>(
+          item.path, *ConversionFor(SourceKindOf(item.path)), window, &record_, &item.notes);
+    }
+    LeaveItemsThatReplaceEachOther(first);
+    for (std::size_t i = first; i < items_.size(); ++i)
+      if (items_[i].work) {
+        waiting_.push_back(i);
+        ++total_;
+      }
+    // A drop of nothing at all is done at once.
+    if (plan.entries.empty() && sender != 0)
+      TellSender(sender, u"", true);
+  }
+
+  // Returns whether the run was cancelled.
+  bool Go() {
     const ProgressCloser closer;
     bool cancelled = false;
     try {
-      while (!cancelled) {
-        StartWhatCan();
-        if (running_.empty())
+      for (;;) {
+        TakeHandOvers();
+        // Cancel may also have been pressed while the shell was copying.
+        cancelled = cancelled || CancelRequested();
+        if (cancelled)
           break;
+        StartWhatCan();
+        if (running_.empty()) {
+          // Nothing is left to do: no later start can hand over more, and
+          // one last look takes what came before that.
+          if (!takesOthers_ || closed_)
+            break;
+          StopTakingHandOvers();
+          closed_ = true;
+          continue;
+        }
         std::vector<Encoder *> encoders;
         for (std::size_t i : running_)
           encoders.push_back(items_[i].work->encoder());
@@ -160,25 +158,131 @@ public:
             return RunFailure("wait for the encoder", kEncoderPath, woke.failure.reason,
                               OriginalKept(item.path));
           });
-        // Cancel may also have been pressed while the shell was copying.
-        cancelled = woke.kind == WaitOutcome::Cancelled || CancelRequested();
+        cancelled = woke.kind == WaitOutcome::Cancelled;
         UpdateProgress();
       }
     } catch (const std::exception &unforeseen) {
       // Outside any one file's steps: nothing more is started, and every
       // file still under way is ended and said.
-      StopRunning(unforeseen.what());
-      StopWaiting(unforeseen.what());
+      StopEverything(unforeseen.what());
       return cancelled;
     }
-    if (cancelled) {
-      StopRunning("The conversion was cancelled.");
-      StopWaiting("The conversion was cancelled.");
-    }
+    if (cancelled)
+      StopEverything("The conversion was cancelled.");
     return cancelled;
   }
 
+  DropOutcome Outcome() {
+    DropOutcome outcome;
+    outcome.items = items_.size();
+    outcome.ownConverted = true;
+    for (Item &item : items_) {
+      const bool own = batches_[item.batch].sender == 0;
+      if (item.converted)
+        ++outcome.converted;
+      else if (item.failure)
+        outcome.notConverted.push_back({item.path, *item.failure});
+      if (own && !item.converted)
+        outcome.ownConverted = false;
+    }
+    outcome.tookOthers = batches_.size() > 1;
+    return outcome;
+  }
+
 private:
+  // Ends the item's conversion, if it has one, and keeps the failure with what
+  // undoing the conversion did.
+  void Fail(Item &item, RunFailure failure) {
+    item.work.reset();
+    failure.kept += item.notes;
+    item.notes.clear();
+    item.failure = std::move(failure);
+    Done(item);
+  }
+
+  // A failure that no step foresaw (out of memory, a fault of the program's
+  // own): the conversion is undone like any other, and the box says so.
+  void FailUnforeseen(Item &item, const std::exception &unforeseen) {
+    item.work.reset();
+    const PathFacts original = LookAtPath(item.path);
+    Fail(item,
+         RunFailure("convert the file", item.path, unforeseen.what(),
+                    original.exists ? OriginalKept(item.path)
+                                    : "Your original file is no longer at " + item.path + "."));
+  }
+
+  void Done(Item &item) {
+    if (item.done)
+      return;
+    item.done = true;
+    Batch &batch = batches_[item.batch];
+    --batch.left;
+    if (batch.sender != 0)
+      TellSender(batch.sender, EntryDoneMessage(item.entry, item.converted), batch.left == 0);
+  }
+
+  // The same file waiting or being converted for another drop.
+  bool QueuedAlready(const Item &item) const {
+    if (!item.facts.exists)
+      return false;
+    return std::any_of(items_.begin(), items_.end() - 1, [&](const Item &other) {
+      return !other.done && other.work && other.facts.exists &&
+             other.facts.identity == item.facts.identity;
+    });
+  }
+
+  // An entry whose converted file would take the place of another entry not
+  // yet started: converting either would replace the other's original.
+  void LeaveItemsThatReplaceEachOther(std::size_t firstNew) {
+    std::vector<std::size_t> candidates(waiting_.begin(), waiting_.end());
+    for (std::size_t i = firstNew; i < items_.size(); ++i)
+      if (items_[i].work)
+        candidates.push_back(i);
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t i : candidates) {
+      if (items_[i].work->targetFile().empty())
+        continue;
+      const PathFacts target = LookAtPath(items_[i].work->targetFile());
+      if (!target.exists)
+        continue;
+      for (std::size_t j : candidates)
+        if (j != i && (i >= firstNew || j >= firstNew) && items_[j].facts.exists &&
+            items_[j].facts.identity == target.identity)
+          pairs.emplace_back(i, j);
+    }
+    for (const auto &[i, j] : pairs) {
+      const std::string other = items_[j].path;
+      waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), i), waiting_.end());
+      if (items_[i].done)
+        continue;
+      if (i < firstNew)
+        --total_;
+      Fail(items_[i], RunFailure("convert the file", items_[i].path,
+                                 "Its converted file would take the place of " + other +
+                                     ", which was dropped too.",
+                                 "It was left as it was, and so was " + other + "."));
+    }
+  }
+
+  // What later starts handed over, up to the moment the run stopped taking.
+  void TakeHandOvers() {
+    if (!takesOthers_)
+      return;
+    for (const HandedOver &handed : TakeHandedOver()) {
+      const std::optional<DropPlan> plan = DecodePlan(handed.message);
+      if (!plan) {
+        // Not a drop this run can read: the start converts it itself.
+        TellSender(handed.sender, u"", true);
+        continue;
+      }
+      if (!UserAgrees(*plan)) {
+        TellSender(handed.sender, DeclinedMessage(), true);
+        continue;
+      }
+      Add(*plan, handed.sender, EncoderWindow::None);
+    }
+  }
+
   void StartWhatCan() {
     for (auto next = waiting_.begin(); next != waiting_.end() && running_.size() < slots_;) {
       Item &item = items_[*next];
@@ -195,11 +299,11 @@ private:
         item.work->Start();
         running_.push_back(index);
       } catch (const RunFailure &failure) {
+        ++finished_;
         Fail(item, failure);
-        ++finished_;
       } catch (const std::exception &unforeseen) {
-        FailUnforeseen(item, unforeseen);
         ++finished_;
+        FailUnforeseen(item, unforeseen);
       }
     }
   }
@@ -216,6 +320,7 @@ private:
       item.work->Finish(woke.exitCode);
       item.converted = true;
       item.work.reset();
+      Done(item);
     } catch (const RunFailure &failure) {
       Fail(item, failure);
     } catch (const std::exception &unforeseen) {
@@ -228,24 +333,29 @@ private:
   template <typename FailureFor> void StopRunningWith(FailureFor failureFor) {
     for (std::size_t index : running_)
       items_[index].work->encoder()->Terminate();
-    for (std::size_t index : running_) {
-      Fail(items_[index], failureFor(items_[index]));
-      ++finished_;
-    }
+    const std::vector<std::size_t> running = std::move(running_);
     running_.clear();
+    for (std::size_t index : running) {
+      ++finished_;
+      Fail(items_[index], failureFor(items_[index]));
+    }
   }
 
-  void StopRunning(const std::string &reason) {
+  // Cancel, or a failure outside any file: no later start can hand more
+  // over, and every file not yet done is ended and said.
+  void StopEverything(const std::string &reason) {
+    if (takesOthers_ && !closed_) {
+      StopTakingHandOvers();
+      closed_ = true;
+    }
     StopRunningWith([&](const Item &item) {
       return RunFailure("convert the file", item.path, reason,
                         "Your original file was left as it was: " + item.path + ".");
     });
-  }
-
-  void StopWaiting(const std::string &reason) {
-    for (std::size_t index : waiting_)
-      Fail(items_[index], RunFailure("convert the file", items_[index].path, reason, kLeftAsItWas));
+    const std::vector<std::size_t> waiting(waiting_.begin(), waiting_.end());
     waiting_.clear();
+    for (std::size_t index : waiting)
+      Fail(items_[index], RunFailure("convert the file", items_[index].path, reason, kLeftAsItWas));
   }
 
   void UpdateProgress() {
@@ -260,8 +370,15 @@ private:
     ShowProgress(ProgressViewOf(finished_, total_, running, names));
   }
 
-  std::deque<Item> &items_;
-  std::vector<std::size_t> waiting_, running_;
+  bool takesOthers_;
+  bool closed_ = false; // no later start can hand over more
+  RunRecord record_;
+  std::vector<Batch> batches_;
+  // A deque, so that the items stay where they are: each conversion keeps
+  // a pointer to its item's notes.
+  std::deque<Item> items_;
+  std::deque<std::size_t> waiting_;
+  std::vector<std::size_t> running_;
   std::size_t total_ = 0, finished_ = 0;
   unsigned slots_ = 1;
   unsigned long long startedAt_ = 0;
@@ -269,50 +386,18 @@ private:
 
 } // namespace
 
-std::vector<std::string> DroppedItems(const std::string &argumentText) {
-  const bool typedByHand = argumentText.find('"') == std::string::npos &&
-                           argumentText.find_first_of(" \t") != std::string::npos;
-  if (typedByHand) {
-    const PathFacts whole = LookAtPath(argumentText);
-    if (whole.exists && whole.plainFile)
-      return {argumentText};
-  }
-  return SplitArguments(argumentText);
-}
-
-bool AnyConvertible(const std::vector<std::string> &items) {
-  return std::any_of(items.begin(), items.end(), [](const std::string &path) {
-    return ConversionFor(SourceKindOf(path)).has_value();
-  });
-}
-
-DropOutcome ConvertDrop(const std::vector<std::string> &paths, bool lastItemCut) {
+DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers) {
   // What an ended run left behind never stands in this one's way.
   CleanUpAfterEndedRuns();
-  RunRecord record;
   // A drop of one file shows its encoder minimized, as it always has; for
   // more, the progress window stands for them all.
-  const std::size_t convertible =
-      static_cast<std::size_t>(std::count_if(paths.begin(), paths.end(), [](const auto &path) {
-        return ConversionFor(SourceKindOf(path)).has_value();
-      }));
-  std::deque<Item> items = DistinctItems(
-      paths, lastItemCut, convertible > 1 ? EncoderWindow::None : EncoderWindow::Minimized, record);
-  LeaveItemsThatReplaceEachOther(items);
-  DropOutcome outcome;
-  outcome.cancelled = Scheduler(items).Run();
-  outcome.items = items.size();
-  for (Item &item : items) {
-    if (item.converted)
-      ++outcome.converted;
-    else if (item.failure)
-      outcome.notConverted.push_back({item.path, std::move(*item.failure)});
-  }
-  // A drop too long for Windows concerns the whole of it: said first.
-  if (lastItemCut && !outcome.notConverted.empty() &&
-      outcome.notConverted.back().path == paths.back())
-    std::rotate(outcome.notConverted.begin(), outcome.notConverted.end() - 1,
-                outcome.notConverted.end());
+  const std::size_t convertible = static_cast<std::size_t>(std::count_if(
+      own.entries.begin(), own.entries.end(), [](const PlannedEntry &e) { return !e.note; }));
+  Run run(takesOthers);
+  run.Add(own, 0, convertible > 1 ? EncoderWindow::None : EncoderWindow::Minimized);
+  const bool cancelled = run.Go();
+  DropOutcome outcome = run.Outcome();
+  outcome.cancelled = cancelled;
   return outcome;
 }
 
@@ -333,4 +418,53 @@ std::string SummaryText(const DropOutcome &outcome) {
     text += "\r\n\r\nand " + std::to_string(rest) + " more " +
             (rest == 1 ? "file was" : "files were") + " kept as they were.";
   return text;
+}
+
+std::u16string EntryDoneMessage(std::size_t entry, bool converted) {
+  std::u16string message;
+  PutField(message, "done");
+  PutField(message, std::to_string(entry));
+  PutField(message, converted ? "1" : "0");
+  return message;
+}
+
+std::u16string DeclinedMessage() {
+  std::u16string message;
+  PutField(message, "declined");
+  return message;
+}
+
+HandedDrop HandOver(const DropPlan &plan) {
+  HandedDrop handed;
+  const HandOverOutcome outcome = HandOverToTheRunningOne(EncodePlan(plan));
+  handed.taken = outcome.taken;
+  handed.finished = outcome.finished;
+  handed.done.assign(plan.entries.size(), false);
+  handed.converted.assign(plan.entries.size(), false);
+  for (const std::u16string &reply : outcome.replies) {
+    const std::vector<std::string> fields = FieldsOf(reply);
+    if (fields.size() == 1 && fields[0] == "declined")
+      handed.declined = true;
+    if (fields.size() != 3 || fields[0] != "done" || fields[1].empty() || fields[1].size() > 9 ||
+        fields[1].find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    const std::size_t entry = std::stoul(fields[1]);
+    if (entry < plan.entries.size()) {
+      handed.done[entry] = true;
+      handed.converted[entry] = fields[2] == "1";
+    }
+  }
+  return handed;
+}
+
+DropPlan Unfinished(const DropPlan &plan, const HandedDrop &handed) {
+  DropPlan rest;
+  for (std::size_t i = 0; i < plan.entries.size(); ++i) {
+    if (handed.done[i] || plan.entries[i].note)
+      continue;
+    rest.entries.push_back(plan.entries[i]);
+    rest.foundInFolders += plan.entries[i].inFolder;
+  }
+  rest.folders = plan.folders;
+  return rest;
 }

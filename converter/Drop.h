@@ -1,20 +1,18 @@
 #pragma once
 
+#include "DropPlan.h"
 #include "RunFailure.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-// A whole drop: each .mp3 and .wav in it converted by one and the same
-// conversion of one file, as many side by side as the machine has logical
-// processors, with a progress window once it has run for about a second. A
-// failure of one file, foreseen or not, ends only that file's conversion.
+// A run of the program: its own drop, and the drops that later starts hand
+// over while it goes, each file converted by one and the same conversion of
+// one file, as many side by side as the machine has logical processors, with
+// a progress window once it has run for about a second. A failure of one
+// file, foreseen or not, ends only that file's conversion.
 
-// Windows refuses a longer command line; Wine hands over only this much of
-// one, silently, so a drop that reaches it may have lost the end of its last
-// item's name.
-inline constexpr std::size_t kLongestWholeCommandLine = 32766;
 // One wait takes at most 64 handles: the encoders and the message queue.
 inline constexpr unsigned kMostEncodersAtOnce = 63;
 // How often the progress window is brought up to date, and after how long it
@@ -24,27 +22,40 @@ inline constexpr unsigned long long kProgressDelayMs = 1000;
 // How many files the summary names; the rest it counts.
 inline constexpr std::size_t kMostFilesNamed = 15;
 
-// The items of the drop in the argument text. An unquoted text with blanks
-// that names one existing file as a whole (typed by hand) is that one file.
-std::vector<std::string> DroppedItems(const std::string &argumentText);
-
-// Whether any item is of a kind that is converted.
-bool AnyConvertible(const std::vector<std::string> &items);
-
 struct DropOutcome {
-  std::size_t items = 0; // after items that name one file were taken as one
+  // Over every drop the run took: the entries, after items that name one
+  // file were taken as one, and those converted.
+  std::size_t items = 0;
   std::size_t converted = 0;
   bool cancelled = false;
   struct NotConverted {
-    std::string path; // the item as dropped
+    std::string path; // the entry
     RunFailure failure;
   };
-  std::vector<NotConverted> notConverted; // in the drop's order
+  std::vector<NotConverted> notConverted; // in the order they were dropped
+  bool ownConverted = false;              // every entry of this start's own drop converted
+  bool tookOthers = false;                // later starts handed drops over
 };
 
-// Converts the drop. `lastItemCut`: the command line was long enough that the
-// last item's name may be cut short, so that item is left alone.
-DropOutcome ConvertDrop(const std::vector<std::string> &items, bool lastItemCut);
+// Converts this start's drop, taking the drops of later starts as well when
+// `takesOthers`, until every one has been seen to.
+DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers);
 
-// The summary box's text for a drop of several files that did not all convert.
+// The summary box's text for a run that did not convert everything.
 std::string SummaryText(const DropOutcome &outcome);
+
+// What a run tells the start that handed a drop over, and what that start
+// makes of it: each entry of its drop that is done, converted or not, and
+// that the user declined to convert the drop at all.
+std::u16string EntryDoneMessage(std::size_t entry, bool converted);
+std::u16string DeclinedMessage();
+struct HandedDrop {
+  bool taken = false;                // the running one took the drop
+  bool finished = false;             // and said what became of every entry
+  bool declined = false;             // the user said No to converting it
+  std::vector<bool> done, converted; // for each entry
+};
+HandedDrop HandOver(const DropPlan &plan);
+// What is left of the plan when the running one ended before it had seen to
+// every entry: the files it did not say were done.
+DropPlan Unfinished(const DropPlan &plan, const HandedDrop &handed);

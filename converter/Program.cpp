@@ -2,12 +2,26 @@
 
 #include "ArgumentText.h"
 #include "Drop.h"
+#include "DropPlan.h"
 #include "RunFailure.h"
 #include "RunPlan.h"
 #include "System.h"
 
 namespace {
 const char kNothingChanged[] = "Nothing was changed.";
+
+// How many times a start tries to hand its drop over, or to become the run
+// that others hand theirs to, when another start is doing the same.
+const int kTriesToJoin = 5;
+
+int ExitCodeOf(const HandedDrop &handed) {
+  if (handed.declined)
+    return ExitNotStarted;
+  for (std::size_t i = 0; i < handed.done.size(); ++i)
+    if (!handed.done[i] || !handed.converted[i])
+      return ExitFailed;
+  return ExitConverted;
+}
 } // namespace
 
 int Main() {
@@ -21,20 +35,47 @@ int Main() {
   }
 
   const std::vector<std::string> items = DroppedItems(argument.text);
-  if (!AnyConvertible(items)) {
+  DropPlan plan = PlanDrop(items, argument.commandLineLength >= kLongestWholeCommandLine);
+  if (!plan.AnyToConvert()) {
     ShowMessage(kSorryText, kSorryTitle, BoxIcon::Information);
     return ExitNotStarted;
   }
 
-  const DropOutcome outcome =
-      ConvertDrop(items, argument.commandLineLength >= kLongestWholeCommandLine);
+  // While a run is going, it takes this drop, and this start waits for it
+  // and ends with its exit code; it shows nothing of its own.
+  bool handedSome = false, handedAllConverted = true;
+  bool takesOthers = false;
+  for (int attempt = 0; attempt < kTriesToJoin && !takesOthers; ++attempt) {
+    const HandedDrop handed = HandOver(plan);
+    if (handed.taken) {
+      if (handed.finished)
+        return ExitCodeOf(handed);
+      // The running one ended before it had seen to everything: what it did
+      // not say it had seen to is converted here.
+      handedSome = true;
+      for (std::size_t i = 0; i < handed.done.size(); ++i)
+        handedAllConverted = handedAllConverted && (!handed.done[i] || handed.converted[i]);
+      plan = Unfinished(plan, handed);
+      if (!plan.AnyToConvert())
+        return handedAllConverted ? ExitConverted : ExitFailed;
+      continue;
+    }
+    takesOthers = BecomeTheRunningOne();
+  }
+
+  if (!UserAgrees(plan))
+    return ExitNotStarted;
+  const DropOutcome outcome = ConvertDrop(plan, takesOthers);
+  const int own = outcome.ownConverted && handedAllConverted ? ExitConverted : ExitFailed;
   if (outcome.notConverted.empty())
-    return ExitConverted;
-  // A drop of one file says what became of it as it always has.
-  if (items.size() == 1)
+    return own;
+  // A drop of one file, dropped as itself and joined by none, says what
+  // became of it as it always has.
+  if (items.size() == 1 && plan.entries.size() == 1 && !plan.entries[0].inFolder &&
+      !outcome.tookOthers && !handedSome)
     throw outcome.notConverted.front().failure;
   ShowMessage(SummaryText(outcome), kErrorTitle, BoxIcon::Error);
-  return ExitFailed;
+  return own;
 }
 
 int RunProgram() {

@@ -175,9 +175,9 @@ void CleanUpAfterEndedRuns() {
   const FolderPath folder = RunRecordFolder();
   if (!folder.result.ok)
     return;
-  const FileNames records = FilesIn(folder.path);
-  for (const std::string &name : records.names) {
-    const std::optional<RunId> run = RunOfRecordName(name);
+  for (const FolderEntry &entry : ListFolder(folder.path).entries) {
+    const std::string &name = entry.name;
+    const std::optional<RunId> run = entry.folder ? std::nullopt : RunOfRecordName(name);
     if (!run || *run == ThisRun() || RunIsGoing(*run))
       continue;
     const TextFile text = ReadTextFile(folder.path + name);

@@ -17,6 +17,7 @@
 //   converter/windows/Encoders.cpp       the encoder processes and the clock
 //   converter/windows/ProgressWindow.cpp the progress window
 //   converter/windows/Runs.cpp           this run and the record of runs
+//   converter/windows/Starts.cpp         later starts that hand their drops over
 // and in the unit tests by tests/FakeSystem.cpp.
 
 // The outcome of one system call: `ok`, or the system's reason for failing.
@@ -33,6 +34,9 @@ std::u16string CommandLine();
 enum class BoxIcon { None, Information, Error };
 // A message box with an OK button; returns when the user has closed it.
 void ShowMessage(const std::string &text, const std::string &title, BoxIcon icon);
+// A message box with the question icon and Yes and No buttons; whether the
+// user answered Yes.
+bool AskYesNo(const std::string &text, const std::string &title);
 
 // ---- Files, names and folders (windows/Files.cpp)
 
@@ -52,6 +56,7 @@ struct PathFacts {
   SystemResult result; // fails only when the path could not be looked at
   bool exists = false;
   bool plainFile = false; // a file, not a folder, a device or a link
+  bool folder = false;    // a folder, not a link to one
   unsigned long long bytes = 0;
   unsigned long long lastWrite = 0; // in the system's own units
   FileIdentity identity;
@@ -123,12 +128,20 @@ struct TextFile {
 TextFile ReadTextFile(const std::string &path);
 // Adds `text` at the end of the file, which is made when it is not there.
 SystemResult AppendToTextFile(const std::string &path, const std::string &text);
-// The names of the files in `folder` (not a pattern), without the folder.
-struct FileNames {
-  SystemResult result;
-  std::vector<std::string> names;
+
+// What a folder holds, as a listing of it gives it.
+struct FolderEntry {
+  std::string name; // without the folder
+  bool folder = false;
+  bool hidden = false; // hidden or system: not shown by Explorer
+  bool link = false;   // a link or junction (a reparse point)
 };
-FileNames FilesIn(const std::string &folder);
+struct FolderListing {
+  SystemResult result; // fails when the folder could not be read
+  std::vector<FolderEntry> entries;
+};
+// `folder` ends in a backslash.
+FolderListing ListFolder(const std::string &folder);
 
 // ---- The shell (windows/Shell.cpp)
 
@@ -234,3 +247,32 @@ struct FolderPath {
   std::string path;
 };
 FolderPath RunRecordFolder();
+
+// ---- Later starts, which hand their drops over (windows/Starts.cpp)
+
+// Makes this run the one that later starts of the program in the user's
+// session hand their drops to; false when another run is going already, or
+// this one cannot be reached.
+bool BecomeTheRunningOne();
+// What later starts handed over since the last call, each message with the
+// start it came from.
+struct HandedOver {
+  unsigned long sender = 0;
+  std::u16string message;
+};
+std::vector<HandedOver> TakeHandedOver();
+// Sends a message back to a start that handed its drop over; `last` ends
+// its wait.
+void TellSender(unsigned long sender, const std::u16string &message, bool last);
+// No later start can hand anything over from now on: each one that tries
+// converts its drop itself.
+void StopTakingHandOvers();
+
+// Hands `message` to the run that is going, if there is one and it takes it,
+// and waits until that run has sent its last message back, or has ended.
+struct HandOverOutcome {
+  bool taken = false;
+  std::vector<std::u16string> replies; // in the order they came
+  bool finished = false;               // the last message came
+};
+HandOverOutcome HandOverToTheRunningOne(const std::u16string &message);

@@ -49,8 +49,15 @@ dc_need_wine_tools() {
 }
 
 dc_need_test_tools() {
-  # The end-to-end tests run scripts/convert on a real terminal.
-  dc_apt_install tmux
+  # The end-to-end tests run scripts/convert on a real terminal, and start the
+  # launcher as a desktop would.
+  dc_apt_install tmux libglib2.0-bin
+  dc_need_launcher_tools
+}
+
+dc_need_launcher_tools() {
+  # The launcher's icon is drawn from the program's own; its entry is checked.
+  dc_apt_install icoutils desktop-file-utils
 }
 
 dc_build_windows() {
@@ -165,11 +172,19 @@ dc_need_display() {
 }
 
 DC_WINESERVER_STARTED=
+DC_WINESERVER_LOCK=
+# How long the wineserver this project starts stays after its last program.
+DC_WINESERVER_LINGER=30
 dc_start_wineserver() {
-  # One persistent wineserver for a whole run, so that each program starts fast;
-  # it runs in a session of its own, out of the terminal's reach.
-  # One already running for this prefix is somebody else's: use it, leave it.
-  if wineserver -p 2>/dev/null; then DC_WINESERVER_STARTED=1; fi
+  # One wineserver for a whole run, so that each program starts fast; it runs
+  # in a session of its own, out of the terminal's reach. Every command of
+  # ours that uses it holds a shared lock meanwhile: commands run side by
+  # side (two drops that join one run) share one server, and only the last
+  # one done ends it. One already running for this prefix is used, and left.
+  mkdir -p "$DC_BUILD"
+  exec {DC_WINESERVER_LOCK}>"$DC_BUILD/wineserver.lock"
+  flock -s "$DC_WINESERVER_LOCK"
+  if wineserver -p"$DC_WINESERVER_LINGER" 2>/dev/null; then DC_WINESERVER_STARTED=1; fi
 }
 
 # Whether the display this script started has gone (it cannot have, if the
@@ -179,6 +194,10 @@ dc_display_gone() {
 }
 
 dc_cleanup() {
-  if [ -n "$DC_WINESERVER_STARTED" ]; then wineserver -k 2>/dev/null || true; fi
+  # The server ends now when no other command of ours uses it; else it ends
+  # by itself once its last program has been gone for a while.
+  if [ -n "$DC_WINESERVER_STARTED" ] && flock -x -n "$DC_WINESERVER_LOCK"; then
+    wineserver -k 2>/dev/null || true
+  fi
   if [ -n "$DC_XVFB_PID" ]; then kill "$DC_XVFB_PID" 2>/dev/null || true; wait "$DC_XVFB_PID" 2>/dev/null || true; fi
 }

@@ -133,7 +133,7 @@ TEST_F(AfterAnEndedRun, ItsWorkFileIsRemovedAndItsNameServesAgain) {
   EXPECT_EQ(fake::Get().calls.front(), "remove C:\\take.mp3");
   EXPECT_THAT(fake::Get().calls, testing::Contains("reserve C:\\take.mp3"));
   EXPECT_FALSE(fake::Exists(kWork));
-  EXPECT_THAT(FilesIn(fake::kRecordFolder).names, IsEmpty());
+  EXPECT_THAT(fake::RecordNames(), IsEmpty());
 }
 
 TEST_F(AfterAnEndedRun, AFileThatIsNoLongerTheOneItMadeIsLeftAlone) {
@@ -148,7 +148,7 @@ TEST_F(AfterAnEndedRun, AFileThatIsNoLongerTheOneItMadeIsLeftAlone) {
   EXPECT_EQ(fake::Contents(kWork), "the user's own");
   EXPECT_EQ(fake::Contents(kTarget), testaudio::Mp3(30, 30));
   EXPECT_THAT(fake::Get().calls, testing::Contains("reserve C:\\take (2).mp3"));
-  EXPECT_THAT(FilesIn(fake::kRecordFolder).names, IsEmpty()) << "nothing of it is left to see to";
+  EXPECT_THAT(fake::RecordNames(), IsEmpty()) << "nothing of it is left to see to";
 }
 
 TEST_F(AfterAnEndedRun, TheFilesOfARunStillGoingAreLeftAlone) {
@@ -159,7 +159,7 @@ TEST_F(AfterAnEndedRun, TheFilesOfARunStillGoingAreLeftAlone) {
   EXPECT_EQ(DropTake(), ExitConverted);
 
   EXPECT_EQ(fake::Contents(kWork), "being written");
-  EXPECT_THAT(FilesIn(fake::kRecordFolder).names, ElementsAre(RecordNameFor(kEndedRun)));
+  EXPECT_THAT(fake::RecordNames(), ElementsAre(RecordNameFor(kEndedRun)));
 }
 
 TEST_F(AfterAnEndedRun, ACopyItLeftPartWayIsRemovedButNotAFileThatIsNotItsCopy) {
@@ -192,7 +192,7 @@ TEST_F(AfterAnEndedRun, AFileItMadeThatCannotBeRemovedNowIsTriedAgainLater) {
   EXPECT_EQ(DropTake(), ExitConverted);
 
   EXPECT_EQ(fake::Contents(kWork), "the ended run's");
-  EXPECT_THAT(FilesIn(fake::kRecordFolder).names, ElementsAre(RecordNameFor(kEndedRun)));
+  EXPECT_THAT(fake::RecordNames(), ElementsAre(RecordNameFor(kEndedRun)));
 }
 
 TEST_F(AfterAnEndedRun, ThisRunRecordsItsWorkFileWhileItConvertsAndNotAfter) {
@@ -207,7 +207,7 @@ TEST_F(AfterAnEndedRun, ThisRunRecordsItsWorkFileWhileItConvertsAndNotAfter) {
 
   ASSERT_EQ(recorded.count(kWork), 1u);
   EXPECT_EQ(recorded.at(kWork), work);
-  EXPECT_THAT(FilesIn(fake::kRecordFolder).names, IsEmpty());
+  EXPECT_THAT(fake::RecordNames(), IsEmpty());
 }
 
 TEST_F(AfterAnEndedRun, WithoutARecordFolderTheRunStillConverts) {

@@ -353,7 +353,7 @@ protected:
     for (const char *work : {"C:\\a.mp3", "C:\\b.mp3", "C:\\c.mp3"})
       EXPECT_FALSE(fake::Exists(work)) << work;
     EXPECT_FALSE(fake::Get().progressOpen);
-    EXPECT_THAT(FilesIn(fake::kRecordFolder).names, IsEmpty()) << "this run's record is left";
+    EXPECT_THAT(fake::RecordNames(), IsEmpty()) << "this run's record is left";
   }
 };
 } // namespace
@@ -419,7 +419,7 @@ TEST_F(DropEnds, AFailedWaitEndsEveryRunningEncoderBeforeItsWorkFileIsRemoved) {
 
 TEST_F(DropEnds, CancelEndsTheEncodersFirstAndRemovesEveryWorkFile) {
   const std::string text = ThreeFiles();
-  fake::Get().cancelPressed = true;
+  fake::Get().cancelAtWait = 1;
   fake::Get().whileEncoding = [] { ADD_FAILURE() << "an encoder ran to its end"; };
 
   EXPECT_EQ(DropText(text), ExitFailed);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace fake {
 namespace {
@@ -17,6 +18,19 @@ const SystemResult kFileExists{false, "The file exists."};
 const SystemResult kInUse{false, "The process cannot access the file because it is being used "
                                  "by another process."};
 const char kCancelledByUser[] = "The operation was canceled by the user.";
+
+// The program handles its messages: drops that have arrived are taken.
+void HandleMessages() {
+  auto &arriving = Get().arriving;
+  for (auto it = arriving.begin(); it != arriving.end();) {
+    if (Get().takingHandOvers && Get().ends >= it->first) {
+      Get().accepted.push_back(it->second);
+      it = arriving.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
 
 bool Fails(const std::string &operation) {
   return Get().failing.count(operation) != 0;
@@ -93,14 +107,23 @@ private:
   unsigned long long size_; // as it was when opened
 };
 
+// What a test gave for the file at `source`, under whichever of its names.
+template <typename Value>
+std::optional<Value> GivenFor(const std::map<std::string, Value> &given,
+                              const std::string &source) {
+  for (const auto &[path, value] : given)
+    if (Resolve(path) == Resolve(source))
+      return value;
+  return std::nullopt;
+}
+
 // An encoder: a process of its own, which holds its input and its output
 // from its start until it has ended and been waited for.
 class FakeEncoder : public Encoder {
 public:
   explicit FakeEncoder(const std::string &commandLine)
       : source_(FirstQuoted(commandLine)), output_(LastQuoted(commandLine)) {
-    const auto given = Get().outputFor.find(source_);
-    contents_ = given != Get().outputFor.end() ? given->second : Get().encoderOutput;
+    contents_ = GivenFor(Get().outputFor, source_).value_or(Get().encoderOutput);
     PutFile(output_, contents_.substr(0, contents_.size() / 2));
     for (const std::string &path : {source_, output_})
       if (std::shared_ptr<File> file = FileAt(path)) {
@@ -123,8 +146,7 @@ public:
     Stop(); // its files stay held until it is gone: only its owner waits for that
   }
   std::string Words() override {
-    const auto given = Get().wordsFor.find(source_);
-    return given != Get().wordsFor.end() ? given->second : Get().encoderWords;
+    return GivenFor(Get().wordsFor, source_).value_or(Get().encoderWords);
   }
   // Writes the rest of its output and ends; its exit code.
   unsigned long End() {
@@ -135,8 +157,7 @@ public:
     LetGo();
     if (Get().whenEnded)
       Get().whenEnded();
-    const auto given = Get().exitCodeFor.find(source_);
-    return given != Get().exitCodeFor.end() ? given->second : Get().encoderExitCode;
+    return GivenFor(Get().exitCodeFor, source_).value_or(Get().encoderExitCode);
   }
   const std::string &source() const { return source_; }
   int ticks = 0;
@@ -195,8 +216,21 @@ std::string Resolve(const std::string &path) {
   return resolved;
 }
 
+// The name a file or folder was made with, as a listing shows it.
+void Spell(const std::string &key, const std::string &path) {
+  const std::string name = path.substr(path.rfind('\\') + 1);
+  if (!name.empty() && name != "." && name != "..")
+    Get().spelling.emplace(key, name);
+}
+
 void PutFile(const std::string &path, const std::string &contents) {
   State &state = Get();
+  const std::string key = Resolve(path);
+  if (path.rfind('\\') != std::string::npos && path.rfind('\\') > 2)
+    PutFolder(path.substr(0, path.rfind('\\')));
+  else if (key.rfind('\\') != std::string::npos)
+    PutFolder(key.substr(0, key.rfind('\\')));
+  Spell(key, path);
   std::shared_ptr<File> &file = state.files[Resolve(path)];
   if (file == nullptr) {
     file = std::make_shared<File>();
@@ -207,7 +241,13 @@ void PutFile(const std::string &path, const std::string &contents) {
 }
 
 void PutFolder(const std::string &path) {
-  Get().folders.emplace(Resolve(path), Get().nextIndex++);
+  const std::string key = Resolve(path);
+  Spell(key, path);
+  for (std::size_t at = key.find('\\'); at != std::string::npos; at = key.find('\\', at + 1))
+    if (Get().folders.count(key.substr(0, at)) == 0)
+      Get().folders.emplace(key.substr(0, at), Get().nextFolderIndex++);
+  if (Get().folders.count(key) == 0)
+    Get().folders.emplace(key, Get().nextFolderIndex++);
 }
 
 bool Exists(const std::string &path) {
@@ -230,6 +270,13 @@ bool SaveAsAnotherProgram(const std::string &path, const std::string &contents) 
   return true;
 }
 
+std::vector<std::string> RecordNames() {
+  std::vector<std::string> names;
+  for (const FolderEntry &entry : ListFolder(kRecordFolder).entries)
+    names.push_back(entry.name);
+  return names;
+}
+
 void HoldAsAnotherProgram(const std::string &path, bool hold) {
   FileAt(path)->otherHolds += hold ? 1 : -1;
 }
@@ -245,6 +292,13 @@ std::u16string CommandLine() {
 void ShowMessage(const std::string &text, const std::string &title, BoxIcon icon) {
   Log("box " + title);
   Get().boxes.push_back({text, title, icon});
+}
+
+bool AskYesNo(const std::string &text, const std::string &title) {
+  HandleMessages();
+  Log("ask " + title);
+  Get().boxes.push_back({text, title, BoxIcon::None, true});
+  return Get().answerYes;
 }
 
 Reservation ReserveNewFile(const std::string &path) {
@@ -277,7 +331,10 @@ EncoderStart StartEncoder(const std::string &application, const std::string &com
 WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned timeoutMs) {
   if (++Get().waits > 100000)
     throw std::logic_error("the run waits for its encoders again and again: it never ends");
+  HandleMessages();
   WaitOutcome outcome;
+  if (Get().waits == Get().cancelAtWait)
+    Get().cancelPressed = true;
   if (Get().cancelPressed || running.empty()) {
     outcome.kind = Get().cancelPressed ? WaitOutcome::Cancelled : WaitOutcome::TimedOut;
     return outcome;
@@ -347,6 +404,7 @@ PathFacts LookAtPath(const std::string &path) {
   const std::string key = Resolve(path);
   if (const auto folder = Get().folders.find(key); folder != Get().folders.end()) {
     facts.exists = true;
+    facts.folder = Get().links.count(key) == 0;
     facts.identity = IdentityOf(key, folder->second);
     return facts;
   }
@@ -397,6 +455,7 @@ SystemResult RemoveFile(const std::string &path) {
 
 ShellOutcome ShellCopy(const std::string &source, const std::string &destination) {
   Log("copy " + source + " -> " + destination);
+  HandleMessages();
   if (Get().copyThrows)
     throw std::runtime_error("out of memory");
   // Like the shell, a copy onto a folder's name goes into that folder.
@@ -494,6 +553,7 @@ Reservation LinkOrCopyFile(const std::string &existing, const std::string &newPa
 
 ShellOutcome MoveToRecycleBin(const std::string &path) {
   Log("recycle " + path);
+  HandleMessages();
   ShellOutcome outcome;
   if (Held(path)) {
     // The shell cannot move it, and asks whether to delete it for good.
@@ -531,13 +591,55 @@ SystemResult AppendToTextFile(const std::string &path, const std::string &text) 
   return {};
 }
 
-FileNames FilesIn(const std::string &folder) {
-  FileNames found;
-  const std::string prefix = Resolve(folder) + "\\";
-  for (const auto &[path, file] : Get().files)
-    if (path.rfind(prefix, 0) == 0 && path.find('\\', prefix.size()) == std::string::npos)
-      found.names.push_back(path.substr(prefix.size()));
-  return found;
+FolderListing ListFolder(const std::string &folder) {
+  FolderListing listing;
+  const std::string key = Resolve(folder);
+  if (Fails("list " + folder) || Get().folders.count(key) == 0) {
+    listing.result = Fails("list " + folder) ? kAccessDenied : kNotFound;
+    return listing;
+  }
+  const std::string prefix = key + "\\";
+  auto add = [&](const std::string &path, bool isFolder) {
+    if (path.rfind(prefix, 0) != 0 || path.find('\\', prefix.size()) != std::string::npos)
+      return;
+    FolderEntry entry;
+    const auto spelled = Get().spelling.find(path);
+    entry.name = spelled != Get().spelling.end() ? spelled->second : path.substr(prefix.size());
+    entry.folder = isFolder;
+    entry.hidden = Get().hidden.count(path) != 0;
+    entry.link = Get().links.count(path) != 0;
+    listing.entries.push_back(entry);
+  };
+  // In the order the disk keeps them, which is not the order a user sees.
+  for (auto it = Get().files.rbegin(); it != Get().files.rend(); ++it)
+    add(it->first, false);
+  for (auto it = Get().folders.rbegin(); it != Get().folders.rend(); ++it)
+    add(it->first, true);
+  return listing;
+}
+
+bool BecomeTheRunningOne() {
+  Get().running = Get().takingHandOvers = Get().canBecomeTheRunningOne;
+  return Get().running;
+}
+
+std::vector<HandedOver> TakeHandedOver() {
+  return std::exchange(Get().accepted, {});
+}
+
+void TellSender(unsigned long sender, const std::u16string &message, bool last) {
+  Get().told.push_back({sender, message, last});
+}
+
+void StopTakingHandOvers() {
+  Get().takingHandOvers = false;
+}
+
+HandOverOutcome HandOverToTheRunningOne(const std::u16string &message) {
+  Get().handedOver.push_back(message);
+  if (!Get().runningOne)
+    return {};
+  return Get().runningOne(message);
 }
 
 RunId ThisRun() {

@@ -19,6 +19,14 @@ namespace fake {
 struct MessageBoxShown {
   std::string text, title;
   BoxIcon icon;
+  bool question = false; // Yes and No, not OK
+};
+
+// What a run told a start that handed its drop over.
+struct Told {
+  unsigned long sender;
+  std::u16string message;
+  bool last;
 };
 
 struct File {
@@ -40,8 +48,11 @@ struct State {
   // Resolved path to the file there; two names of one file share it.
   std::map<std::string, std::shared_ptr<File>> files;
   std::map<std::string, unsigned long long> folders; // resolved path to its index
+  std::set<std::string> hidden, links;               // resolved paths of such files and folders
+  std::map<std::string, std::string> spelling;       // resolved path to its name as it was made
   unsigned long long clock = 0;                      // the disk's: each write moves it on
   unsigned long long nextIndex = 1;
+  unsigned long long nextFolderIndex = 0x100000; // apart from files', so that files' stay small
 
   // Every operation in order, as "reserve C:\song.wav"; none on the record
   // of runs, which is seen on the disk.
@@ -74,8 +85,9 @@ struct State {
   std::vector<std::string> runningSources; // in the order they started
   int waits = 0;                           // calls of the wait: a run that never ends is cut short
   std::size_t mostRunningAtOnce = 0;
-  // The user presses Cancel once this many encoders have ended.
-  int cancelAfterEnds = -1;
+  // The user presses Cancel once this many encoders have ended, or at that
+  // call of the wait.
+  int cancelAfterEnds = -1, cancelAtWait = -1;
   bool cancelPressed = false;
   int ends = 0;
   // The progress window: each view it was given, and whether it is open.
@@ -107,12 +119,29 @@ struct State {
   bool recycleDeclined = false;
   std::vector<std::string> askedToDeleteForGood;
 
+  // The user's answer to the program's own Yes/No question.
+  bool answerYes = false;
+
+  // Later starts. This one can become the running one, unless told not to.
+  // A drop from a later start arrives once this many encoders have ended,
+  // and is taken the next time the program handles its messages (in a wait,
+  // the shell's copy or move, a box) while it is taking drops; what it tells
+  // the later starts is kept. A run already going takes a drop handed to it
+  // when `runningOne` is set, and answers as that says.
+  bool canBecomeTheRunningOne = true;
+  bool running = false, takingHandOvers = false;
+  std::vector<std::pair<int, HandedOver>> arriving;
+  std::vector<HandedOver> accepted;
+  std::vector<Told> told;
+  std::function<HandOverOutcome(const std::u16string &)> runningOne;
+  std::vector<std::u16string> handedOver; // what this start handed over
+
   // This run, and the runs still going.
   RunId thisRun{1000, 77};
   std::set<unsigned long> processesGoing;
 
   // Operations that fail, as "reserve", "wait", "exit code", "look PATH",
-  // "open PATH", "read PATH", "remove PATH", "link" or "recycle".
+  // "open PATH", "read PATH", "remove PATH", "list PATH", "link" or "recycle".
   std::set<std::string> failing;
   // The shell's copy throws, as something unforeseen would.
   bool copyThrows = false;
@@ -130,11 +159,14 @@ std::string Resolve(const std::string &path);
 // Writes a file as the disk's owner would: past any hold, as a program
 // outside Windows' sharing rules (a Linux program under Wine) can.
 void PutFile(const std::string &path, const std::string &contents);
+// Makes the folder and any folders above it that are not there yet.
 void PutFolder(const std::string &path);
 bool Exists(const std::string &path);
 std::string Contents(const std::string &path);
 // Writes a file as another Windows program would: refused while it is held.
 bool SaveAsAnotherProgram(const std::string &path, const std::string &contents);
+// The names of the records of runs on the disk.
+std::vector<std::string> RecordNames();
 // Another program opens the file with read sharing, or closes it again.
 void HoldAsAnotherProgram(const std::string &path, bool hold);
 

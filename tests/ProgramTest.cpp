@@ -291,7 +291,7 @@ TEST_F(RunOfSong, AWorkFileThatCannotBeLookedAtIsLeftForALaterRunAndSaid) {
   EXPECT_THAT(ErrorBoxText(),
               HasSubstr("The work file C:\\song.wav could not be looked at: Access is denied."));
   // Its record stays, for a later run to remove it once it can be seen to be this one's.
-  EXPECT_EQ(FilesIn(fake::kRecordFolder).names.size(), 1u);
+  EXPECT_EQ(fake::RecordNames().size(), 1u);
 }
 
 TEST_F(RunOfSong, AFailedWaitEndsTheEncoderBeforeItsWorkFileIsRemoved) {

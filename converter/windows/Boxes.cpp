@@ -13,3 +13,8 @@ void ShowMessage(const std::string &text, const std::string &title, BoxIcon icon
                                                     : MB_OK;
   MessageBoxW(nullptr, Wide(text).c_str(), Wide(title).c_str(), flags);
 }
+
+bool AskYesNo(const std::string &text, const std::string &title) {
+  return MessageBoxW(nullptr, Wide(text).c_str(), Wide(title).c_str(),
+                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}

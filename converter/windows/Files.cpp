@@ -139,6 +139,8 @@ PathFacts LookAtPath(const std::string &path) {
       FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
   facts.exists = true;
   facts.plainFile = (info.dwFileAttributes & notPlain) == 0;
+  facts.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                 (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
   facts.bytes = Combined(info.nFileSizeHigh, info.nFileSizeLow);
   facts.lastWrite =
       Combined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
@@ -227,21 +229,26 @@ SystemResult AppendToTextFile(const std::string &path, const std::string &text) 
   return {};
 }
 
-FileNames FilesIn(const std::string &folder) {
-  FileNames files;
+FolderListing ListFolder(const std::string &folder) {
+  FolderListing listing;
   WIN32_FIND_DATAW found{};
   const HANDLE search = FindFirstFileW(Wide(folder + "*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
     if (GetLastError() != ERROR_FILE_NOT_FOUND)
-      files.result = LastErrorResult();
-    return files;
+      listing.result = LastErrorResult();
+    return listing;
   }
   do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-      files.names.push_back(Utf8(found.cFileName));
+    FolderEntry entry;
+    entry.name = Utf8(found.cFileName);
+    entry.folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.hidden = (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+    entry.link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (entry.name != "." && entry.name != "..")
+      listing.entries.push_back(entry);
   } while (FindNextFileW(search, &found));
   if (GetLastError() != ERROR_NO_MORE_FILES)
-    files.result = LastErrorResult();
+    listing.result = LastErrorResult();
   FindClose(search);
-  return files;
+  return listing;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 std::string Required(const char *name) {
   const char *value = std::getenv(name);
@@ -99,23 +101,37 @@ std::vector<Dialog> ParseDialogs(const std::string &report) {
 }
 } // namespace
 
+namespace {
+std::string ShellQuoted(const std::string &text) {
+  std::string quoted = "'";
+  for (char c : text)
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+} // namespace
+
 ProgramRun RunDropConvert(const std::string &arguments, OverwriteAnswer answer,
                           const std::string &driveOptions) {
   const std::string exe = WindowsPath(Required("DROPCONVERT_EXE"));
   const std::string commandLine = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
-  setenv("DROPCONVERT_COMMAND_LINE", commandLine.c_str(), 1);
   // The report goes to a file, not a pipe: a pipe's end closing when
   // drive.exe is done could end what the program left running, as a user's
-  // terminal would not.
-  const std::string report = Required("DROPCONVERT_E2E_DIR") + "/drive-report.txt";
-  const std::string command = "wine '" + Required("DROPCONVERT_DRIVE") + "' --answer " +
+  // terminal would not. A file of each run's own, since runs may overlap.
+  static std::atomic<int> runs{0};
+  const std::string report = Required("DROPCONVERT_E2E_DIR") + "/drive-report-" +
+                             std::to_string(getpid()) + "-" + std::to_string(++runs) + ".txt";
+  const std::string command = "DROPCONVERT_COMMAND_LINE=" + ShellQuoted(commandLine) + " wine '" +
+                              Required("DROPCONVERT_DRIVE") + "' --answer " +
                               (answer == OverwriteAnswer::Yes ? "yes" : "no") + " --timeout 120 " +
                               driveOptions + " </dev/null >'" + report + "' 2>/dev/null";
   ProgramRun run;
   const int status = std::system(command.c_str());
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(report, std::ios::binary);
-  run.output.assign(std::istreambuf_iterator<char>(in), {});
+  {
+    std::ifstream in(report, std::ios::binary);
+    run.output.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::filesystem::remove(report);
   run.dialogs = ParseDialogs(run.output);
   return run;
 }

@@ -2,7 +2,7 @@
 // with the dialogs it shows: each message box is printed and closed, and the
 // shell's overwrite question is answered as told.
 //
-//   drive.exe [--answer yes|no|ask] [--timeout SECONDS]
+//   drive.exe [--answer yes|no|ask] [--confirm yes|no|ask] [--timeout SECONDS]
 //             [--kill-encoder-after MS] [--save-over PATH] [--hold PATH]
 //             [--end-program-after MS]
 //             [--cancel-at PERCENT] [--cancel-file PATH] [--cancel-with button|esc|enter]
@@ -10,8 +10,9 @@
 // The command line to start is read from the environment variable
 // DROPCONVERT_COMMAND_LINE, so that no quoting stands between it and the
 // program; \u{HEX} in it stands for that character. Without --answer the
-// dialogs are left to the user. The program's exit code is printed and
-// returned; 124 when it was ended after the timeout.
+// dialogs are left to the user; --confirm answers the program's own question
+// before a large drop (No when it is not given and --answer is). The program's exit code is printed
+// and returned; 124 when it was ended after the timeout.
 //
 // To try the program in a hostile world, once the encoder it started has run
 // for a while: --kill-encoder-after ends that encoder as Task Manager would,
@@ -44,6 +45,7 @@ enum class Answer { None, Yes, No, Ask };
 
 struct Options {
   Answer answer = Answer::None;
+  Answer confirm = Answer::No;
   DWORD timeoutMs = 600000;
   long killEncoderAfterMs = -1; // never
   std::wstring saveOver;        // no such program
@@ -55,6 +57,7 @@ struct Options {
 };
 
 const wchar_t kOverwriteTitle[] = L"Confirm file overwrite";
+const wchar_t kProgramTitle[] = L"DropConvert";
 
 void Print(const std::wstring &text) {
   // UTF-8, so that the Linux side reads it whatever its code page.
@@ -187,8 +190,8 @@ void PrintDialog(const std::wstring &kind, const std::wstring &title,
   }
 }
 
-bool AskOnTerminal() {
-  Print(L"Replace it? [y/N] ");
+bool AskOnTerminal(const wchar_t *question) {
+  Print(question);
   char reply[64] = {0};
   if (std::fgets(reply, sizeof reply, stdin) == nullptr) {
     Print(L"\n");
@@ -227,8 +230,15 @@ void HandleDialog(HWND dialog, const Options &options) {
     if (contents.texts.empty())
       contents.texts.push_back(L"The converted file's name is taken: replace that file?");
     PrintDialog(L"question", title, contents);
-    const bool yes =
-        options.answer == Answer::Yes || (options.answer == Answer::Ask && AskOnTerminal());
+    const bool yes = options.answer == Answer::Yes ||
+                     (options.answer == Answer::Ask && AskOnTerminal(L"Replace it? [y/N] "));
+    Print(yes ? L"[answer] yes\n" : L"[answer] no\n");
+    Press(dialog, yes ? IDYES : IDNO);
+  } else if (title == kProgramTitle && GetDlgItem(dialog, IDYES) != nullptr) {
+    // The program's own question, before a large drop.
+    PrintDialog(L"question", title, contents);
+    const bool yes = options.confirm == Answer::Yes ||
+                     (options.confirm == Answer::Ask && AskOnTerminal(L"Convert them? [y/N] "));
     Print(yes ? L"[answer] yes\n" : L"[answer] no\n");
     Press(dialog, yes ? IDYES : IDNO);
   } else if (GetDlgItem(dialog, IDOK) == nullptr && GetDlgItem(dialog, IDNO) != nullptr) {
@@ -396,6 +406,14 @@ bool ParseOptions(int argc, wchar_t **argv, Options &options) {
                                          : Answer::None;
       if (options.answer == Answer::None)
         return false;
+    } else if (arg == L"--confirm" && i + 1 < argc) {
+      const std::wstring value = argv[++i];
+      options.confirm = value == L"yes"   ? Answer::Yes
+                        : value == L"no"  ? Answer::No
+                        : value == L"ask" ? Answer::Ask
+                                          : Answer::None;
+      if (options.confirm == Answer::None)
+        return false;
     } else if (arg == L"--timeout" && i + 1 < argc) {
       options.timeoutMs = static_cast<DWORD>(_wtoi(argv[++i])) * 1000;
     } else if (arg == L"--kill-encoder-after" && i + 1 < argc) {
@@ -425,7 +443,7 @@ bool ParseOptions(int argc, wchar_t **argv, Options &options) {
 int wmain(int argc, wchar_t **argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    Print(L"usage: drive.exe [--answer yes|no|ask] [--timeout SECONDS] "
+    Print(L"usage: drive.exe [--answer yes|no|ask] [--confirm yes|no|ask] [--timeout SECONDS] "
           L"[--kill-encoder-after MS] [--save-over PATH] [--hold PATH] "
           L"[--end-program-after MS] [--cancel-at PERCENT] "
           L"[--cancel-file PATH] [--cancel-with button|esc|enter]\n");

@@ -1,0 +1,230 @@
+#include "DropPlan.h"
+
+#include "DropText.h"
+#include "FolderWalk.h"
+#include "RunPlan.h"
+#include "System.h"
+#include "Unicode.h"
+
+#include <algorithm>
+
+namespace {
+const char kLeftAsItWas[] = "It was left as it was.";
+
+// Items that name one and the same file are taken once.
+class Seen {
+public:
+  bool Again(const PathFacts &facts) {
+    if (!facts.exists)
+      return false;
+    if (std::find(seen_.begin(), seen_.end(), facts.identity) != seen_.end())
+      return true;
+    seen_.push_back(facts.identity);
+    return false;
+  }
+
+private:
+  std::vector<FileIdentity> seen_;
+};
+
+PlannedEntry Note(const std::string &path, RunFailure failure) {
+  PlannedEntry entry;
+  entry.path = path;
+  entry.note = std::move(failure);
+  return entry;
+}
+
+void PlanFolder(const std::string &folder, DropPlan &plan, Seen &seen) {
+  plan.folders.push_back(folder);
+  const FolderWalk walk = WalkFolder(folder);
+  std::size_t found = 0;
+  for (const std::string &file : walk.files) {
+    if (seen.Again(LookAtPath(file)))
+      continue;
+    PlannedEntry entry;
+    entry.path = file;
+    entry.inFolder = true;
+    plan.entries.push_back(entry);
+    ++found;
+  }
+  plan.foundInFolders += found;
+  for (const FolderWalk::Unreadable &unreadable : walk.unreadable)
+    plan.entries.push_back(
+        Note(unreadable.folder, RunFailure("read the folder", unreadable.folder, unreadable.reason,
+                                           "Nothing in it was changed.")));
+  if (walk.files.empty() && walk.unreadable.empty())
+    plan.entries.push_back(
+        Note(folder, RunFailure("find files to convert in this folder", folder,
+                                "It holds no .mp3 or .wav files.", kLeftAsItWas)));
+}
+
+// A field of a message: its length in UTF-16 units, a colon, and the text.
+void Put(std::u16string &out, const std::string &text) {
+  const std::u16string wide = Utf16FromUtf8(text).value_or(u"");
+  const std::string length = std::to_string(wide.size());
+  out.append(length.begin(), length.end());
+  out += u':';
+  out += wide;
+}
+
+class Fields {
+public:
+  explicit Fields(const std::u16string &message) : message_(message) {}
+  bool Next(std::string &text) {
+    std::size_t length = 0;
+    bool digits = false;
+    for (; at_ < message_.size() && message_[at_] >= u'0' && message_[at_] <= u'9'; ++at_) {
+      length = length * 10 + static_cast<std::size_t>(message_[at_] - u'0');
+      digits = true;
+      if (length > message_.size())
+        return false;
+    }
+    if (!digits || at_ >= message_.size() || message_[at_] != u':' ||
+        message_.size() - at_ - 1 < length)
+      return false;
+    const std::optional<std::string> utf8 = Utf8FromUtf16(message_.substr(at_ + 1, length));
+    if (!utf8)
+      return false;
+    text = *utf8;
+    at_ += 1 + length;
+    return true;
+  }
+  bool Number(std::size_t &number) {
+    std::string text;
+    if (!Next(text) || text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    number = std::stoul(text);
+    return true;
+  }
+  bool AtEnd() const { return at_ == message_.size(); }
+
+private:
+  const std::u16string &message_;
+  std::size_t at_ = 0;
+};
+
+const char kPlanTag[] = "DropConvert drop 1";
+} // namespace
+
+bool DropPlan::AnyToConvert() const {
+  return std::any_of(entries.begin(), entries.end(),
+                     [](const PlannedEntry &entry) { return !entry.note; });
+}
+
+std::vector<std::string> DroppedItems(const std::string &argumentText) {
+  const bool typedByHand = argumentText.find('"') == std::string::npos &&
+                           argumentText.find_first_of(" \t") != std::string::npos;
+  if (typedByHand) {
+    const PathFacts whole = LookAtPath(argumentText);
+    if (whole.exists && whole.plainFile)
+      return {argumentText};
+  }
+  return SplitArguments(argumentText);
+}
+
+DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut) {
+  DropPlan plan;
+  Seen seen;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string &path = items[i];
+    if (lastItemCut && i + 1 == items.size()) {
+      plan.entries.push_back(
+          Note(path, RunFailure("read the whole drop", path,
+                                "The drop was too long: Windows passed on only its first " +
+                                    std::to_string(kLongestWholeCommandLine) +
+                                    " characters, so this last name may have been cut short.",
+                                kLeftAsItWas)));
+      continue;
+    }
+    const PathFacts facts = LookAtPath(path);
+    if (facts.folder) {
+      if (!seen.Again(facts))
+        PlanFolder(path, plan, seen);
+      continue;
+    }
+    if (seen.Again(facts))
+      continue;
+    if (ConversionFor(SourceKindOf(path))) {
+      PlannedEntry entry;
+      entry.path = path;
+      plan.entries.push_back(entry);
+    } else {
+      plan.entries.push_back(
+          Note(path, RunFailure("convert this kind of file", path,
+                                "Only .mp3 and .wav files are converted.", kLeftAsItWas)));
+    }
+  }
+  // A drop too long for Windows concerns the whole of it: said first.
+  if (lastItemCut && !plan.entries.empty() && plan.entries.back().note &&
+      plan.entries.back().path == items.back())
+    std::rotate(plan.entries.begin(), plan.entries.end() - 1, plan.entries.end());
+  return plan;
+}
+
+std::string QuestionText(const DropPlan &plan) {
+  std::string text = "DropConvert found " + std::to_string(plan.foundInFolders) +
+                     " .mp3 and .wav files in " +
+                     (plan.folders.size() == 1 ? "the folder" : "the folders") + " dropped:";
+  for (const std::string &folder : plan.folders)
+    text += "\r\n" + folder;
+  text += "\r\n\r\nEach is to be converted, and its original moved to the Recycle Bin. "
+          "Convert them?";
+  return text;
+}
+
+bool UserAgrees(const DropPlan &plan) {
+  return !plan.AsksFirst() || AskYesNo(QuestionText(plan), kErrorTitle);
+}
+
+std::u16string EncodePlan(const DropPlan &plan) {
+  std::u16string out;
+  Put(out, kPlanTag);
+  Put(out, std::to_string(plan.folders.size()));
+  for (const std::string &folder : plan.folders)
+    Put(out, folder);
+  Put(out, std::to_string(plan.foundInFolders));
+  Put(out, std::to_string(plan.entries.size()));
+  for (const PlannedEntry &entry : plan.entries) {
+    Put(out, entry.path);
+    Put(out, entry.inFolder ? "1" : "0");
+    Put(out, entry.note ? "1" : "0");
+    if (entry.note) {
+      Put(out, entry.note->step);
+      Put(out, entry.note->file);
+      Put(out, entry.note->reason);
+      Put(out, entry.note->kept);
+    }
+  }
+  return out;
+}
+
+std::optional<DropPlan> DecodePlan(const std::u16string &message) {
+  Fields fields(message);
+  DropPlan plan;
+  std::string tag;
+  std::size_t folders = 0, entries = 0;
+  if (!fields.Next(tag) || tag != kPlanTag || !fields.Number(folders))
+    return std::nullopt;
+  for (std::size_t i = 0; i < folders; ++i)
+    if (!fields.Next(plan.folders.emplace_back()))
+      return std::nullopt;
+  if (!fields.Number(plan.foundInFolders) || !fields.Number(entries))
+    return std::nullopt;
+  for (std::size_t i = 0; i < entries; ++i) {
+    PlannedEntry &entry = plan.entries.emplace_back();
+    std::string inFolder, noted;
+    if (!fields.Next(entry.path) || !fields.Next(inFolder) || !fields.Next(noted))
+      return std::nullopt;
+    entry.inFolder = inFolder == "1";
+    if (noted == "1") {
+      std::string step, file, reason, kept;
+      if (!fields.Next(step) || !fields.Next(file) || !fields.Next(reason) || !fields.Next(kept))
+        return std::nullopt;
+      entry.note = RunFailure(step, file, reason, kept);
+    }
+  }
+  if (!fields.AtEnd())
+    return std::nullopt;
+  return plan;
+}

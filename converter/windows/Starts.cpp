@@ -1,0 +1,174 @@
+// Later starts of the program, which hand their drops to the run that is
+// going, on Windows: the running one has a message-only window that later
+// starts find, and each message is a WM_COPYDATA, which carries any length of
+// UTF-16 and is handled on the thread that runs the drop. A named mutex in
+// the user's session keeps two starts from both becoming the running one.
+#include "../System.h"
+#include "Win32Support.h"
+
+#include <utility>
+
+namespace {
+
+const wchar_t kStartsMutex[] = L"Local\\DropConvert-Starts";
+const wchar_t kRunClass[] = L"DropConvertRun";
+const wchar_t kStartClass[] = L"DropConvertStart";
+// What a WM_COPYDATA carries.
+const ULONG_PTR kDrop = 0x44430001, kReply = 0x44430002, kLastReply = 0x44430003;
+// How long a start waits for its turn to find or become the running one.
+const DWORD kLockMs = 10000;
+
+struct Running {
+  HWND window = nullptr;
+  bool taking = false;
+  std::vector<HandedOver> handed;
+} running;
+
+struct Handing {
+  std::vector<std::u16string> replies;
+  bool finished = false;
+} handing;
+
+std::u16string TextOf(const COPYDATASTRUCT &data) {
+  const char16_t *text = static_cast<const char16_t *>(data.lpData);
+  return text == nullptr ? std::u16string() : std::u16string(text, data.cbData / sizeof(char16_t));
+}
+
+LRESULT CALLBACK RunProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COPYDATA) {
+    const auto &data = *reinterpret_cast<const COPYDATASTRUCT *>(lParam);
+    // Taken only while the run is taking: once it has stopped, a start that
+    // hands its drop over converts it itself.
+    if (data.dwData != kDrop || !running.taking)
+      return FALSE;
+    running.handed.push_back({static_cast<unsigned long>(wParam), TextOf(data)});
+    return TRUE;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK StartProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COPYDATA) {
+    const auto &data = *reinterpret_cast<const COPYDATASTRUCT *>(lParam);
+    if (data.dwData != kReply && data.dwData != kLastReply)
+      return FALSE;
+    handing.replies.push_back(TextOf(data));
+    handing.finished = handing.finished || data.dwData == kLastReply;
+    return TRUE;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND MessageWindow(const wchar_t *name, WNDPROC procedure) {
+  WNDCLASSEXW cls{};
+  cls.cbSize = sizeof cls;
+  cls.lpfnWndProc = procedure;
+  cls.hInstance = GetModuleHandleW(nullptr);
+  cls.lpszClassName = name;
+  RegisterClassExW(&cls); // fails harmlessly when it is registered already
+  return CreateWindowExW(0, name, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                         GetModuleHandleW(nullptr), nullptr);
+}
+
+// Holds the starts' mutex for as long as it lives, when it could be had.
+class StartsLock {
+public:
+  StartsLock() : mutex_(CreateMutexW(nullptr, FALSE, kStartsMutex)) {
+    const DWORD got = mutex_.valid() ? WaitForSingleObject(mutex_.get(), kLockMs) : WAIT_FAILED;
+    held_ = got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
+  }
+  StartsLock(const StartsLock &) = delete;
+  StartsLock &operator=(const StartsLock &) = delete;
+  ~StartsLock() {
+    if (held_)
+      ReleaseMutex(mutex_.get());
+  }
+
+private:
+  UniqueHandle mutex_;
+  bool held_ = false;
+};
+
+HWND TheRunningOne() {
+  return FindWindowExW(HWND_MESSAGE, nullptr, kRunClass, nullptr);
+}
+
+void HandleMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+} // namespace
+
+bool BecomeTheRunningOne() {
+  const StartsLock lock;
+  if (TheRunningOne() != nullptr)
+    return false;
+  running.window = MessageWindow(kRunClass, RunProcedure);
+  running.taking = running.window != nullptr;
+  return running.taking;
+}
+
+std::vector<HandedOver> TakeHandedOver() {
+  return std::exchange(running.handed, {});
+}
+
+void TellSender(unsigned long sender, const std::u16string &message, bool last) {
+  COPYDATASTRUCT data{last ? kLastReply : kReply,
+                      static_cast<DWORD>(message.size() * sizeof(char16_t)),
+                      const_cast<char16_t *>(message.data())};
+  DWORD_PTR result = 0;
+  // A start that no longer answers (it was ended) does not hold the run up.
+  SendMessageTimeoutW(reinterpret_cast<HWND>(static_cast<ULONG_PTR>(sender)), WM_COPYDATA,
+                      reinterpret_cast<WPARAM>(running.window), reinterpret_cast<LPARAM>(&data),
+                      SMTO_ABORTIFHUNG, 10000, &result);
+}
+
+void StopTakingHandOvers() {
+  running.taking = false;
+  if (running.window != nullptr)
+    DestroyWindow(running.window);
+  running.window = nullptr;
+}
+
+HandOverOutcome HandOverToTheRunningOne(const std::u16string &message) {
+  HandOverOutcome outcome;
+  HWND target = nullptr, own = nullptr;
+  UniqueHandle process;
+  {
+    const StartsLock lock;
+    target = TheRunningOne();
+    if (target == nullptr)
+      return outcome;
+    DWORD id = 0;
+    GetWindowThreadProcessId(target, &id);
+    process.reset(OpenProcess(SYNCHRONIZE, FALSE, id));
+    own = MessageWindow(kStartClass, StartProcedure);
+  }
+  if (own == nullptr || !process.valid()) {
+    if (own != nullptr)
+      DestroyWindow(own);
+    return outcome;
+  }
+  handing = Handing();
+  COPYDATASTRUCT data{kDrop, static_cast<DWORD>(message.size() * sizeof(char16_t)),
+                      const_cast<char16_t *>(message.data())};
+  // The running one answers when it next handles its messages; should it
+  // end first, the call returns without its answer.
+  outcome.taken = SendMessageW(target, WM_COPYDATA, reinterpret_cast<WPARAM>(own),
+                               reinterpret_cast<LPARAM>(&data)) == TRUE;
+  HANDLE ended = process.get();
+  while (outcome.taken && !handing.finished) {
+    const DWORD woke = MsgWaitForMultipleObjects(1, &ended, FALSE, INFINITE, QS_ALLINPUT);
+    HandleMessages();
+    if (woke != WAIT_OBJECT_0 + 1)
+      break; // it ended, or the wait failed: what came is all there is
+  }
+  outcome.replies = std::move(handing.replies);
+  outcome.finished = handing.finished;
+  DestroyWindow(own);
+  return outcome;
+}

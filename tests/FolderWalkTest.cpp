@@ -1,0 +1,168 @@
+// What a dropped folder stands for, and the reading of a drop into a plan.
+#include "FolderWalk.h"
+#include "DropPlan.h"
+#include "FakeSystem.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+struct OrderCase {
+  const char *first, *second;
+};
+void PrintTo(const OrderCase &c, std::ostream *os) {
+  *os << c.first << " < " << c.second;
+}
+
+class InExplorerOrder : public testing::TestWithParam<OrderCase> {};
+
+TEST_P(InExplorerOrder, TheFirstComesFirst) {
+  EXPECT_TRUE(ExplorerOrder(GetParam().first, GetParam().second));
+  EXPECT_FALSE(ExplorerOrder(GetParam().second, GetParam().first));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, InExplorerOrder,
+    testing::Values(OrderCase{"take 2.wav", "take 10.wav"}, OrderCase{"take 9.wav", "take 10.wav"},
+                    OrderCase{"Take 1.mp3", "take 2.wav"}, OrderCase{"apple.mp3", "Banana.mp3"},
+                    OrderCase{"take 007.wav", "take 8.wav"}, OrderCase{"2 b.wav", "10 a.wav"},
+                    // The same value: still one order.
+                    OrderCase{"take 01.wav", "take 1.wav"}));
+
+class Folders : public testing::Test {
+protected:
+  void SetUp() override { fake::Reset(); }
+  // The fake's listing gives entries in no order a user would see.
+  static void Put(const std::vector<std::string> &paths) {
+    for (const std::string &path : paths)
+      fake::PutFile(path, "audio");
+  }
+};
+
+TEST_F(Folders, AFolderStandsForItsFilesThenItsFoldersAtAnyDepthInExplorersOrder) {
+  Put({"C:\\Album\\take 10.wav", "C:\\Album\\take 2.wav", "C:\\Album\\Take 1.mp3",
+       "C:\\Album\\cover.jpg", "C:\\Album\\Disc 10\\a.mp3", "C:\\Album\\Disc 2\\b.mp3",
+       "C:\\Album\\disc 3\\Inner\\deep.wav", "C:\\Album\\disc 3\\c.WAV"});
+
+  const FolderWalk walk = WalkFolder("C:\\Album");
+
+  EXPECT_THAT(walk.files,
+              ElementsAre("C:\\Album\\Take 1.mp3", "C:\\Album\\take 2.wav",
+                          "C:\\Album\\take 10.wav", "C:\\Album\\Disc 2\\b.mp3",
+                          "C:\\Album\\disc 3\\c.WAV", "C:\\Album\\disc 3\\Inner\\deep.wav",
+                          "C:\\Album\\Disc 10\\a.mp3"));
+  EXPECT_THAT(walk.unreadable, IsEmpty());
+}
+
+TEST_F(Folders, HiddenAndSystemEntriesAndLinksArePassedOver) {
+  Put({"C:\\Album\\a.wav", "C:\\Album\\.hidden.wav", "C:\\Album\\Private\\b.wav",
+       "C:\\Album\\Elsewhere\\c.wav", "C:\\Album\\link.wav"});
+  fake::Get().hidden = {"c:\\album\\.hidden.wav", "c:\\album\\private"};
+  fake::Get().links = {"c:\\album\\elsewhere", "c:\\album\\link.wav"};
+
+  EXPECT_THAT(WalkFolder("C:\\Album\\").files, ElementsAre("C:\\Album\\a.wav"));
+}
+
+TEST_F(Folders, AFolderThatCannotBeReadIsNamedAndTheRestIsWalked) {
+  Put({"C:\\Album\\a.wav", "C:\\Album\\Locked\\b.wav", "C:\\Album\\Open\\c.wav"});
+  fake::Get().failing = {"list C:\\Album\\Locked\\"};
+
+  const FolderWalk walk = WalkFolder("C:\\Album");
+
+  EXPECT_THAT(walk.files, ElementsAre("C:\\Album\\a.wav", "C:\\Album\\Open\\c.wav"));
+  ASSERT_EQ(walk.unreadable.size(), 1u);
+  EXPECT_EQ(walk.unreadable[0].folder, "C:\\Album\\Locked");
+  EXPECT_EQ(walk.unreadable[0].reason, "Access is denied.");
+}
+
+// The plan of a drop.
+
+std::vector<std::string> PathsOf(const DropPlan &plan) {
+  std::vector<std::string> paths;
+  for (const PlannedEntry &entry : plan.entries)
+    paths.push_back(entry.path + (entry.note ? " (note)" : "") + (entry.inFolder ? " (in)" : ""));
+  return paths;
+}
+
+TEST_F(Folders, AFileReachedTwiceIsPlannedOnce) {
+  Put({"C:\\Album\\a.wav", "C:\\Album\\b.wav"});
+  fake::Get().currentFolder = "C:\\Album\\";
+
+  const DropPlan plan =
+      PlanDrop({"C:\\Album\\b.wav", "C:\\Album", "a.wav", "C:\\x\\..\\Album"}, false);
+
+  EXPECT_THAT(PathsOf(plan), ElementsAre("C:\\Album\\b.wav", "C:\\Album\\a.wav (in)"));
+  EXPECT_EQ(plan.foundInFolders, 1u);
+  EXPECT_THAT(plan.folders, ElementsAre("C:\\Album"));
+}
+
+TEST_F(Folders, OtherKindsInAFolderAreQuietButOneDroppedIsNamed) {
+  Put({"C:\\Album\\a.wav", "C:\\Album\\notes.txt", "C:\\notes.txt"});
+
+  const DropPlan plan = PlanDrop({"C:\\Album", "C:\\notes.txt"}, false);
+
+  EXPECT_THAT(PathsOf(plan), ElementsAre("C:\\Album\\a.wav (in)", "C:\\notes.txt (note)"));
+}
+
+TEST_F(Folders, AFolderWithNothingToConvertIsNamed) {
+  Put({"C:\\Empty\\notes.txt"});
+  fake::PutFolder("C:\\Empty\\Inner");
+
+  const DropPlan plan = PlanDrop({"C:\\Empty"}, false);
+
+  ASSERT_EQ(plan.entries.size(), 1u);
+  ASSERT_TRUE(plan.entries[0].note);
+  EXPECT_EQ(plan.entries[0].note->reason, "It holds no .mp3 or .wav files.");
+  EXPECT_FALSE(plan.AnyToConvert());
+}
+
+TEST_F(Folders, TheQuestionNamesTheCountAndTheFolders) {
+  for (int i = 0; i < 60; ++i)
+    Put({"C:\\A\\" + std::to_string(i) + ".wav", "C:\\B\\" + std::to_string(i) + ".mp3"});
+
+  const DropPlan plan = PlanDrop({"C:\\A", "C:\\B"}, false);
+
+  EXPECT_TRUE(plan.AsksFirst());
+  EXPECT_EQ(QuestionText(plan), "DropConvert found 120 .mp3 and .wav files in the folders dropped:"
+                                "\r\nC:\\A\r\nC:\\B\r\n\r\nEach is to be converted, and its "
+                                "original moved to the Recycle Bin. Convert them?");
+}
+
+TEST(PlanMessage, CarriesAnyTextBackExactly) {
+  DropPlan plan;
+  plan.folders = {"C:\\Musik \xe6\x9b\xb2", std::string(40000, 'x')};
+  plan.foundInFolders = 7;
+  plan.entries.push_back({"C:\\a 12:3.wav", true, std::nullopt});
+  plan.entries.push_back(
+      {"C:\\n.txt", false, RunFailure("convert this kind of file", "C:\\n.txt", "12:why", "")});
+
+  const std::optional<DropPlan> back = DecodePlan(EncodePlan(plan));
+
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->folders, plan.folders);
+  EXPECT_EQ(back->foundInFolders, 7u);
+  ASSERT_EQ(back->entries.size(), 2u);
+  EXPECT_EQ(back->entries[0].path, "C:\\a 12:3.wav");
+  EXPECT_TRUE(back->entries[0].inFolder);
+  EXPECT_FALSE(back->entries[0].note);
+  ASSERT_TRUE(back->entries[1].note);
+  EXPECT_EQ(back->entries[1].note->reason, "12:why");
+  EXPECT_EQ(back->entries[1].note->kept, "");
+}
+
+TEST(PlanMessage, AnythingElseIsNotAPlan) {
+  const std::u16string whole = EncodePlan(DropPlan{{{"C:\\a.wav", false, std::nullopt}}, {}, 0});
+  for (const std::u16string &other :
+       {std::u16string(), std::u16string(u"hello"), whole.substr(0, whole.size() - 1),
+        whole + u"5:extra", std::u16string(u"99999999999999999999:x")})
+    EXPECT_FALSE(DecodePlan(other)) << other.size();
+}
+
+} // namespace

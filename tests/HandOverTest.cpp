@@ -1,0 +1,394 @@
+// Whole runs with folders dropped, and with later starts handing their drops
+// to the run that is going.
+#include "Drop.h"
+#include "DropPlan.h"
+#include "FakeSystem.h"
+#include "Program.h"
+#include "RunPlan.h"
+#include "TestAudio.h"
+#include "Unicode.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+const std::string kWav = testaudio::Wav(1.0);
+const std::string kMp3OfWav = testaudio::Mp3(30, 30);
+const std::string kMp3 = testaudio::Mp3(28, 28);
+const std::string kWavOfMp3 = testaudio::Wav(1.008);
+
+class Runs : public testing::Test {
+protected:
+  void SetUp() override { fake::Reset(); }
+
+  static void Put(const std::string &path) {
+    const bool mp3 = SourceKindOf(path) == "mp3";
+    fake::PutFile(path, mp3 ? kMp3 : kWav);
+    fake::Get().outputFor[path] = mp3 ? kWavOfMp3 : kMp3OfWav;
+  }
+  static bool Converted(const std::string &path) {
+    const bool mp3 = SourceKindOf(path) == "mp3";
+    const std::string result = path.substr(0, path.size() - 4) + (mp3 ? ".wav" : ".mp3");
+    return !fake::Exists(path) && fake::Exists(result) &&
+           fake::Contents(result) == (mp3 ? kWavOfMp3 : kMp3OfWav);
+  }
+  static bool Untouched(const std::string &path) {
+    return fake::Exists(path) &&
+           fake::Contents(path) == (SourceKindOf(path) == "mp3" ? kMp3 : kWav);
+  }
+  static int Start(const std::string &text) {
+    fake::Get().commandLine = u"DropConvert.exe " + *Utf16FromUtf8(text);
+    return RunProgram();
+  }
+  static std::size_t Ran() {
+    const auto &calls = fake::Get().calls;
+    return static_cast<std::size_t>(std::count_if(
+        calls.begin(), calls.end(), [](const std::string &c) { return c.rfind("run ", 0) == 0; }));
+  }
+  static const fake::MessageBoxShown *BoxTitled(const std::string &title, bool question = false) {
+    for (const fake::MessageBoxShown &box : fake::Get().boxes)
+      if (box.title == title && box.question == question)
+        return &box;
+    return nullptr;
+  }
+  // What a later start drops, as the message it hands over.
+  static std::u16string DropOfALaterStart(const std::vector<std::string> &items) {
+    return EncodePlan(PlanDrop(items, false));
+  }
+  // What the run told the later start `sender`, entry by entry, and whether
+  // the last of it came.
+  static std::vector<std::string> ToldTo(unsigned long sender, bool *lastCame = nullptr) {
+    std::vector<std::string> said;
+    bool last = false;
+    for (const fake::Told &told : fake::Get().told)
+      if (told.sender == sender) {
+        said.push_back(*Utf8FromUtf16(told.message));
+        last = last || told.last;
+      }
+    if (lastCame != nullptr)
+      *lastCame = last;
+    return said;
+  }
+};
+
+// Folders.
+
+TEST_F(Runs, AFolderOfTwoLevelsConvertsEveryFileInItWithNoBox) {
+  Put("C:\\Album\\1.wav");
+  Put("C:\\Album\\CD2\\2.mp3");
+  fake::PutFile("C:\\Album\\cover.jpg", "a picture");
+
+  EXPECT_EQ(Start("C:\\Album"), ExitConverted);
+
+  EXPECT_THAT(fake::Get().boxes, IsEmpty());
+  EXPECT_TRUE(Converted("C:\\Album\\1.wav"));
+  EXPECT_TRUE(Converted("C:\\Album\\CD2\\2.mp3"));
+  EXPECT_EQ(fake::Contents("C:\\Album\\cover.jpg"), "a picture");
+}
+
+TEST_F(Runs, AFolderBesideLooseFilesAndAnEmptyOneAreOneDrop) {
+  Put("C:\\Album\\1.wav");
+  Put("C:\\Loose\\2.wav");
+  fake::PutFolder("C:\\Empty");
+
+  EXPECT_EQ(Start("C:\\Loose\\2.wav C:\\Album C:\\Empty"), ExitFailed);
+
+  EXPECT_TRUE(Converted("C:\\Album\\1.wav"));
+  EXPECT_TRUE(Converted("C:\\Loose\\2.wav"));
+  ASSERT_NE(BoxTitled("DropConvert"), nullptr);
+  EXPECT_THAT(BoxTitled("DropConvert")->text,
+              HasSubstr("converted 2 of 3 files.\r\n\r\nC:\\Empty: could not find files to "
+                        "convert in this folder.\r\nReason: It holds no .mp3 or .wav files."));
+}
+
+TEST_F(Runs, ADropWithNothingToConvertInItsFolderIsSorry) {
+  fake::PutFile("C:\\Photos\\a.jpg", "a picture");
+  EXPECT_EQ(Start("C:\\Photos"), ExitNotStarted);
+  EXPECT_THAT(fake::Get().calls, ElementsAre("box Sorry,"));
+}
+
+TEST_F(Runs, AFolderThatCannotBeReadIsNamedAndTheRestConverts) {
+  Put("C:\\Album\\1.wav");
+  Put("C:\\Album\\Locked\\2.wav");
+  fake::Get().failing = {"list C:\\Album\\Locked\\"};
+
+  EXPECT_EQ(Start("C:\\Album"), ExitFailed);
+
+  EXPECT_TRUE(Converted("C:\\Album\\1.wav"));
+  EXPECT_TRUE(Untouched("C:\\Album\\Locked\\2.wav"));
+  ASSERT_NE(BoxTitled("DropConvert"), nullptr);
+  EXPECT_THAT(BoxTitled("DropConvert")->text,
+              HasSubstr("C:\\Album\\Locked: could not read the folder.\r\nReason: Access is "
+                        "denied.\r\nNothing in it was changed."));
+}
+
+struct QuestionCase {
+  const char *name;
+  bool yes;
+  int exitCode;
+  std::size_t converted;
+};
+void PrintTo(const QuestionCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class ManyFilesInFolders : public Runs, public testing::WithParamInterface<QuestionCase> {};
+
+TEST_P(ManyFilesInFolders, AreConvertedOnlyOnceTheUserSaysYes) {
+  for (int i = 0; i < 101; ++i)
+    Put("C:\\Takes\\" + std::to_string(i) + ".wav");
+  fake::Get().answerYes = GetParam().yes;
+
+  EXPECT_EQ(Start("C:\\Takes"), GetParam().exitCode);
+
+  ASSERT_NE(BoxTitled("DropConvert", true), nullptr);
+  EXPECT_THAT(BoxTitled("DropConvert", true)->text,
+              HasSubstr("DropConvert found 101 .mp3 and .wav files in the folder dropped:"));
+  EXPECT_EQ(std::count(fake::Get().calls.begin(), fake::Get().calls.end(), "ask DropConvert"), 1);
+  EXPECT_EQ(Ran(), GetParam().converted);
+  std::size_t converted = 0;
+  for (int i = 0; i < 101; ++i)
+    converted += Converted("C:\\Takes\\" + std::to_string(i) + ".wav");
+  EXPECT_EQ(converted, GetParam().converted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ManyFilesInFolders,
+                         testing::Values(QuestionCase{"No", false, ExitNotStarted, 0},
+                                         QuestionCase{"Yes", true, ExitConverted, 101}),
+                         [](const testing::TestParamInfo<QuestionCase> &info) {
+                           return info.param.name;
+                         });
+
+TEST_F(Runs, ADropOfManyFilesNotInFoldersIsNeverAsked) {
+  std::string text;
+  for (int i = 0; i < 101; ++i) {
+    Put("C:\\Takes\\" + std::to_string(i) + ".wav");
+    text += " C:\\Takes\\" + std::to_string(i) + ".wav";
+  }
+  EXPECT_EQ(Start(text), ExitConverted);
+  EXPECT_EQ(BoxTitled("DropConvert", true), nullptr);
+}
+
+// The run that is going takes what later starts hand over.
+
+TEST_F(Runs, ALaterStartsDropJoinsTheRunAndIsToldOfEachFile) {
+  Put("C:\\P\\take 1.wav");
+  Put("C:\\P\\take 2.wav");
+  Put("C:\\Q\\take 1.wav"); // the same work file name as one of the first drop's
+  Put("C:\\Q\\take 3.wav");
+  fake::Get().exitCodeFor["C:\\Q\\take 3.wav"] = 3;
+  fake::Get().arriving = {{1, {77, DropOfALaterStart({"C:\\Q\\take 1.wav", "C:\\Q\\take 3.wav"})}}};
+
+  EXPECT_EQ(Start("\"C:\\P\\take 1.wav\" \"C:\\P\\take 2.wav\""), ExitConverted);
+
+  EXPECT_TRUE(Converted("C:\\P\\take 1.wav"));
+  EXPECT_TRUE(Converted("C:\\P\\take 2.wav"));
+  EXPECT_TRUE(Converted("C:\\Q\\take 1.wav"));
+  EXPECT_TRUE(Untouched("C:\\Q\\take 3.wav"));
+  EXPECT_EQ(
+      std::count(fake::Get().calls.begin(), fake::Get().calls.end(), "reserve C:\\take 1.mp3"), 2)
+      << "the two of one work name ran one after the other";
+  bool lastCame = false;
+  EXPECT_THAT(ToldTo(77, &lastCame),
+              testing::UnorderedElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, true)),
+                                            *Utf8FromUtf16(EntryDoneMessage(1, false))));
+  EXPECT_TRUE(lastCame);
+  // One summary, of both drops, naming the later start's file.
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("DropConvert converted 3 of 4 files."));
+  EXPECT_THAT(fake::Get().boxes[0].text,
+              HasSubstr("C:\\Q\\take 3.wav: could not convert the file."));
+  EXPECT_FALSE(fake::Get().takingHandOvers);
+}
+
+TEST_F(Runs, NeverMoreEncodersThanProcessorsForAllTheDropsTogether) {
+  fake::Get().processors = 3;
+  std::vector<std::string> later;
+  std::string own;
+  for (int i = 0; i < 4; ++i) {
+    Put("C:\\P\\" + std::to_string(i) + ".wav");
+    Put("C:\\Q\\q" + std::to_string(i) + ".wav");
+    own += " C:\\P\\" + std::to_string(i) + ".wav";
+    later.push_back("C:\\Q\\q" + std::to_string(i) + ".wav");
+  }
+  fake::Get().arriving = {{1, {77, DropOfALaterStart(later)}}};
+
+  EXPECT_EQ(Start(own), ExitConverted);
+
+  EXPECT_EQ(fake::Get().mostRunningAtOnce, 3u);
+  EXPECT_EQ(Ran(), 8u);
+}
+
+TEST_F(Runs, ADropThatArrivesWhileTheLastFileIsPlacedIsStillTaken) {
+  Put("C:\\P\\a.wav");
+  Put("C:\\Q\\b.wav");
+  // Taken while the shell copies the last file, just before the run would end.
+  fake::Get().arriving = {{1, {77, DropOfALaterStart({"C:\\Q\\b.wav"})}}};
+
+  EXPECT_EQ(Start("C:\\P\\a.wav"), ExitConverted);
+
+  EXPECT_TRUE(Converted("C:\\Q\\b.wav"));
+  EXPECT_THAT(ToldTo(77), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, true))));
+}
+
+TEST_F(Runs, CancelCancelsTheDropsHandedOverToo) {
+  fake::Get().processors = 1;
+  Put("C:\\P\\a.wav");
+  Put("C:\\P\\b.wav");
+  Put("C:\\Q\\c.wav");
+  fake::Get().arriving = {{1, {77, DropOfALaterStart({"C:\\Q\\c.wav"})}}};
+  fake::Get().cancelAtWait = 2;
+
+  EXPECT_EQ(Start("C:\\P\\a.wav C:\\P\\b.wav"), ExitFailed);
+
+  EXPECT_TRUE(Untouched("C:\\Q\\c.wav"));
+  bool lastCame = false;
+  EXPECT_THAT(ToldTo(77, &lastCame), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, false))));
+  EXPECT_TRUE(lastCame);
+  ASSERT_FALSE(fake::Get().boxes.empty());
+  EXPECT_THAT(fake::Get().boxes.back().text, HasSubstr("The conversion was cancelled."));
+  EXPECT_THAT(fake::Get().boxes.back().text, HasSubstr("C:\\Q\\c.wav: could not convert"));
+}
+
+TEST_F(Runs, ALaterDropOfManyFilesInFoldersIsAskedAboutAndCanBeDeclined) {
+  Put("C:\\P\\a.wav");
+  std::vector<std::string> later;
+  for (int i = 0; i < 101; ++i)
+    Put("C:\\Takes\\" + std::to_string(i) + ".wav");
+  fake::Get().arriving = {{1, {77, DropOfALaterStart({"C:\\Takes"})}}};
+
+  EXPECT_EQ(Start("C:\\P\\a.wav"), ExitConverted);
+
+  EXPECT_NE(BoxTitled("DropConvert", true), nullptr);
+  EXPECT_THAT(ToldTo(77), ElementsAre(*Utf8FromUtf16(DeclinedMessage())));
+  EXPECT_TRUE(Untouched("C:\\Takes\\0.wav"));
+  EXPECT_EQ(Ran(), 1u);
+}
+
+TEST_F(Runs, AFileThatIsInTheRunAlreadyIsNotConvertedTwice) {
+  fake::Get().processors = 1;
+  Put("C:\\P\\a.wav");
+  Put("C:\\P\\b.wav");
+  fake::Get().arriving = {{1, {77, DropOfALaterStart({"C:\\P\\b.wav"})}}};
+
+  EXPECT_EQ(Start("C:\\P\\a.wav C:\\P\\b.wav"), ExitConverted);
+
+  EXPECT_EQ(Ran(), 2u);
+  EXPECT_THAT(ToldTo(77), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, false))));
+  ASSERT_FALSE(fake::Get().boxes.empty());
+  EXPECT_THAT(fake::Get().boxes.back().text, HasSubstr("It is in another drop"));
+}
+
+// A later start hands its drop over.
+
+HandOverOutcome Answered(const std::vector<std::u16string> &replies, bool finished = true) {
+  HandOverOutcome outcome;
+  outcome.taken = true;
+  outcome.replies = replies;
+  outcome.finished = finished;
+  return outcome;
+}
+
+struct HandedCase {
+  const char *name;
+  std::vector<std::u16string> replies;
+  int exitCode;
+};
+void PrintTo(const HandedCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class HandsOver : public Runs, public testing::WithParamInterface<HandedCase> {};
+
+TEST_P(HandsOver, AndEndsWithTheExitCodeOfItsOwnFilesShowingNothing) {
+  Put("C:\\Q\\a.wav");
+  Put("C:\\Q\\b.wav");
+  std::u16string handed;
+  fake::Get().runningOne = [&](const std::u16string &message) {
+    handed = message;
+    return Answered(GetParam().replies);
+  };
+
+  EXPECT_EQ(Start("C:\\Q\\a.wav C:\\Q\\b.wav"), GetParam().exitCode);
+
+  EXPECT_THAT(fake::Get().calls, IsEmpty()) << "it converted or showed something itself";
+  const std::optional<DropPlan> plan = DecodePlan(handed);
+  ASSERT_TRUE(plan);
+  ASSERT_EQ(plan->entries.size(), 2u);
+  EXPECT_EQ(plan->entries[1].path, "C:\\Q\\b.wav");
+  EXPECT_TRUE(Untouched("C:\\Q\\a.wav"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, HandsOver,
+    testing::Values(HandedCase{"AllConverted",
+                               {EntryDoneMessage(1, true), EntryDoneMessage(0, true)},
+                               ExitConverted},
+                    HandedCase{"OneFailed",
+                               {EntryDoneMessage(0, true), EntryDoneMessage(1, false)},
+                               ExitFailed},
+                    HandedCase{"OneNeverSaid", {EntryDoneMessage(0, true)}, ExitFailed},
+                    HandedCase{"Declined", {DeclinedMessage()}, ExitNotStarted}),
+    [](const testing::TestParamInfo<HandedCase> &info) { return info.param.name; });
+
+TEST_F(Runs, AStartWhoseDropIsNotTakenConvertsItItselfAndTakesOthers) {
+  Put("C:\\Q\\a.wav");
+  fake::Get().runningOne = [](const std::u16string &) { return HandOverOutcome{}; };
+
+  EXPECT_EQ(Start("C:\\Q\\a.wav"), ExitConverted);
+
+  EXPECT_TRUE(Converted("C:\\Q\\a.wav"));
+  EXPECT_EQ(fake::Get().handedOver.size(), 1u);
+  EXPECT_TRUE(fake::Get().running);
+}
+
+TEST_F(Runs, WhenTheRunningOneEndsPartWayTheStartConvertsOnlyWhatItDidNotSee) {
+  Put("C:\\Q\\a.wav");
+  Put("C:\\Q\\b.wav");
+  Put("C:\\Q\\c.wav");
+  // It saw to a (converted, so gone) and to b (failed), then ended.
+  fake::Get().runningOne = [](const std::u16string &) {
+    fake::Get().files.erase(fake::Resolve("C:\\Q\\a.wav"));
+    return Answered({EntryDoneMessage(0, true), EntryDoneMessage(1, false)}, false);
+  };
+  int handOvers = 0;
+  auto runningOne = fake::Get().runningOne;
+  fake::Get().runningOne = [&, runningOne](const std::u16string &message) {
+    return ++handOvers == 1 ? runningOne(message) : HandOverOutcome{};
+  };
+
+  EXPECT_EQ(Start("C:\\Q\\a.wav C:\\Q\\b.wav C:\\Q\\c.wav"), ExitFailed);
+
+  EXPECT_EQ(Ran(), 1u);
+  EXPECT_THAT(fake::Get().calls, testing::Contains(HasSubstr("\"C:\\Q\\c.wav\"")));
+  EXPECT_TRUE(Untouched("C:\\Q\\b.wav"));
+  EXPECT_TRUE(Converted("C:\\Q\\c.wav"));
+}
+
+TEST_F(Runs, AFolderIsWalkedByTheStartThatDropsIt) {
+  Put("C:\\Album\\1.wav");
+  Put("C:\\Album\\2.wav");
+  std::u16string handed;
+  fake::Get().runningOne = [&](const std::u16string &message) {
+    handed = message;
+    return Answered({EntryDoneMessage(0, true), EntryDoneMessage(1, true)});
+  };
+
+  EXPECT_EQ(Start("C:\\Album"), ExitConverted);
+
+  const std::optional<DropPlan> plan = DecodePlan(handed);
+  ASSERT_TRUE(plan);
+  ASSERT_EQ(plan->entries.size(), 2u);
+  EXPECT_EQ(plan->entries[0].path, "C:\\Album\\1.wav");
+  EXPECT_TRUE(plan->entries[0].inFolder);
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+// The freedesktop launcher, installed into a data folder of the test's own
+// and started as a desktop starts it (gio launch), on two files.
+#include "EndToEnd.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+class Launcher : public EndToEnd {
+protected:
+  void SetUp() override {
+    EndToEnd::SetUp();
+    data_ = fs::path(Required("DROPCONVERT_E2E_DIR")) / "launcher-xdg";
+    fs::remove_all(data_);
+    fs::create_directories(data_);
+    files_ = fs::path(Required("DROPCONVERT_E2E_DIR")) / "launcher files";
+    fs::remove_all(files_);
+  }
+
+  std::string WithData(const std::string &command) const {
+    return "XDG_DATA_HOME='" + data_.string() + "' " + command;
+  }
+  static std::string Script(const char *name) {
+    return "'" + (fs::path(Required("DROPCONVERT_CONVERT")).parent_path() / name).string() + "'";
+  }
+  fs::path Entry() const { return data_ / "applications" / "dropconvert.desktop"; }
+
+  fs::path data_, files_;
+};
+
+TEST_F(Launcher, InstalledAndStartedOnTwoFilesItConvertsBoth) {
+  ASSERT_EQ(Shell(WithData(Script("install-launcher")) + " >/dev/null"), 0);
+  ASSERT_TRUE(fs::exists(Entry()));
+  EXPECT_EQ(Shell("desktop-file-validate '" + Entry().string() + "'"), 0);
+  EXPECT_THAT(Bytes(Entry()), testing::HasSubstr("/scripts/convert\" %F\n"));
+  EXPECT_THAT(Bytes(Entry()), testing::HasSubstr("MimeType=audio/mpeg;audio/x-wav;"));
+  const fs::path wav = PutTone(files_ / "e2e_launched.wav", "tone.wav");
+  const fs::path mp3 = PutTone(files_ / "e2e launched 2.mp3", "tone.mp3");
+
+  ASSERT_EQ(Shell(WithData("gio launch '" + Entry().string() + "' '" + wav.string() + "' '" +
+                           mp3.string() + "' >/dev/null 2>&1")),
+            0);
+
+  bool converted = false;
+  for (int i = 0; i < 1200 && !converted; ++i) {
+    converted = !fs::exists(wav) && !fs::exists(mp3) && fs::exists(files_ / "e2e_launched.mp3") &&
+                fs::exists(files_ / "e2e launched 2.wav");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(converted);
+  ExpectMp3OfTone(files_ / "e2e_launched.mp3");
+  ExpectWavOfTone(files_ / "e2e launched 2.wav");
+  EXPECT_TRUE(SameBytes(data_ / "Trash" / "files" / "e2e_launched.wav", Fixtures() / "tone.wav"));
+
+  EXPECT_EQ(Shell(WithData(Script("install-launcher")) + " --remove >/dev/null"), 0);
+  EXPECT_FALSE(fs::exists(Entry()));
+}
+
+} // namespace

@@ -264,10 +264,16 @@ private:
     }
   }
 
-  // What later starts handed over, up to the moment the run stopped taking.
+  // What later starts handed over, and what was dropped onto the progress
+  // window, up to the moment the run stopped taking.
   void TakeHandOvers() {
     if (!takesOthers_)
       return;
+    for (const std::vector<std::string> &items : TakeDroppedOnProgress()) {
+      const DropPlan plan = PlanDrop(items, false);
+      if (!plan.entries.empty() && UserAgrees(plan))
+        Add(plan, 0, EncoderWindow::None);
+    }
     for (const HandedOver &handed : TakeHandedOver()) {
       const std::optional<DropPlan> plan = DecodePlan(handed.message);
       if (!plan) {

@@ -225,6 +225,9 @@ void ShowProgress(const ProgressView &view);
 void CloseProgress();
 // Whether the user has asked to cancel the drop (from the progress window).
 bool CancelRequested();
+// The items of each drop of files onto the progress window since the last
+// call; none once the run has stopped taking hand-overs.
+std::vector<std::vector<std::string>> TakeDroppedOnProgress();
 
 // ---- This run, and the record of runs (windows/Runs.cpp)
 
@@ -264,8 +267,8 @@ std::vector<HandedOver> TakeHandedOver();
 // Sends a message back to a start that handed its drop over; `last` ends
 // its wait.
 void TellSender(unsigned long sender, const std::u16string &message, bool last);
-// No later start can hand anything over from now on: each one that tries
-// converts its drop itself.
+// No later start can hand anything over from now on (each one that tries
+// converts its drop itself), and the progress window takes no more drops.
 void StopTakingHandOvers();
 
 // Hands `message` to the run that is going, if there is one and it takes it,

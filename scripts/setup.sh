@@ -12,6 +12,7 @@ DC_EXE="$DC_BUILD/windows/DropConvert.exe"
 DC_HELPERS_DRIVE="$DC_BUILD/windows/tools/windows/drive.exe"
 DC_NATIVE="$DC_BUILD/native"
 DC_WATCH="$DC_BUILD/linux/watch-program"
+DC_XDND_DROP="$DC_BUILD/linux/xdnd-drop"
 export WINEPREFIX="$DC_BUILD/wineprefix"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -49,10 +50,16 @@ dc_need_wine_tools() {
 }
 
 dc_need_test_tools() {
-  # The end-to-end tests run scripts/convert on a real terminal, and start the
-  # launcher as a desktop would.
+  # The end-to-end tests run scripts/convert on a real terminal, start the
+  # launcher as a desktop would, and drag files onto the program's window.
   dc_apt_install tmux libglib2.0-bin
   dc_need_launcher_tools
+  local source="$DC_ROOT/tools/linux/xdnd-drop.c"
+  if [ ! -x "$DC_XDND_DROP" ] || [ "$source" -nt "$DC_XDND_DROP" ]; then
+    dc_apt_install gcc libc6-dev libx11-dev
+    mkdir -p "$(dirname "$DC_XDND_DROP")"
+    cc -O2 -Wall -Wextra -o "$DC_XDND_DROP" "$source" -lX11
+  fi
 }
 
 dc_need_launcher_tools() {

@@ -618,6 +618,20 @@ FolderListing ListFolder(const std::string &folder) {
   return listing;
 }
 
+std::vector<std::vector<std::string>> TakeDroppedOnProgress() {
+  std::vector<std::vector<std::string>> taken;
+  auto &dropped = Get().droppedOnProgress;
+  for (auto it = dropped.begin(); it != dropped.end();) {
+    if (Get().progressOpen && Get().takingHandOvers && Get().ends >= it->first) {
+      taken.push_back(it->second);
+      it = dropped.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return taken;
+}
+
 bool BecomeTheRunningOne() {
   Get().running = Get().takingHandOvers = Get().canBecomeTheRunningOne;
   return Get().running;

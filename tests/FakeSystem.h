@@ -132,6 +132,9 @@ struct State {
   bool running = false, takingHandOvers = false;
   std::vector<std::pair<int, HandedOver>> arriving;
   std::vector<HandedOver> accepted;
+  // Drops of files onto the progress window, once this many encoders have
+  // ended, while it is open and taking drops.
+  std::vector<std::pair<int, std::vector<std::string>>> droppedOnProgress;
   std::vector<Told> told;
   std::function<HandOverOutcome(const std::u16string &)> runningOne;
   std::vector<std::u16string> handedOver; // what this start handed over

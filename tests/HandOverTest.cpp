@@ -287,6 +287,29 @@ TEST_F(Runs, AFileThatIsInTheRunAlreadyIsNotConvertedTwice) {
   EXPECT_THAT(fake::Get().boxes.back().text, HasSubstr("It is in another drop"));
 }
 
+TEST_F(Runs, FilesDroppedOntoTheProgressWindowJoinTheRunAsItsOwn) {
+  fake::Get().processors = 1;
+  fake::Get().ticksPerEncoder = 3; // long enough for the window to show
+  Put("C:\\P\\a.wav");
+  Put("C:\\P\\b.wav");
+  Put("C:\\Later\\c.wav");
+  Put("C:\\Later\\d.mp3");
+  fake::PutFile("C:\\Later\\notes.txt", "my notes");
+  fake::Get().droppedOnProgress = {{1, {"C:\\Later", "C:\\Later\\notes.txt"}}};
+  fake::Get().exitCodeFor["C:\\Later\\d.mp3"] = 2;
+
+  EXPECT_EQ(Start("C:\\P\\a.wav C:\\P\\b.wav"), ExitFailed);
+
+  EXPECT_TRUE(Converted("C:\\Later\\c.wav"));
+  EXPECT_TRUE(Untouched("C:\\Later\\d.mp3"));
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("DropConvert converted 3 of 5 files."));
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("C:\\Later\\notes.txt: could not convert "
+                                                   "this kind of file."));
+  EXPECT_TRUE(fake::Get().progress.back().counts == "3 of 4 files done" ||
+              fake::Get().progress.back().counts == "4 of 4 files done");
+}
+
 // A later start hands its drop over.
 
 HandOverOutcome Answered(const std::vector<std::u16string> &replies, bool finished = true) {

@@ -1,11 +1,15 @@
 // The progress window on Windows: a bar over the whole drop, how many files
 // are done, which are being converted, and Cancel. Closing the window is
-// Cancel too; Esc and Enter press it.
+// Cancel too; Esc and Enter press it. Files dropped onto it join the run.
 #include "ProgressWindow.h"
 #include "../System.h"
 #include "Win32Support.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,6 +27,28 @@ struct Window {
   int percent = -1;         // as the bar shows it
 };
 Window window;
+
+// Outlives the window: drops taken, and whether more are.
+struct Drops {
+  bool refused = false;
+  std::vector<std::vector<std::string>> taken;
+} drops;
+
+void TakeDrop(HDROP drop) {
+  std::vector<std::string> items;
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    std::wstring name(length + 1, L'\0');
+    if (DragQueryFileW(drop, i, &name[0], length + 1) == length) {
+      name.resize(length);
+      items.push_back(Utf8(name));
+    }
+  }
+  DragFinish(drop);
+  if (!drops.refused && !items.empty())
+    drops.taken.push_back(std::move(items));
+}
 
 void RequestCancel() {
   window.cancelRequested = true;
@@ -42,6 +68,9 @@ LRESULT CALLBACK Procedure(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
     break;
   case WM_CLOSE: // closed is cancelled; the run closes it when it is done
     RequestCancel();
+    return 0;
+  case WM_DROPFILES:
+    TakeDrop(reinterpret_cast<HDROP>(wParam));
     return 0;
   }
   return DefWindowProcA(frame, message, wParam, lParam);
@@ -114,6 +143,8 @@ bool Open() {
   window.cancel =
       Child("BUTTON", "Cancel", BS_DEFPUSHBUTTON | WS_TABSTOP, IDCANCEL, 288, 114, 84, 26);
   SendMessageA(window.bar, PBM_SETRANGE32, 0, 100);
+  if (!drops.refused)
+    DragAcceptFiles(window.frame, TRUE);
   ShowWindow(window.frame, SW_SHOWNORMAL);
   SetFocus(window.cancel);
   return true;
@@ -164,4 +195,15 @@ void CloseProgress() {
   window.frame = window.counts = window.bar = window.converting = window.cancel = nullptr;
   window.font = nullptr;
   window.percent = -1;
+}
+
+std::vector<std::vector<std::string>> TakeDroppedOnProgress() {
+  HandleProgramMessages(); // a drop is a posted message
+  return std::exchange(drops.taken, {});
+}
+
+void RefuseDrops() {
+  drops.refused = true;
+  if (window.frame != nullptr)
+    DragAcceptFiles(window.frame, FALSE);
 }

@@ -3,3 +3,6 @@
 // The progress window's share of the program's message handling: the wait
 // for the encoders calls this for each wake-up on the message queue.
 void HandleProgramMessages();
+
+// From now on the window takes no drops of files.
+void RefuseDrops();

@@ -4,6 +4,7 @@
 // UTF-16 and is handled on the thread that runs the drop. A named mutex in
 // the user's session keeps two starts from both becoming the running one.
 #include "../System.h"
+#include "ProgressWindow.h"
 #include "Win32Support.h"
 
 #include <utility>
@@ -128,6 +129,7 @@ void TellSender(unsigned long sender, const std::u16string &message, bool last) 
 }
 
 void StopTakingHandOvers() {
+  RefuseDrops();
   running.taking = false;
   if (running.window != nullptr)
     DestroyWindow(running.window);

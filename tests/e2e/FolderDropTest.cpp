@@ -159,4 +159,38 @@ TEST_F(FolderDrop, ASecondStartHandsItsDropToTheRunThatIsGoing) {
   EXPECT_GE(most, 1u);
 }
 
+TEST_F(FolderDrop, FilesDraggedOntoTheProgressWindowJoinTheRun) {
+  std::string first;
+  std::vector<fs::path> firsts;
+  for (int i = 1; i <= 2; ++i) {
+    firsts.push_back(PutTone(Folder() / ("e2e_dragrun" + std::to_string(i) + ".wav"), "long.wav"));
+    first += " " + InFolder("e2e_dragrun" + std::to_string(i) + ".wav");
+  }
+  const fs::path inFolder = PutTone(Folder() / "Dragged" / "e2e dragged.wav", "tone.wav");
+  const fs::path loose = PutTone(Folder() / "e2e_dragged.mp3", "tone.mp3");
+
+  std::future<ProgramRun> running =
+      std::async(std::launch::async, [&] { return RunDropConvert(first, OverwriteAnswer::No); });
+  // As a file manager drags them, once the window is there.
+  bool dropped = false;
+  for (int i = 0; i < 200 && !dropped; ++i) {
+    dropped =
+        Shell("'" + Required("DROPCONVERT_XDND_DROP") + "' DropConvert '" +
+              (Folder() / "Dragged").string() + "' '" + loose.string() + "' >/dev/null 2>&1") == 0;
+    if (!dropped)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  const ProgramRun run = running.get();
+
+  ASSERT_TRUE(dropped) << run.output;
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.dialogs.empty()) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("of 4 files done"));
+  for (const fs::path &original : firsts)
+    EXPECT_TRUE(ConvertedWav(original)) << original;
+  EXPECT_TRUE(ConvertedWav(inFolder));
+  ExpectWavOfTone(Folder() / "e2e_dragged.wav");
+  EXPECT_FALSE(fs::exists(loose));
+}
+
 } // namespace

@@ -4,7 +4,12 @@
 #include <cstdio>
 
 namespace {
+// 96 kbit/s; LAME's most at 11,025 Hz and below is 64 kbit/s.
 const double kMp3BytesPerSecond = 96000 / 8;
+const double kLowRateMp3BytesPerSecond = 64000 / 8;
+const long kHighestLowRate = 11025;
+// A WAV over the MP3 it was decoded from, for a 128-kbit/s MP3.
+const double kLargerRatio = 1411.2 / 128;
 
 std::string Seconds(double seconds) {
   char text[32];
@@ -42,10 +47,11 @@ OriginalLength ReadOriginalLength(const std::string &sourceKind, ByteSource &sou
   if (sourceKind == "mp3") {
     const Mp3Facts mp3 = ReadMp3Facts(source);
     length.seconds = mp3.seconds;
-    if (mp3.seconds) {
+    length.sampleRate = mp3.sampleRate;
+    length.channels = mp3.channels;
+    length.samplesPerFrame = mp3.samplesPerFrame;
+    if (mp3.seconds)
       length.tolerance = LengthTolerance(mp3);
-      length.expectedResultBytes = *mp3.seconds * mp3.sampleRate * mp3.channels * 2 + 44;
-    }
     length.problem = mp3.problem;
   } else {
     const WavFacts wav = ReadWavFacts(source);
@@ -54,12 +60,28 @@ OriginalLength ReadOriginalLength(const std::string &sourceKind, ByteSource &sou
     // audio to the end of the file, and so its result is held to that.
     if (!length.seconds && wav.found && wav.placeholderSize && wav.byteRate > 0)
       length.seconds = static_cast<double>(wav.bytesInFile) / wav.byteRate;
-    if (length.seconds)
-      length.expectedResultBytes = *length.seconds * kMp3BytesPerSecond;
+    length.sampleRate = wav.sampleRate;
+    length.channels = wav.channels;
     if (!length.seconds)
       length.problem = wav.problem;
   }
+  length.forecastBytes = ForecastBytes(sourceKind, length, source.size());
   return length;
+}
+
+unsigned long long ForecastBytes(const std::string &sourceKind, const OriginalLength &length,
+                                 unsigned long long originalBytes) {
+  if (!length.seconds || length.sampleRate <= 0)
+    return static_cast<unsigned long long>(std::ceil(originalBytes * kLargerRatio));
+  if (sourceKind == "mp3") {
+    // Every frame's samples; the decoder cuts the encoder's delay and padding.
+    const double samples = std::ceil(*length.seconds * length.sampleRate - 1e-6);
+    return 44 + static_cast<unsigned long long>(samples) * length.channels * 2;
+  }
+  const double perSecond =
+      length.sampleRate <= kHighestLowRate ? kLowRateMp3BytesPerSecond : kMp3BytesPerSecond;
+  return static_cast<unsigned long long>(std::ceil(*length.seconds * perSecond)) +
+         kMp3OverheadBytes;
 }
 
 AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLength &original,

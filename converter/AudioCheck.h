@@ -24,12 +24,25 @@ struct OriginalLength {
   std::optional<double> seconds; // empty when its header does not give it
   double tolerance = 0;          // for an MP3: what its frames allow
   std::string problem;           // why `seconds` is empty
-  // About how large the encoder's result will be: 12,000 bytes a second at
-  // 96 kbit/s, or 16-bit PCM at the MP3's rate and channels; 0 when unknown.
-  double expectedResultBytes = 0;
+  long sampleRate = 0;           // of the original's audio, when its header gives it
+  int channels = 0;
+  int samplesPerFrame = 0;              // for an MP3
+  unsigned long long forecastBytes = 0; // what the encoder's result will take at most
 };
 // `sourceKind` is "mp3" (the result is a WAV) or "wav" (the result is an MP3).
 OriginalLength ReadOriginalLength(const std::string &sourceKind, ByteSource &source);
+
+// At most how many bytes the encoder's result will take, as LAME 3.100 makes
+// it: for an MP3, its samples as 16-bit PCM at its rate and channels, and a
+// WAV header; for a WAV, 96 kbit/s (64 kbit/s for 11,025 Hz and below, where
+// LAME can go no higher) and a few frames. An original whose length cannot be
+// read is taken to grow by the larger of the two ratios: a 128-kbit/s MP3's
+// to its WAV, 11.025.
+unsigned long long ForecastBytes(const std::string &sourceKind, const OriginalLength &length,
+                                 unsigned long long originalBytes);
+// What LAME adds to the encoded bytes a second, at most: the frames of its
+// delay and padding and its Info frame.
+inline constexpr unsigned long long kMp3OverheadBytes = 2880;
 
 AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLength &original,
                                ByteSource &result);

@@ -1,14 +1,17 @@
 #include "Drop.h"
 
+#include "FileOperations.h"
 #include "OneConversion.h"
 #include "ProgressText.h"
 #include "RunPlan.h"
 #include "RunRecord.h"
+#include "Space.h"
 #include "System.h"
 #include "Unicode.h"
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -41,6 +44,8 @@ struct Item {
   std::optional<RunFailure> failure;
   bool converted = false;
   bool done = false;
+  SpaceLedger::Need need; // its converted file's space, planned while `planned`
+  bool planned = false;
   // What undoing the conversion's leftovers did; declared before the
   // conversion, which writes to it as it is destroyed.
   std::string notes;
@@ -49,6 +54,15 @@ struct Item {
 
 bool SameWorkFile(const OneConversion &a, const OneConversion &b) {
   return !a.workFile().empty() && Lower(a.workFile()) == Lower(b.workFile());
+}
+
+// What one file needs of the space, and where.
+SpaceLedger::Need NeedOf(OneConversion &work, SpaceLedger &space) {
+  SpaceLedger::Need need;
+  need.bytes = work.Forecast();
+  need.inPlace = work.InWorkFolder();
+  need.target = space.FileSystemOf(GetFolder(work.targetFile()));
+  return need;
 }
 
 // Closes the progress window however the run ends.
@@ -116,11 +130,21 @@ public:
           item.path, *ConversionFor(SourceKindOf(item.path)), window, &record_, &item.notes);
     }
     LeaveItemsThatReplaceEachOther(first);
-    for (std::size_t i = first; i < items_.size(); ++i)
-      if (items_[i].work) {
-        waiting_.push_back(i);
-        ++total_;
+    // In the drop's order: a file whose converted file does not fit where it
+    // goes, beside those before it, is not started.
+    for (std::size_t i = first; i < items_.size(); ++i) {
+      Item &item = items_[i];
+      if (!item.work)
+        continue;
+      item.need = NeedOf(*item.work, space_);
+      if (const std::optional<std::string> noRoom = space_.Plan(item.need)) {
+        Fail(item, RunFailure("convert the file", item.path, *noRoom, kLeftAsItWas));
+        continue;
       }
+      item.planned = true;
+      waiting_.push_back(i);
+      ++total_;
+    }
     // A drop of nothing at all is done at once.
     if (plan.entries.empty() && sender != 0)
       TellSender(sender, u"", true);
@@ -215,6 +239,9 @@ private:
     if (item.done)
       return;
     item.done = true;
+    if (item.planned)
+      space_.Done(item.need);
+    item.planned = false;
     Batch &batch = batches_[item.batch];
     --batch.left;
     if (batch.sender != 0)
@@ -271,7 +298,7 @@ private:
       return;
     for (const std::vector<std::string> &items : TakeDroppedOnProgress()) {
       const DropPlan plan = PlanDrop(items, false);
-      if (!plan.entries.empty() && UserAgrees(plan))
+      if (!plan.entries.empty() && UserAgreesTo(plan))
         Add(plan, 0, EncoderWindow::None);
     }
     for (const HandedOver &handed : TakeHandedOver()) {
@@ -281,7 +308,7 @@ private:
         TellSender(handed.sender, u"", true);
         continue;
       }
-      if (!UserAgrees(*plan)) {
+      if (!UserAgreesTo(*plan)) {
         TellSender(handed.sender, DeclinedMessage(), true);
         continue;
       }
@@ -299,8 +326,18 @@ private:
         ++next;
         continue;
       }
+      // Its work file and its converted file must fit beside what the
+      // running ones will still write; the files after it wait their turn.
+      const SpaceLedger::Start space = space_.CanStart(item.need, RunningSpace());
+      if (space.verdict == SpaceLedger::Verdict::Later)
+        break;
       const std::size_t index = *next;
       next = waiting_.erase(next);
+      if (space.verdict == SpaceLedger::Verdict::Never) {
+        ++finished_;
+        Fail(item, RunFailure("convert the file", item.path, space.reason, kLeftAsItWas));
+        continue;
+      }
       try {
         item.work->Start();
         running_.push_back(index);
@@ -332,6 +369,13 @@ private:
     } catch (const std::exception &unforeseen) {
       FailUnforeseen(item, unforeseen);
     }
+  }
+
+  std::vector<SpaceLedger::Running> RunningSpace() const {
+    std::vector<SpaceLedger::Running> running;
+    for (std::size_t i : running_)
+      running.push_back({items_[i].need, items_[i].work->WorkBytes()});
+    return running;
   }
 
   // Ends every running encoder, all at once rather than each in turn after
@@ -379,6 +423,7 @@ private:
   bool takesOthers_;
   bool closed_ = false; // no later start can hand over more
   RunRecord record_;
+  SpaceLedger space_;
   std::vector<Batch> batches_;
   // A deque, so that the items stay where they are: each conversion keeps
   // a pointer to its item's notes.
@@ -391,6 +436,33 @@ private:
 };
 
 } // namespace
+
+std::string SpaceNeededBy(const DropPlan &plan) {
+  if (!plan.AsksFirst())
+    return "";
+  SpaceLedger space;
+  std::vector<std::pair<std::string, unsigned long long>> needs;
+  std::map<std::size_t, std::size_t> at; // file system to its place in `needs`
+  for (const PlannedEntry &entry : plan.entries) {
+    if (entry.note)
+      continue;
+    std::string notes;
+    OneConversion work(entry.path, *ConversionFor(SourceKindOf(entry.path)), EncoderWindow::None,
+                       nullptr, &notes);
+    if (work.targetFile().empty())
+      continue;
+    const SpaceLedger::Need need = NeedOf(work, space);
+    const auto [place, added] = at.emplace(need.target, needs.size());
+    if (added)
+      needs.push_back({space.VolumeOf(need.target), 0});
+    needs[place->second].second += need.bytes;
+  }
+  return SpaceLedger::NeedsText(needs);
+}
+
+bool UserAgreesTo(const DropPlan &plan) {
+  return !plan.AsksFirst() || AskYesNo(QuestionText(plan, SpaceNeededBy(plan)), kErrorTitle);
+}
 
 DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers) {
   // What an ended run left behind never stands in this one's way.

@@ -162,19 +162,16 @@ DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut) {
   return plan;
 }
 
-std::string QuestionText(const DropPlan &plan) {
+std::string QuestionText(const DropPlan &plan, const std::string &spaceNeeded) {
   std::string text = "DropConvert found " + std::to_string(plan.foundInFolders) +
                      " .mp3 and .wav files in " +
                      (plan.folders.size() == 1 ? "the folder" : "the folders") + " dropped:";
   for (const std::string &folder : plan.folders)
     text += "\r\n" + folder;
-  text += "\r\n\r\nEach is to be converted, and its original moved to the Recycle Bin. "
-          "Convert them?";
-  return text;
-}
-
-bool UserAgrees(const DropPlan &plan) {
-  return !plan.AsksFirst() || AskYesNo(QuestionText(plan), kErrorTitle);
+  text += "\r\n\r\nEach is to be converted, and its original moved to the Recycle Bin.";
+  if (!spaceNeeded.empty())
+    text += " The converted files will take " + spaceNeeded + ".";
+  return text + " Convert them?";
 }
 
 std::u16string EncodePlan(const DropPlan &plan) {

@@ -41,10 +41,9 @@ std::vector<std::string> DroppedItems(const std::string &argumentText);
 // last item's name may be cut short, so that item is left alone.
 DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut);
 
-// The question asked before a drop that AsksFirst(), and whether the user
-// said Yes.
-std::string QuestionText(const DropPlan &plan);
-bool UserAgrees(const DropPlan &plan);
+// The question asked before a drop that AsksFirst(), with what its converted
+// files will take ("about 1.2 GB on Z:\").
+std::string QuestionText(const DropPlan &plan, const std::string &spaceNeeded);
 
 // A plan as one message to another start of the program, and back. Any text
 // of any length travels, in UTF-16.

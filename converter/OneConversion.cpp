@@ -5,6 +5,7 @@
 #include "FileBytes.h"
 #include "FileOperations.h"
 #include "RunFailure.h"
+#include "Space.h"
 
 #include <algorithm>
 
@@ -37,6 +38,25 @@ OneConversion::OneConversion(std::string sourcePath, const Conversion &conversio
 }
 
 OneConversion::~OneConversion() = default;
+
+unsigned long long OneConversion::Forecast() {
+  Opened original = OpenForReading(sourcePath_, Sharing::Any);
+  if (!original.result.ok)
+    return 0; // Start says why
+  ByteSource bytes = BytesOf(*original.file);
+  return ReadOriginalLength(conversion_.sourceKind, bytes).forecastBytes;
+}
+
+bool OneConversion::InWorkFolder() const {
+  const std::string folder = GetFolder(sourcePath_);
+  const PathFacts here = LookAtPath(folder.empty() ? "." : folder);
+  const PathFacts work = LookAtPath(kWorkFolder);
+  return here.exists && work.exists && here.identity == work.identity;
+}
+
+unsigned long long OneConversion::WorkBytes() const {
+  return work_.owned() ? LookAtPath(work_.path()).bytes : 0;
+}
 
 MadeFile OneConversion::MakeStandIn() {
   // Named after the original's identity, so that two originals never share
@@ -162,10 +182,10 @@ void OneConversion::MoveOriginalToRecycleBin() {
 }
 
 double OneConversion::Share() const {
-  if (!encoder_ || originalLength_.expectedResultBytes <= 0)
+  if (!encoder_ || originalLength_.forecastBytes == 0)
     return 0;
-  const PathFacts written = LookAtPath(work_.path());
-  return std::min(1.0, written.bytes / originalLength_.expectedResultBytes);
+  return std::min(1.0, static_cast<double>(WorkBytes()) /
+                           static_cast<double>(originalLength_.forecastBytes));
 }
 
 void OneConversion::CheckAndPlace(unsigned long exitCode, const std::string &words) {
@@ -212,8 +232,14 @@ void OneConversion::CheckAndPlace(unsigned long exitCode, const std::string &wor
                        kept + " Nothing in " + TargetFile + " was changed.");
     copy_.emplace(targetBefore, TargetFile, WorkFile, written.identity, record_, notes_);
     const ShellOutcome copy = ShellCopy(WorkFile, TargetFile);
-    if (!copy.succeeded())
-      throw RunFailure(step, TargetFile, CopyFailureReason(copy), kept);
+    if (!copy.succeeded()) {
+      // Wine says a full disk is a cancelled copy: the disk is looked at.
+      const PathFacts left = LookAtPath(TargetFile);
+      const std::optional<std::string> full =
+          FullFolder(GetFolder(TargetFile), written.bytes,
+                     targetBefore.exists || !left.exists ? 0 : left.bytes);
+      throw RunFailure(step, TargetFile, full ? *full : CopyFailureReason(copy), kept);
+    }
     const Comparison placed = CompareFileBytes(WorkFile, TargetFile);
     if (!placed.result.ok || !placed.same)
       throw RunFailure("check the copied file", TargetFile,

@@ -38,6 +38,14 @@ public:
   // place, deletes the work file and moves the original to the Recycle Bin.
   void Finish(unsigned long exitCode);
 
+  // At most how large the converted file will be, from the original's header,
+  // read before anything is done.
+  unsigned long long Forecast();
+  // Whether the original is in the work folder, where it is converted in place.
+  bool InWorkFolder() const;
+  // How much of the work file the encoder has written so far.
+  unsigned long long WorkBytes() const;
+
   const std::string &sourcePath() const { return sourcePath_; }
   // The work file's own name, before a taken one is numbered: two
   // conversions with one such name never run at once.

@@ -63,7 +63,7 @@ int Main() {
     takesOthers = BecomeTheRunningOne();
   }
 
-  if (!UserAgrees(plan))
+  if (!UserAgreesTo(plan))
     return ExitNotStarted;
   const DropOutcome outcome = ConvertDrop(plan, takesOthers);
   const int own = outcome.ownConverted && handedAllConverted ? ExitConverted : ExitFailed;

@@ -143,6 +143,16 @@ struct FolderListing {
 // `folder` ends in a backslash.
 FolderListing ListFolder(const std::string &folder);
 
+// The space free to the user on the file system that holds `folder` (the
+// current folder when empty), and that file system's volume as the user
+// knows it: its drive, or the folder where it is mounted ("D:\").
+struct Space {
+  SystemResult result;
+  std::string volume;
+  unsigned long long free = 0, total = 0;
+};
+Space SpaceAt(const std::string &folder);
+
 // ---- The shell (windows/Shell.cpp)
 
 // What one of the shell's file operations reported.

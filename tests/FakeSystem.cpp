@@ -107,6 +107,28 @@ private:
   unsigned long long size_; // as it was when opened
 };
 
+// The volume that holds `path`: where it is mounted, as the test gave it.
+std::optional<std::string> VolumeOf(const std::string &path) {
+  const std::string key = Resolve(path);
+  std::optional<std::string> found;
+  for (const auto &[volume, bytes] : Get().capacity) {
+    const std::string root = Resolve(volume);
+    const bool under = key == root || key.rfind(root + "\\", 0) == 0;
+    if (under && (!found || Resolve(*found).size() < root.size()))
+      found = volume;
+  }
+  return found;
+}
+
+// How much of `bytes` a write to `path` can put there, with what is there now.
+std::size_t Fitting(const std::string &path, std::size_t bytes) {
+  if (!VolumeOf(path))
+    return bytes;
+  const auto file = Get().files.find(Resolve(path));
+  const std::size_t there = file == Get().files.end() ? 0 : file->second->contents.size();
+  return static_cast<std::size_t>(std::min<unsigned long long>(bytes, FreeBytes(path) + there));
+}
+
 // What a test gave for the file at `source`, under whichever of its names.
 template <typename Value>
 std::optional<Value> GivenFor(const std::map<std::string, Value> &given,
@@ -124,7 +146,7 @@ public:
   explicit FakeEncoder(const std::string &commandLine)
       : source_(FirstQuoted(commandLine)), output_(LastQuoted(commandLine)) {
     contents_ = GivenFor(Get().outputFor, source_).value_or(Get().encoderOutput);
-    PutFile(output_, contents_.substr(0, contents_.size() / 2));
+    PutFile(output_, contents_.substr(0, Fitting(output_, contents_.size() / 2)));
     for (const std::string &path : {source_, output_})
       if (std::shared_ptr<File> file = FileAt(path)) {
         ++file->encoderHolds;
@@ -152,7 +174,7 @@ public:
   unsigned long End() {
     if (Get().whileEncoding)
       Get().whileEncoding();
-    PutFile(output_, contents_);
+    PutFile(output_, contents_.substr(0, Fitting(output_, contents_.size())));
     Stop();
     LetGo();
     if (Get().whenEnded)
@@ -275,6 +297,23 @@ std::vector<std::string> RecordNames() {
   for (const FolderEntry &entry : ListFolder(kRecordFolder).entries)
     names.push_back(entry.name);
   return names;
+}
+
+unsigned long long FreeBytes(const std::string &path) {
+  const std::optional<std::string> volume = VolumeOf(path);
+  if (!volume)
+    return 1ULL << 50;
+  // The Recycle Bin is on the drive its files came from: moving a file there
+  // frees nothing.
+  unsigned long long used = 0;
+  for (const auto &[key, file] : Get().files)
+    if (VolumeOf(key) == volume)
+      used += file->contents.size();
+  for (const auto &[key, contents] : Get().recycleBin)
+    if (VolumeOf(key) == volume)
+      used += contents.size();
+  const unsigned long long capacity = Get().capacity.at(*volume);
+  return used < capacity ? capacity - used : 0;
 }
 
 void HoldAsAnotherProgram(const std::string &path, bool hold) {
@@ -479,6 +518,13 @@ ShellOutcome ShellCopy(const std::string &source, const std::string &destination
   } else if (Get().copyFails) {
     outcome.done = false;
     outcome.reason = "The copy failed.";
+  } else if (Fitting(into, Contents(source).size()) < Contents(source).size()) {
+    // A full disk: what fits is written, and Wine says the copy was cancelled.
+    const std::string all = Contents(source);
+    PutFile(into, all.substr(0, Fitting(into, all.size())));
+    outcome.done = false;
+    outcome.aborted = true;
+    outcome.reason = kCancelledByUser;
   } else {
     PutFile(into, Get().copyWritesWrongBytes ? "garbled" : Contents(source));
   }
@@ -654,6 +700,20 @@ HandOverOutcome HandOverToTheRunningOne(const std::u16string &message) {
   if (!Get().runningOne)
     return {};
   return Get().runningOne(message);
+}
+
+Space SpaceAt(const std::string &folder) {
+  Space space;
+  const std::string path = folder.empty() ? Get().currentFolder : folder;
+  const std::optional<std::string> volume = VolumeOf(path);
+  const std::string key = Resolve(path);
+  std::string name = volume ? *volume : key.substr(0, 2);
+  if (name.size() == 2)
+    name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+  space.volume = name + (name.back() == '\\' ? "" : "\\");
+  space.total = volume ? Get().capacity.at(*volume) : 1ULL << 50;
+  space.free = FreeBytes(path);
+  return space;
 }
 
 RunId ThisRun() {

@@ -50,7 +50,12 @@ struct State {
   std::map<std::string, unsigned long long> folders; // resolved path to its index
   std::set<std::string> hidden, links;               // resolved paths of such files and folders
   std::map<std::string, std::string> spelling;       // resolved path to its name as it was made
-  unsigned long long clock = 0;                      // the disk's: each write moves it on
+  // Volumes, by where each is mounted ("D:", "D:\\Small"), and how many
+  // bytes each holds; a path is on the longest that leads to it. Where none
+  // is given, there is room without end. The encoder's output and the
+  // shell's copy stop where a volume is full, as on a real disk.
+  std::map<std::string, unsigned long long> capacity;
+  unsigned long long clock = 0; // the disk's: each write moves it on
   unsigned long long nextIndex = 1;
   unsigned long long nextFolderIndex = 0x100000; // apart from files', so that files' stay small
 
@@ -166,6 +171,8 @@ void PutFile(const std::string &path, const std::string &contents);
 void PutFolder(const std::string &path);
 bool Exists(const std::string &path);
 std::string Contents(const std::string &path);
+// The bytes free on the volume of `path`.
+unsigned long long FreeBytes(const std::string &path);
 // Writes a file as another Windows program would: refused while it is held.
 bool SaveAsAnotherProgram(const std::string &path, const std::string &contents);
 // The names of the records of runs on the disk.

@@ -130,9 +130,10 @@ TEST_F(Folders, TheQuestionNamesTheCountAndTheFolders) {
   const DropPlan plan = PlanDrop({"C:\\A", "C:\\B"}, false);
 
   EXPECT_TRUE(plan.AsksFirst());
-  EXPECT_EQ(QuestionText(plan), "DropConvert found 120 .mp3 and .wav files in the folders dropped:"
-                                "\r\nC:\\A\r\nC:\\B\r\n\r\nEach is to be converted, and its "
-                                "original moved to the Recycle Bin. Convert them?");
+  EXPECT_EQ(QuestionText(plan, "about 1.3 MB on C:\\"),
+            "DropConvert found 120 .mp3 and .wav files in the folders dropped:\r\nC:\\A\r\nC:\\B"
+            "\r\n\r\nEach is to be converted, and its original moved to the Recycle Bin. The "
+            "converted files will take about 1.3 MB on C:\\. Convert them?");
 }
 
 TEST(PlanMessage, CarriesAnyTextBackExactly) {

@@ -252,3 +252,18 @@ FolderListing ListFolder(const std::string &folder) {
   FindClose(search);
   return listing;
 }
+
+Space SpaceAt(const std::string &folder) {
+  Space space;
+  const std::wstring path = Wide(folder.empty() ? "." : folder);
+  ULARGE_INTEGER available{}, total{}, free{};
+  if (!GetDiskFreeSpaceExW(path.c_str(), &available, &total, &free)) {
+    space.result = LastErrorResult();
+    return space;
+  }
+  space.free = available.QuadPart;
+  space.total = total.QuadPart;
+  wchar_t volume[MAX_PATH + 1] = L"";
+  space.volume = GetVolumePathNameW(path.c_str(), volume, MAX_PATH + 1) ? Utf8(volume) : folder;
+  return space;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The space a run needs: each converted file where it is to go, and its work
+// file in the work folder while the encoder writes it. Moving an original to
+// the Recycle Bin frees nothing on its drive, so none is counted as freed.
+
+// Left free on every file system, for everything else.
+inline constexpr unsigned long long kReserveBytes = 1 << 20;
+
+// "about 31 MB" (rounded up), and "12 MB" (rounded down).
+std::string AboutBytes(unsigned long long bytes);
+std::string BytesDown(unsigned long long bytes);
+
+// "There is not enough free space on D:\ for the converted file: it needs
+// about 31 MB, and 12 MB are free."
+std::string NoRoomText(const std::string &volume, const std::string &forWhat,
+                       unsigned long long needs, unsigned long long free);
+inline constexpr char kForTheConvertedFile[] = "the converted file";
+inline constexpr char kForTheWorkFile[] = "its work file";
+
+// When a copy into `folder` of `bytes` failed: the reason, if the file
+// system there has no room for it, even with `toBeFreed` (the incomplete copy
+// that is to be removed) given back.
+std::optional<std::string> FullFolder(const std::string &folder, unsigned long long bytes,
+                                      unsigned long long toBeFreed);
+
+class SpaceLedger {
+public:
+  // What one file of a run needs, and where.
+  struct Need {
+    unsigned long long bytes = 0; // its forecast
+    std::size_t target = 0;       // the file system of its target folder
+    bool inPlace = false;         // converted in the work folder: no copy
+  };
+  // A file whose encoder is writing, and how much it has written.
+  struct Running {
+    Need need;
+    unsigned long long written = 0;
+  };
+
+  // The file system that holds `folder`. File systems are told apart by their
+  // volume (a drive, or a folder where one is mounted), and two volumes that
+  // show the same free and total space are taken for one: under Wine, C: and
+  // a folder of Z: are often one Linux file system.
+  std::size_t FileSystemOf(const std::string &folder);
+  std::size_t WorkFileSystem() { return FileSystemOf(kWorkFolderPath); }
+  const std::string &VolumeOf(std::size_t system) const { return systems_[system].volume; }
+
+  // Plans a file of a drop, beside the files planned before it: whether its
+  // converted file fits where it goes; the reason when it does not.
+  std::optional<std::string> Plan(const Need &need);
+  // A planned file is done, in place or not: its space is no longer planned.
+  void Done(const Need &need);
+
+  // Whether the file can start now, as its work file and its converted file
+  // fit beside what the running ones will still write; later, when it will
+  // once one of them is done; or never, with the reason.
+  enum class Verdict { Now, Later, Never };
+  struct Start {
+    Verdict verdict = Verdict::Now;
+    std::string reason;
+  };
+  Start CanStart(const Need &need, const std::vector<Running> &running);
+
+  // How much a drop's converted files would take on each volume, for the
+  // question before a large drop: "about 1.2 GB on Z:\".
+  static std::string NeedsText(const std::vector<std::pair<std::string, unsigned long long>> &);
+
+private:
+  static constexpr const char *kWorkFolderPath = "C:\\";
+  struct FileSystem {
+    std::string volume;
+    unsigned long long total = 0, free = 0;
+    unsigned long long planned = 0; // converted files planned and not yet done
+  };
+  // The free space there now, looked up again.
+  unsigned long long FreeNow(std::size_t system);
+
+  std::vector<FileSystem> systems_;
+  std::map<std::string, std::size_t> byFolder_;
+};

@@ -479,25 +479,6 @@ DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers) {
   return outcome;
 }
 
-std::string SummaryText(const DropOutcome &outcome) {
-  std::string text = outcome.cancelled ? "The conversion was cancelled. " : "";
-  text += "DropConvert converted " + std::to_string(outcome.converted) + " of " +
-          std::to_string(outcome.items) + (outcome.items == 1 ? " file." : " files.");
-  const std::size_t named = std::min(kMostFilesNamed, outcome.notConverted.size());
-  for (std::size_t i = 0; i < named; ++i) {
-    const auto &[path, failure] = outcome.notConverted[i];
-    text += "\r\n\r\n" + path + ": could not " + failure.step + ".\r\n";
-    if (failure.file != path && !failure.file.empty())
-      text += "File: " + failure.file + "\r\n";
-    text += "Reason: " + failure.reason + "\r\n" + failure.kept;
-  }
-  const std::size_t rest = outcome.notConverted.size() - named;
-  if (rest > 0)
-    text += "\r\n\r\nand " + std::to_string(rest) + " more " +
-            (rest == 1 ? "file was" : "files were") + " kept as they were.";
-  return text;
-}
-
 std::u16string EntryDoneMessage(std::size_t entry, bool converted) {
   std::u16string message;
   PutField(message, "done");

@@ -19,8 +19,6 @@ inline constexpr unsigned kMostEncodersAtOnce = 63;
 // is first shown.
 inline constexpr unsigned kProgressTickMs = 500;
 inline constexpr unsigned long long kProgressDelayMs = 1000;
-// How many files the summary names; the rest it counts.
-inline constexpr std::size_t kMostFilesNamed = 15;
 
 struct DropOutcome {
   // Over every drop the run took: the entries, after items that name one
@@ -46,9 +44,6 @@ bool UserAgreesTo(const DropPlan &plan);
 // Converts this start's drop, taking the drops of later starts as well when
 // `takesOthers`, until every one has been seen to.
 DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers);
-
-// The summary box's text for a run that did not convert everything.
-std::string SummaryText(const DropOutcome &outcome);
 
 // What a run tells the start that handed a drop over, and what that start
 // makes of it: each entry of its drop that is done, converted or not, and

@@ -5,6 +5,7 @@
 #include "DropPlan.h"
 #include "RunFailure.h"
 #include "RunPlan.h"
+#include "Summary.h"
 #include "System.h"
 
 namespace {
@@ -74,7 +75,8 @@ int Main() {
   if (items.size() == 1 && plan.entries.size() == 1 && !plan.entries[0].inFolder &&
       !outcome.tookOthers && !handedSome)
     throw outcome.notConverted.front().failure;
-  ShowMessage(SummaryText(outcome), kErrorTitle, BoxIcon::Error);
+  const SummaryView summary = SummaryOf(outcome);
+  ShowSummary(kErrorTitle, summary.counts, summary.details);
   return own;
 }
 

@@ -12,6 +12,7 @@
 //
 // On Windows these are implemented, a file for each part below, by
 //   converter/windows/Boxes.cpp          the command line and message boxes
+//   converter/windows/SummaryDialog.cpp  the summary of a run
 //   converter/windows/Files.cpp          files, names and folders
 //   converter/windows/Shell.cpp          the shell's copy and Recycle Bin
 //   converter/windows/Encoders.cpp       the encoder processes and the clock
@@ -37,6 +38,12 @@ void ShowMessage(const std::string &text, const std::string &title, BoxIcon icon
 // A message box with the question icon and Yes and No buttons; whether the
 // user answered Yes.
 bool AskYesNo(const std::string &text, const std::string &title);
+// The summary of a run that did not convert everything, with the error
+// icon: `counts` first, then `details` in a read-only text that scrolls, in a
+// dialog that always lies wholly on the screen; OK closes it, and Copy puts
+// the whole text on the clipboard. Returns when the user has closed it.
+// (windows/SummaryDialog.cpp)
+void ShowSummary(const std::string &title, const std::string &counts, const std::string &details);
 
 // ---- Files, names and folders (windows/Files.cpp)
 

@@ -159,7 +159,7 @@ dc_need_display() {
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     # In a session of its own: a Ctrl-C on the terminal must not end the
     # display under the program (setsid runs it in place, so $! is Xvfb's).
-    setsid Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+    setsid Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
     DC_XVFB_PID=$!
     local i
     for i in $(seq 50); do

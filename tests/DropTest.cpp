@@ -56,6 +56,7 @@ protected:
       return "";
     EXPECT_EQ(fake::Get().boxes[0].title, "DropConvert");
     EXPECT_EQ(fake::Get().boxes[0].icon, BoxIcon::Error);
+    EXPECT_TRUE(fake::Get().boxes[0].summary);
     return fake::Get().boxes[0].text;
   }
 
@@ -115,6 +116,8 @@ TEST_F(Drop, AFailureOfOneFileLeavesTheOthersToConvert) {
   EXPECT_EQ(fake::Contents("C:\\x\\a.mp3"), kMp3OfWav);
   EXPECT_EQ(fake::Contents("C:\\x\\c.wav"), kWavOfMp3);
   EXPECT_EQ(Summary(), "DropConvert converted 2 of 3 files.\r\n\r\n"
+                       "1 file was not converted:\r\n"
+                       "1 \xc3\x97 The encoder ended with exit code 3.\r\n\r\n"
                        "C:\\x\\b.wav: could not convert the file.\r\n"
                        "Reason: The encoder ended with exit code 3.\r\n"
                        "Your original file was kept: C:\\x\\b.wav. The work file C:\\b.mp3 was "
@@ -190,6 +193,8 @@ TEST_F(Drop, OtherKindsAreLeftAndNamed) {
   EXPECT_EQ(fake::Contents("C:\\x\\notes.txt"), "my notes");
   EXPECT_TRUE(fake::Exists("C:\\x\\a.mp3"));
   EXPECT_EQ(Summary(), "DropConvert converted 1 of 2 files.\r\n\r\n"
+                       "1 file was not converted:\r\n"
+                       "1 \xc3\x97 Only .mp3 and .wav files are converted.\r\n\r\n"
                        "C:\\x\\notes.txt: could not convert this kind of file.\r\n"
                        "Reason: Only .mp3 and .wav files are converted.\r\n"
                        "It was left as it was.");
@@ -212,8 +217,9 @@ TEST_F(Drop, ACutLastItemIsLeftAloneAndSaid) {
   EXPECT_EQ(CallsWith("zz"), 0u);
   EXPECT_TRUE(fake::Exists("C:\\x\\a.mp3"));
   // Said first: it concerns the whole drop.
-  EXPECT_THAT(Summary(), HasSubstr("converted 1 of 2 files.\r\n\r\nC:\\x\\zz.mp3: could not read "
-                                   "the whole drop.\r\nReason: The drop was too long"));
+  EXPECT_THAT(Summary(), HasSubstr("converted 1 of 2 files.\r\n\r\n1 file was not converted:\r\n"
+                                   "1 \xc3\x97 The drop was too long\r\n\r\nC:\\x\\zz.mp3: could "
+                                   "not read the whole drop."));
 }
 
 TEST_F(Drop, ACommandLineJustShortOfTheLimitIsWhole) {
@@ -250,19 +256,29 @@ TEST_F(Drop, CancelEndsTheRunningEncodersAndStartsNoMore) {
                                  "conversion was cancelled.\r\nIt was left as it was."));
 }
 
-TEST_F(Drop, TheSummaryNamesFifteenFilesAndCountsTheRest) {
+TEST_F(Drop, TheSummaryGroupsTheFilesByReasonAndNamesEveryOne) {
   Put("C:\\x\\a.wav");
   std::string text = "C:\\x\\a.wav";
-  for (int i = 0; i < 20; ++i)
+  for (int i = 0; i < 20; ++i) {
     text += " C:\\x\\" + std::to_string(i) + ".txt";
+    Put("C:\\y\\" + std::to_string(i) + ".wav");
+    fake::Get().exitCodeFor["C:\\y\\" + std::to_string(i) + ".wav"] = 4294967295;
+    fake::Get().wordsFor["C:\\y\\" + std::to_string(i) + ".wav"] =
+        "Unsupported number of channels: 6\n";
+    text += " C:\\y\\" + std::to_string(i) + ".wav";
+  }
 
   EXPECT_EQ(DropText(text), ExitFailed);
 
   const std::string summary = Summary();
-  EXPECT_THAT(summary, HasSubstr("converted 1 of 21 files."));
-  EXPECT_THAT(summary, HasSubstr("C:\\x\\14.txt:"));
-  EXPECT_THAT(summary, Not(HasSubstr("C:\\x\\15.txt:")));
-  EXPECT_THAT(summary, HasSubstr("\r\n\r\nand 5 more files were kept as they were."));
+  EXPECT_THAT(summary, testing::StartsWith("DropConvert converted 1 of 41 files.\r\n\r\n40 files "
+                                           "were not converted:\r\n20 \xc3\x97 Only .mp3 and .wav "
+                                           "files are converted.\r\n20 \xc3\x97 The encoder said: "
+                                           "Unsupported number of channels: 6\r\n\r\n"));
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_THAT(summary, HasSubstr("C:\\x\\" + std::to_string(i) + ".txt: could not convert"));
+    EXPECT_THAT(summary, HasSubstr("C:\\y\\" + std::to_string(i) + ".wav: could not convert"));
+  }
 }
 
 TEST_F(Drop, AFileNameTypedByHandWithBlanksIsOneFile) {
@@ -373,6 +389,8 @@ TEST_F(DropEnds, AnUnforeseenFailureInOneFileFailsOnlyThatFileAndSaysWhatWasKept
   EXPECT_TRUE(fake::Exists("C:\\x\\a.mp3"));
   EXPECT_TRUE(fake::Exists("C:\\x\\c.mp3"));
   EXPECT_EQ(Summary(), "DropConvert converted 2 of 3 files.\r\n\r\n"
+                       "1 file was not converted:\r\n"
+                       "1 \xc3\x97 out of memory\r\n\r\n"
                        "C:\\x\\b.wav: could not convert the file.\r\n"
                        "Reason: out of memory\r\n"
                        "Your original file was kept: C:\\x\\b.wav. No file was left at "

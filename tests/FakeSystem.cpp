@@ -333,6 +333,11 @@ void ShowMessage(const std::string &text, const std::string &title, BoxIcon icon
   Get().boxes.push_back({text, title, icon});
 }
 
+void ShowSummary(const std::string &title, const std::string &counts, const std::string &details) {
+  Log("summary " + title);
+  Get().boxes.push_back({counts + "\r\n\r\n" + details, title, BoxIcon::Error, false, true});
+}
+
 bool AskYesNo(const std::string &text, const std::string &title) {
   HandleMessages();
   Log("ask " + title);

@@ -20,6 +20,7 @@ struct MessageBoxShown {
   std::string text, title;
   BoxIcon icon;
   bool question = false; // Yes and No, not OK
+  bool summary = false;  // the summary dialog: its counts, an empty line, its details
 };
 
 // What a run told a start that handed its drop over.

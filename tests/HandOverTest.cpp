@@ -105,8 +105,9 @@ TEST_F(Runs, AFolderBesideLooseFilesAndAnEmptyOneAreOneDrop) {
   EXPECT_TRUE(Converted("C:\\Loose\\2.wav"));
   ASSERT_NE(BoxTitled("DropConvert"), nullptr);
   EXPECT_THAT(BoxTitled("DropConvert")->text,
-              HasSubstr("converted 2 of 3 files.\r\n\r\nC:\\Empty: could not find files to "
-                        "convert in this folder.\r\nReason: It holds no .mp3 or .wav files."));
+              HasSubstr("converted 2 of 3 files.\r\n\r\n1 file was not converted:\r\n1 \xc3\x97 "
+                        "It holds no .mp3 or .wav files.\r\n\r\nC:\\Empty: could not find files "
+                        "to convert in this folder.\r\nReason: It holds no .mp3 or .wav files."));
 }
 
 TEST_F(Runs, ADropWithNothingToConvertInItsFolderIsSorry) {

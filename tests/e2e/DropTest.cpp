@@ -219,10 +219,14 @@ TEST_F(Drop, TheLastItemOfADropTooLongForWindowsIsLeftAlone) {
   const ProgramRun run = RunDropConvert(arguments, OverwriteAnswer::No);
 
   ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "DropConvert converted 1 of "));
-  EXPECT_THAT(run.dialogs[0].text, HasSubstr("files.\n\n" + last +
-                                             ": could not read the whole drop.\nReason: The "
-                                             "drop was too long"));
-  EXPECT_THAT(run.dialogs[0].text, HasSubstr("more files were kept as they were."));
+  // Said first: it concerns the whole drop. Every file not converted is named.
+  const std::string &summary = run.dialogs[0].text;
+  const std::size_t cut = summary.find("\n\n" + last + ": could not read the whole drop.\nReason: "
+                                       "The drop was too long");
+  EXPECT_NE(cut, std::string::npos) << summary.substr(0, 2000);
+  EXPECT_LT(cut, summary.find(": could not convert this kind of file.\n"));
+  EXPECT_THAT(summary, HasSubstr(InFolder("absent_" + std::string(40, 'x') + "0.txt") +
+                                 ": could not convert this kind of file."));
   EXPECT_TRUE(SameBytes(zz, Fixtures() / "tone.mp3"));
   EXPECT_EQ(Bytes(Folder() / "e2e_zz.mp33"), "the file that was dropped");
   EXPECT_FALSE(fs::exists(Folder() / "e2e_zz.wav"));

@@ -75,12 +75,36 @@ int Shell(const std::string &command) {
 }
 
 namespace {
-std::vector<Dialog> ParseDialogs(const std::string &report) {
+Rect RectOf(const std::string &text) {
+  Rect r;
+  std::sscanf(text.c_str(), "%d,%d,%d,%d", &r.left, &r.top, &r.right, &r.bottom);
+  return r;
+}
+
+std::vector<Dialog> ParseDialogs(const std::string &report, std::string &copied) {
   std::vector<Dialog> dialogs;
   std::istringstream lines(report);
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') // the Windows side writes CR LF
       line.pop_back();
+    if (line.rfind("[place] ", 0) == 0 && !dialogs.empty()) {
+      char frame[64] = "", ok[64] = "", work[64] = "";
+      std::sscanf(line.c_str(), "[place] dialog %63s ok %63s work %63s", frame, ok, work);
+      dialogs.back().frame = RectOf(frame);
+      dialogs.back().ok = RectOf(ok);
+      dialogs.back().work = RectOf(work);
+      continue;
+    }
+    if (line.rfind("[copied] ", 0) == 0) {
+      for (std::size_t i = 9; i < line.size(); ++i)
+        if (line.compare(i, 2, "\\n") == 0) {
+          copied += '\n';
+          ++i;
+        } else {
+          copied += line[i];
+        }
+      continue;
+    }
     if (line.rfind("  ", 0) == 0 && !dialogs.empty()) {
       Dialog &last = dialogs.back();
       last.text += (last.text.empty() ? "" : "\n") + line.substr(2);
@@ -94,8 +118,11 @@ std::vector<Dialog> ParseDialogs(const std::string &report) {
     const std::string kind = line.substr(1, close - 1);
     if (kind != "box" && kind != "question")
       continue;
-    dialogs.push_back({kind, line.substr(close + 2, open - close - 2),
-                       line.substr(open + 2, line.size() - open - 3), ""});
+    Dialog dialog;
+    dialog.kind = kind;
+    dialog.title = line.substr(close + 2, open - close - 2);
+    dialog.icon = line.substr(open + 2, line.size() - open - 3);
+    dialogs.push_back(dialog);
   }
   return dialogs;
 }
@@ -132,6 +159,6 @@ ProgramRun RunDropConvert(const std::string &arguments, OverwriteAnswer answer,
     run.output.assign(std::istreambuf_iterator<char>(in), {});
   }
   std::filesystem::remove(report);
-  run.dialogs = ParseDialogs(run.output);
+  run.dialogs = ParseDialogs(run.output, run.copied);
   return run;
 }

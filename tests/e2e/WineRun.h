@@ -6,16 +6,28 @@
 // Runs DropConvert.exe under Wine through drive.exe, which starts it with an
 // exact command line and answers its dialogs, and reads back what it saw.
 
+// A rectangle on the screen.
+struct Rect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool Within(const Rect &outer) const {
+    return left >= outer.left && top >= outer.top && right <= outer.right && bottom <= outer.bottom;
+  }
+  bool Empty() const { return right <= left || bottom <= top; }
+};
+
 struct Dialog {
   std::string kind; // "box", or "question" for the shell's overwrite question
   std::string title;
   std::string icon; // "no icon", "information icon", "error icon", ...
   std::string text; // its lines joined with "\n"
+  // Where it lay, its OK button, and its monitor's work area (--place).
+  Rect frame, ok, work;
 };
 
 struct ProgramRun {
   int exitCode = -1;
   std::vector<Dialog> dialogs;
+  std::string copied; // what the summary's Copy put on the clipboard (--copy)
   std::string output; // drive.exe's whole report, for failure messages
 };
 

@@ -4,7 +4,7 @@
 //
 //   drive.exe [--answer yes|no|ask] [--confirm yes|no|ask] [--timeout SECONDS]
 //             [--kill-encoder-after MS] [--save-over PATH] [--hold PATH]
-//             [--end-program-after MS]
+//             [--end-program-after MS] [--copy] [--place]
 //             [--cancel-at PERCENT] [--cancel-file PATH] [--cancel-with button|esc|enter]
 //
 // The command line to start is read from the environment variable
@@ -21,6 +21,11 @@
 // and prints whether the system let it; --end-program-after ends the program
 // itself as Task Manager would. --hold keeps PATH open with read sharing, as
 // a player would, from before the program starts until it ends.
+//
+// With --place, after each box it prints where it lies ("[place] dialog
+// L,T,R,B ok L,T,R,B work L,T,R,B", in screen coordinates); with --copy it
+// presses the summary's Copy and prints what the clipboard then holds
+// ("[copied] ...").
 //
 // The program's progress window is printed as its lines change, at most a
 // few times a second, as "[progress] 40% | 2 of 5 files done | Converting
@@ -46,6 +51,8 @@ enum class Answer { None, Yes, No, Ask };
 struct Options {
   Answer answer = Answer::None;
   Answer confirm = Answer::No;
+  bool copy = false;  // press the summary's Copy, and print what it copied
+  bool place = false; // print where each box lies
   DWORD timeoutMs = 600000;
   long killEncoderAfterMs = -1; // never
   std::wstring saveOver;        // no such program
@@ -69,9 +76,17 @@ void Print(const std::wstring &text) {
 }
 
 std::wstring WindowText(HWND window) {
-  std::wstring text(static_cast<std::size_t>(std::max(0, GetWindowTextLengthW(window))) + 1, L'\0');
-  const int length = GetWindowTextW(window, &text[0], static_cast<int>(text.size()));
-  text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  // Asked for directly: GetWindowText gives only captions of another
+  // process's windows, not the text of its controls.
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length))
+    return L"";
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  DWORD_PTR got = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]),
+                           SMTO_ABORTIFHUNG, 5000, &got))
+    return L"";
+  text.resize(std::min<std::size_t>(got, text.size() - 1));
   return text;
 }
 
@@ -154,7 +169,11 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM param) {
     return TRUE;
   const std::wstring cls = ClassOf(child);
   const LONG style = GetWindowLongW(child, GWL_STYLE);
-  if (_wcsicmp(cls.c_str(), L"Static") == 0) {
+  if (_wcsicmp(cls.c_str(), L"Edit") == 0) {
+    const std::wstring text = WindowText(child);
+    if (!text.empty())
+      contents.texts.push_back(text);
+  } else if (_wcsicmp(cls.c_str(), L"Static") == 0) {
     if ((style & SS_TYPEMASK) == SS_ICON) {
       // The icon is read off the screen: on a loaded machine the dialog may
       // not have painted it yet, so look again for a while.
@@ -177,7 +196,12 @@ BOOL CALLBACK CollectChild(HWND child, LPARAM param) {
 void PrintDialog(const std::wstring &kind, const std::wstring &title,
                  const DialogContents &contents) {
   Print(L"[" + kind + L"] " + title + L" (" + contents.icon + L")\n");
+  bool first = true;
   for (const std::wstring &text : contents.texts) {
+    // Several texts (a summary's counts and details): an empty line apart.
+    if (!first)
+      Print(L"  \n");
+    first = false;
     std::wstring line = L"  ";
     for (wchar_t c : text) {
       if (c == L'\r')
@@ -220,6 +244,50 @@ BOOL CALLBACK CollectDialog(HWND window, LPARAM param) {
   return TRUE;
 }
 
+std::wstring RectText(const RECT &r) {
+  return std::to_wstring(r.left) + L"," + std::to_wstring(r.top) + L"," + std::to_wstring(r.right) +
+         L"," + std::to_wstring(r.bottom);
+}
+
+// Where a dialog lies, its OK button, and its monitor's work area, in screen
+// coordinates, as "[place] dialog L,T,R,B ok L,T,R,B work L,T,R,B".
+void PrintPlace(HWND dialog) {
+  RECT frame{}, ok{};
+  GetWindowRect(dialog, &frame);
+  const HWND button = GetDlgItem(dialog, IDOK);
+  if (button != nullptr)
+    GetWindowRect(button, &ok);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST), &monitor);
+  Print(L"[place] dialog " + RectText(frame) + L" ok " + RectText(ok) + L" work " +
+        RectText(monitor.rcWork) + L"\n");
+}
+
+// The summary's Copy button, and then what is on the clipboard, on one line
+// with its line breaks written as \n.
+const int kCopyButton = 104;
+void CopySummary(HWND dialog) {
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(kCopyButton, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, kCopyButton)));
+  std::wstring copied;
+  if (OpenClipboard(nullptr)) {
+    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const wchar_t *text =
+        data != nullptr ? static_cast<const wchar_t *>(GlobalLock(data)) : nullptr;
+    if (text != nullptr) {
+      copied = text;
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+  }
+  std::wstring line;
+  for (wchar_t c : copied)
+    if (c != L'\r')
+      line += c == L'\n' ? std::wstring(L"\\n") : std::wstring(1, c);
+  Print(L"[copied] " + line + L"\n");
+}
+
 void HandleDialog(HWND dialog, const Options &options) {
   const std::wstring title = WindowText(dialog);
   DialogContents contents;
@@ -249,6 +317,10 @@ void HandleDialog(HWND dialog, const Options &options) {
     Press(dialog, IDNO);
   } else {
     PrintDialog(L"box", title, contents);
+    if (options.place)
+      PrintPlace(dialog);
+    if (options.copy && GetDlgItem(dialog, kCopyButton) != nullptr)
+      CopySummary(dialog);
     Press(dialog, IDOK);
   }
 }
@@ -414,6 +486,10 @@ bool ParseOptions(int argc, wchar_t **argv, Options &options) {
                                           : Answer::None;
       if (options.confirm == Answer::None)
         return false;
+    } else if (arg == L"--copy") {
+      options.copy = true;
+    } else if (arg == L"--place") {
+      options.place = true;
     } else if (arg == L"--timeout" && i + 1 < argc) {
       options.timeoutMs = static_cast<DWORD>(_wtoi(argv[++i])) * 1000;
     } else if (arg == L"--kill-encoder-after" && i + 1 < argc) {
@@ -445,7 +521,7 @@ int wmain(int argc, wchar_t **argv) {
   if (!ParseOptions(argc, argv, options)) {
     Print(L"usage: drive.exe [--answer yes|no|ask] [--confirm yes|no|ask] [--timeout SECONDS] "
           L"[--kill-encoder-after MS] [--save-over PATH] [--hold PATH] "
-          L"[--end-program-after MS] [--cancel-at PERCENT] "
+          L"[--end-program-after MS] [--copy] [--place] [--cancel-at PERCENT] "
           L"[--cancel-file PATH] [--cancel-with button|esc|enter]\n");
     return 125;
   }

@@ -13,6 +13,7 @@ DC_HELPERS_DRIVE="$DC_BUILD/windows/tools/windows/drive.exe"
 DC_NATIVE="$DC_BUILD/native"
 DC_WATCH="$DC_BUILD/linux/watch-program"
 DC_XDND_DROP="$DC_BUILD/linux/xdnd-drop"
+DC_NAMES="$DC_BUILD/linux/names"
 export WINEPREFIX="$DC_BUILD/wineprefix"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -47,6 +48,19 @@ dc_need_wine_tools() {
   # wine32, for the 32-bit programs, comes from the i386 architecture.
   dpkg --print-foreign-architectures | grep -qx i386 || { dpkg --add-architecture i386; apt-get update -qq; }
   dc_apt_install wine wine32 wine64 xvfb sox mpg123
+}
+
+dc_build_names() {
+  # The helper that makes Linux names Windows cannot use usable for a drop.
+  local sources=("$DC_ROOT/tools/linux/names-main.cpp" "$DC_ROOT/tools/linux/Names.cpp"
+                 "$DC_ROOT/tools/linux/Names.h")
+  local source stale=
+  [ -x "$DC_NAMES" ] || stale=1
+  for source in "${sources[@]}"; do [ "$source" -nt "$DC_NAMES" ] && stale=1; done
+  [ -z "$stale" ] && return 0
+  dc_apt_install g++
+  mkdir -p "$(dirname "$DC_NAMES")"
+  g++ -std=c++17 -O2 -Wall -Wextra -o "$DC_NAMES" "${sources[@]:0:2}"
 }
 
 dc_need_test_tools() {

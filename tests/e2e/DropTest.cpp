@@ -221,7 +221,8 @@ TEST_F(Drop, TheLastItemOfADropTooLongForWindowsIsLeftAlone) {
   ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "DropConvert converted 1 of "));
   // Said first: it concerns the whole drop. Every file not converted is named.
   const std::string &summary = run.dialogs[0].text;
-  const std::size_t cut = summary.find("\n\n" + last + ": could not read the whole drop.\nReason: "
+  const std::size_t cut = summary.find("\n\n" + last +
+                                       ": could not read the whole drop.\nReason: "
                                        "The drop was too long");
   EXPECT_NE(cut, std::string::npos) << summary.substr(0, 2000);
   EXPECT_LT(cut, summary.find(": could not convert this kind of file.\n"));

@@ -22,13 +22,6 @@ std::string Text(const fs::path &path) {
   return text.str();
 }
 
-std::string ShellQuoted(const std::string &text) {
-  std::string quoted = "'";
-  for (char c : text)
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 // One run of scripts/convert in a tmux session of this test's own, its
 // output and exit status in files.
 class TerminalRun {

@@ -128,14 +128,12 @@ std::vector<Dialog> ParseDialogs(const std::string &report, std::string &copied)
 }
 } // namespace
 
-namespace {
 std::string ShellQuoted(const std::string &text) {
   std::string quoted = "'";
   for (char c : text)
     quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
-} // namespace
 
 ProgramRun RunDropConvert(const std::string &arguments, OverwriteAnswer answer,
                           const std::string &driveOptions) {

@@ -46,6 +46,8 @@ std::vector<int> ProgramProcesses();
 
 // Runs a command through the shell; its exit status.
 int Shell(const std::string &command);
+// `text` as one word of a shell command, whatever it holds.
+std::string ShellQuoted(const std::string &text);
 
 // The environment variable, or a test failure naming it.
 std::string Required(const char *name);

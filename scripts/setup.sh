@@ -47,7 +47,8 @@ dc_need_cross_tools() {
 dc_need_wine_tools() {
   # wine32, for the 32-bit programs, comes from the i386 architecture.
   dpkg --print-foreign-architectures | grep -qx i386 || { dpkg --add-architecture i386; apt-get update -qq; }
-  dc_apt_install wine wine32 wine64 xvfb sox mpg123
+  # evilwm and xprop: the window manager of our own headless display.
+  dc_apt_install wine wine32 wine64 xvfb evilwm x11-utils sox mpg123
 }
 
 dc_build_names() {
@@ -183,6 +184,7 @@ dc_need_display() {
     done
     if [ -e "/tmp/.X11-unix/X$n" ]; then
       export DISPLAY=":$n"
+      dc_start_window_manager
       return 0
     fi
     kill "$DC_XVFB_PID" 2>/dev/null || true
@@ -190,6 +192,25 @@ dc_need_display() {
   done
   echo "no free display number for Xvfb" >&2
   return 1
+}
+
+DC_WM_PID=
+dc_start_window_manager() {
+  # Without a window manager, Wine waits about 2 s each time a shown window
+  # is hidden or destroyed (a message box too) for a confirmation that never
+  # comes; a small one on our own display answers as a desktop does. It
+  # draws no border, so that every window's pixels are where Wine puts them
+  # (the tests read the boxes' icons off the screen). It runs in the
+  # display's session, and it is up once it has marked the screen.
+  setsid evilwm --bw 0 >/dev/null 2>&1 &
+  DC_WM_PID=$!
+  local i
+  for i in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$DC_WM_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  dc_log "the window manager evilwm did not start; windows will close slowly"
 }
 
 DC_WINESERVER_STARTED=
@@ -220,5 +241,6 @@ dc_cleanup() {
   if [ -n "$DC_WINESERVER_STARTED" ] && flock -x -n "$DC_WINESERVER_LOCK"; then
     wineserver -k 2>/dev/null || true
   fi
+  if [ -n "$DC_WM_PID" ]; then kill "$DC_WM_PID" 2>/dev/null || true; wait "$DC_WM_PID" 2>/dev/null || true; fi
   if [ -n "$DC_XVFB_PID" ]; then kill "$DC_XVFB_PID" 2>/dev/null || true; wait "$DC_XVFB_PID" 2>/dev/null || true; fi
 }

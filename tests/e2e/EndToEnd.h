@@ -18,14 +18,10 @@ inline const double kToneSeconds = 3.0;
 // One MPEG-1 Layer III frame at the lowest rate LAME picks for 96 kbit/s.
 inline const double kOneFrame = 1152.0 / 32000;
 
+// Read to the end, not by the file's size: files under /proc have none.
 inline std::string Bytes(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in)
-    return "";
-  std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
-  in.seekg(0);
-  in.read(&bytes[0], static_cast<std::streamsize>(bytes.size()));
-  return bytes;
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Whether two files hold the same bytes, without printing them when not.

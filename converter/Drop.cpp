@@ -10,6 +10,7 @@
 #include "Unicode.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
@@ -36,6 +37,15 @@ struct Batch {
   std::size_t left = 0;     // its entries not yet done
 };
 
+// A file's job beside the encoders, its start or its placing, and what it
+// came to. Until `done`, the job alone touches the conversion and this.
+struct Job {
+  enum Kind { None, Starting, Placing } kind = None;
+  std::optional<RunFailure> failure;     // a step failed
+  std::optional<std::string> unforeseen; // what no step foresaw
+  std::atomic<bool> done{false};         // the job's last act
+};
+
 // One entry of a drop, and what became of it.
 struct Item {
   std::string path;
@@ -46,6 +56,7 @@ struct Item {
   bool done = false;
   SpaceLedger::Need need; // its converted file's space, planned while `planned`
   bool planned = false;
+  Job job;
   // What undoing the conversion's leftovers did; declared before the
   // conversion, which writes to it as it is destroyed.
   std::string notes;
@@ -65,9 +76,9 @@ SpaceLedger::Need NeedOf(OneConversion &work, SpaceLedger &space) {
   return need;
 }
 
-// Closes the progress window however the run ends.
-struct ProgressCloser {
-  ~ProgressCloser() { CloseProgress(); }
+// The progress window is done with however the run ends.
+struct ProgressEnder {
+  ~ProgressEnder() { ProgressDone(); }
 };
 
 // Replies are fields, as the drop's message is: a kind, then its values.
@@ -104,6 +115,14 @@ public:
   explicit Run(bool takesOthers) : takesOthers_(takesOthers) {
     slots_ = std::max(1u, std::min(ProcessorCount(), kMostEncodersAtOnce));
     startedAt_ = MillisecondsNow();
+  }
+  Run(const Run &) = delete;
+  Run &operator=(const Run &) = delete;
+  // A file's steps beside are never cut short: its conversion is destroyed
+  // only once they are over.
+  ~Run() {
+    if (!beside_.empty())
+      WaitUntilBesideIsDone();
   }
 
   void Add(const DropPlan &plan, unsigned long sender, EncoderWindow window) {
@@ -152,17 +171,16 @@ public:
 
   // Returns whether the run was cancelled.
   bool Go() {
-    const ProgressCloser closer;
+    const ProgressEnder ender;
     bool cancelled = false;
     try {
       for (;;) {
         TakeHandOvers();
-        // Cancel may also have been pressed while the shell was copying.
         cancelled = cancelled || CancelRequested();
         if (cancelled)
           break;
         StartWhatCan();
-        if (running_.empty()) {
+        if (running_.empty() && beside_.empty()) {
           // Nothing is left to do: no later start can hand over more, and
           // one last look takes what came before that.
           if (!takesOthers_ || closed_)
@@ -175,13 +193,18 @@ public:
         for (std::size_t i : running_)
           encoders.push_back(items_[i].work->encoder());
         const WaitOutcome woke = WaitForEncoders(encoders, kProgressTickMs);
-        if (woke.kind == WaitOutcome::Ended)
+        if (woke.kind == WaitOutcome::Ended) {
           FinishOne(woke);
-        else if (woke.kind == WaitOutcome::Failed)
+        } else if (woke.kind == WaitOutcome::BesideDone) {
+          TakeWhatIsDoneBeside();
+        } else if (woke.kind == WaitOutcome::Failed) {
+          // Files still starting are waited for, and end with the rest.
+          FinishBeside();
           StopRunningWith([&](const Item &item) {
             return RunFailure("wait for the encoder", kEncoderPath, woke.failure.reason,
                               OriginalKept(item.path));
           });
+        }
         cancelled = woke.kind == WaitOutcome::Cancelled;
         UpdateProgress();
       }
@@ -189,10 +212,12 @@ public:
       // Outside any one file's steps: nothing more is started, and every
       // file still under way is ended and said.
       StopEverything(unforeseen.what());
+      ShowHowItEnded();
       return cancelled;
     }
     if (cancelled)
       StopEverything("The conversion was cancelled.");
+    ShowHowItEnded();
     return cancelled;
   }
 
@@ -226,11 +251,11 @@ private:
 
   // A failure that no step foresaw (out of memory, a fault of the program's
   // own): the conversion is undone like any other, and the box says so.
-  void FailUnforeseen(Item &item, const std::exception &unforeseen) {
+  void FailUnforeseen(Item &item, const std::string &unforeseen) {
     item.work.reset();
     const PathFacts original = LookAtPath(item.path);
     Fail(item,
-         RunFailure("convert the file", item.path, unforeseen.what(),
+         RunFailure("convert the file", item.path, unforeseen,
                     original.exists ? OriginalKept(item.path)
                                     : "Your original file is no longer at " + item.path + "."));
   }
@@ -317,18 +342,24 @@ private:
   }
 
   void StartWhatCan() {
-    for (auto next = waiting_.begin(); next != waiting_.end() && running_.size() < slots_;) {
+    for (auto next = waiting_.begin(); next != waiting_.end() && Busy() < slots_;) {
       Item &item = items_[*next];
-      const bool nameTaken = std::any_of(running_.begin(), running_.end(), [&](std::size_t i) {
+      // A file starting or being placed has its work file too.
+      const auto sameName = [&](std::size_t i) {
         return SameWorkFile(*items_[i].work, *item.work);
-      });
+      };
+      const bool nameTaken = std::any_of(running_.begin(), running_.end(), sameName) ||
+                             std::any_of(beside_.begin(), beside_.end(), sameName);
       if (nameTaken) {
         ++next;
         continue;
       }
       // Its work file and its converted file must fit beside what the
       // running ones will still write; the files after it wait their turn.
-      const SpaceLedger::Start space = space_.CanStart(item.need, RunningSpace());
+      // Their work files are looked at only where it matters.
+      SpaceLedger::Start space = space_.CanStart(item.need, RunningSpace(false));
+      if (space.verdict != SpaceLedger::Verdict::Now)
+        space = space_.CanStart(item.need, RunningSpace(true));
       if (space.verdict == SpaceLedger::Verdict::Later)
         break;
       const std::size_t index = *next;
@@ -338,49 +369,144 @@ private:
         Fail(item, RunFailure("convert the file", item.path, space.reason, kLeftAsItWas));
         continue;
       }
+      // Started beside, several at once: starting a process is slow.
       try {
-        item.work->Start();
-        running_.push_back(index);
-      } catch (const RunFailure &failure) {
-        ++finished_;
-        Fail(item, failure);
+        record_.Settle();
+        GiveJob(index, Job::Starting, [](OneConversion &work) { work.Start(); });
       } catch (const std::exception &unforeseen) {
         ++finished_;
-        FailUnforeseen(item, unforeseen);
+        FailUnforeseen(item, unforeseen.what());
       }
     }
   }
 
+  // The slots taken: files running, starting, or placed (whose encoders
+  // have ended, and whose slots are free).
+  std::size_t Busy() const {
+    return running_.size() + static_cast<std::size_t>(
+                                 std::count_if(beside_.begin(), beside_.end(), [&](std::size_t i) {
+                                   return items_[i].job.kind == Job::Starting;
+                                 }));
+  }
+
+  // Hands `step` of the file's conversion to a thread beside this one.
+  template <typename Step> void GiveJob(std::size_t index, Job::Kind kind, Step step) {
+    Item &item = items_[index];
+    Job *job = &item.job;
+    OneConversion *work = item.work.get();
+    job->kind = kind;
+    job->failure.reset();
+    job->unforeseen.reset();
+    job->done.store(false);
+    DoBeside([job, work, step] {
+      try {
+        step(*work);
+      } catch (const RunFailure &failure) {
+        job->failure = failure;
+      } catch (const std::exception &unforeseen) {
+        job->unforeseen = unforeseen.what();
+      } catch (...) {
+        job->unforeseen = "An unknown error occurred.";
+      }
+      job->done.store(true, std::memory_order_release);
+    });
+    beside_.push_back(index);
+  }
+
+  // The files whose jobs beside are done, in the order they were given.
+  void TakeWhatIsDoneBeside() {
+    for (std::size_t at = 0; at < beside_.size();) {
+      Item &item = items_[beside_[at]];
+      if (!item.job.done.load(std::memory_order_acquire)) {
+        ++at;
+        continue;
+      }
+      const std::size_t index = beside_[at];
+      beside_.erase(beside_.begin() + static_cast<std::ptrdiff_t>(at));
+      const Job::Kind kind = item.job.kind;
+      item.job.kind = Job::None;
+      if (kind == Job::Starting)
+        Started(index);
+      else
+        Placed(index);
+    }
+  }
+
+  void Started(std::size_t index) {
+    Item &item = items_[index];
+    if (item.job.failure || item.job.unforeseen) {
+      ++finished_;
+      if (item.job.failure)
+        Fail(item, *item.job.failure);
+      else
+        FailUnforeseen(item, *item.job.unforeseen);
+      return;
+    }
+    // One started while the run is being stopped is ended with the rest,
+    // once every start beside is over.
+    running_.push_back(index);
+  }
+
+  void Placed(std::size_t index) {
+    Item &item = items_[index];
+    ++finished_;
+    if (item.job.failure) {
+      Fail(item, *item.job.failure);
+    } else if (item.job.unforeseen) {
+      FailUnforeseen(item, *item.job.unforeseen);
+    } else {
+      item.converted = true;
+      item.work.reset();
+      Done(item);
+    }
+  }
+
+  // Every job beside is seen to its end.
+  void FinishBeside() {
+    while (!beside_.empty())
+      if (WaitForBeside(kProgressTickMs))
+        TakeWhatIsDoneBeside();
+  }
+
+  // An encoder has ended: its file is placed beside the encoders, and its
+  // slot is free for the next at once.
   void FinishOne(const WaitOutcome &woke) {
     const std::size_t index = running_.at(woke.index);
     running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(woke.index));
     Item &item = items_[index];
-    ++finished_;
     try {
       if (!woke.failure.ok)
         throw RunFailure("wait for the encoder", kEncoderPath, woke.failure.reason,
                          OriginalKept(item.path));
-      item.work->Finish(woke.exitCode);
-      item.converted = true;
-      item.work.reset();
-      Done(item);
+      const unsigned long exitCode = woke.exitCode;
+      GiveJob(index, Job::Placing, [exitCode](OneConversion &work) { work.Finish(exitCode); });
     } catch (const RunFailure &failure) {
+      ++finished_;
       Fail(item, failure);
     } catch (const std::exception &unforeseen) {
-      FailUnforeseen(item, unforeseen);
+      ++finished_;
+      FailUnforeseen(item, unforeseen.what());
     }
   }
 
-  std::vector<SpaceLedger::Running> RunningSpace() const {
+  // What the running files will still write: their whole forecast unless
+  // `look`, else what their work files lack now. A file starting has
+  // written nothing yet; one being placed has written its work file, and its
+  // copy is still to come.
+  std::vector<SpaceLedger::Running> RunningSpace(bool look) const {
     std::vector<SpaceLedger::Running> running;
     for (std::size_t i : running_)
-      running.push_back({items_[i].need, items_[i].work->WorkBytes()});
+      running.push_back({items_[i].need, look ? items_[i].work->WorkBytes() : 0});
+    for (std::size_t i : beside_) {
+      const bool placing = items_[i].job.kind == Job::Placing;
+      running.push_back({items_[i].need, placing ? items_[i].need.bytes : 0, placing});
+    }
     return running;
   }
 
   // Ends every running encoder, all at once rather than each in turn after
   // the last has gone, and fails their files with what `failureFor` says.
-  template <typename FailureFor> void StopRunningWith(FailureFor failureFor) {
+  template <typename FailureFor> void StopRunningWith(const FailureFor &failureFor) {
     for (std::size_t index : running_)
       items_[index].work->encoder()->Terminate();
     const std::vector<std::size_t> running = std::move(running_);
@@ -392,32 +518,63 @@ private:
   }
 
   // Cancel, or a failure outside any file: no later start can hand more
-  // over, and every file not yet done is ended and said.
+  // over, and every file not yet done is ended and said; the files being
+  // placed finish their steps first.
   void StopEverything(const std::string &reason) {
     if (takesOthers_ && !closed_) {
       StopTakingHandOvers();
       closed_ = true;
     }
-    StopRunningWith([&](const Item &item) {
+    const auto failure = [reason](const Item &item) {
       return RunFailure("convert the file", item.path, reason,
                         "Your original file was left as it was: " + item.path + ".");
-    });
+    };
+    StopRunningWith(failure);
     const std::vector<std::size_t> waiting(waiting_.begin(), waiting_.end());
     waiting_.clear();
     for (std::size_t index : waiting)
       Fail(items_[index], RunFailure("convert the file", items_[index].path, reason, kLeftAsItWas));
+    // Those that were still starting, now started, are ended together.
+    FinishBeside();
+    StopRunningWith(failure);
   }
 
-  void UpdateProgress() {
-    if (MillisecondsNow() - startedAt_ < kProgressDelayMs || total_ == 0)
+  // At most once a tick, and only for a drop that is worth it; `last`
+  // shows how the drop ended in a window that was shown.
+  void UpdateProgress(bool last = false) {
+    const unsigned long long now = MillisecondsNow();
+    if (total_ == 0 || (last && !progressShown_))
       return;
+    if (!last && lookedAt_ && now - lookedAtMs_ < kProgressTickMs)
+      return;
+    lookedAt_ = true;
+    lookedAtMs_ = now;
     double running = 0;
     std::vector<std::string> names;
     for (std::size_t index : running_) {
       running += items_[index].work->Share();
       names.push_back(FileNameOf(items_[index].path));
     }
+    for (std::size_t index : beside_) {
+      if (items_[index].job.kind != Job::Placing)
+        continue;
+      running += 1;
+      names.push_back(FileNameOf(items_[index].path));
+    }
+    if (!progressShown_ &&
+        !ProgressWorthShowing(now - startedAt_, (static_cast<double>(finished_) + running) /
+                                                    static_cast<double>(total_)))
+      return;
+    progressShown_ = true;
     ShowProgress(ProgressViewOf(finished_, total_, running, names));
+  }
+
+  // The window stays until the program ends: it shows the end, if it can.
+  void ShowHowItEnded() noexcept {
+    try {
+      UpdateProgress(true);
+    } catch (const std::exception &) {
+    }
   }
 
   bool takesOthers_;
@@ -430,9 +587,13 @@ private:
   std::deque<Item> items_;
   std::deque<std::size_t> waiting_;
   std::vector<std::size_t> running_;
+  std::vector<std::size_t> beside_; // files with a job beside, in the order given
   std::size_t total_ = 0, finished_ = 0;
   unsigned slots_ = 1;
   unsigned long long startedAt_ = 0;
+  bool progressShown_ = false;
+  bool lookedAt_ = false;             // whether the progress was looked at yet
+  unsigned long long lookedAtMs_ = 0; // and when
 };
 
 } // namespace

@@ -9,16 +9,18 @@
 
 // A run of the program: its own drop, and the drops that later starts hand
 // over while it goes, each file converted by one and the same conversion of
-// one file, as many side by side as the machine has logical processors, with
-// a progress window once it has run for about a second. A failure of one
-// file, foreseen or not, ends only that file's conversion.
+// one file, as many side by side as the machine has logical processors. A
+// file whose encoder has ended is placed (checked, copied into place, its
+// original moved to the Recycle Bin) beside the encoders, so that the next
+// encoder starts at once. A progress window shows a drop that is not over in
+// a moment. A failure of one file, foreseen or not, ends only that file's
+// conversion.
 
-// One wait takes at most 64 handles: the encoders and the message queue.
-inline constexpr unsigned kMostEncodersAtOnce = 63;
-// How often the progress window is brought up to date, and after how long it
-// is first shown.
+// One wait takes at most 64 handles: the encoders, the signal of work done
+// beside them, and the message queue.
+inline constexpr unsigned kMostEncodersAtOnce = 62;
+// How often the progress window is brought up to date.
 inline constexpr unsigned kProgressTickMs = 500;
-inline constexpr unsigned long long kProgressDelayMs = 1000;
 
 struct DropOutcome {
   // Over every drop the run took: the entries, after items that name one

@@ -55,7 +55,7 @@ bool OneConversion::InWorkFolder() const {
 }
 
 unsigned long long OneConversion::WorkBytes() const {
-  return work_.owned() ? LookAtPath(work_.path()).bytes : 0;
+  return work_.owned() ? BytesInFile(work_.path()) : 0;
 }
 
 MadeFile OneConversion::MakeStandIn() {

@@ -37,6 +37,9 @@ public:
   // The encoder has ended: checks that the result is whole, copies it into
   // place, deletes the work file and moves the original to the Recycle Bin.
   void Finish(unsigned long exitCode);
+  // (The run calls Start and Finish beside the encoders, each on a thread of
+  // its own, and looks at nothing of this conversion until they return;
+  // conversions share only the run's record.)
 
   // At most how large the converted file will be, from the original's header,
   // read before anything is done.

@@ -15,3 +15,15 @@ ProgressView ProgressViewOf(std::size_t finished, std::size_t total, double runn
     view.converting += (view.converting.empty() ? "Converting " : ", ") + name;
   return view;
 }
+
+bool ProgressWorthShowing(unsigned long long elapsedMs, double doneShare) {
+  if (elapsedMs < kProgressDelayMs)
+    return false;
+  if (elapsedMs >= kProgressWorthMs)
+    return true;
+  // Not yet measurable: the estimate waits for the work files to grow.
+  if (doneShare <= 0)
+    return false;
+  return static_cast<double>(elapsedMs) / std::min(1.0, doneShare) >=
+         static_cast<double>(kProgressWorthMs);
+}

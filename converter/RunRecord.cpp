@@ -131,7 +131,7 @@ RecordedRun ReadRecord(const std::string &text) {
 }
 
 RunRecord::~RunRecord() {
-  if (!path_.empty() && open_ == 0)
+  if (written_ && open_ == 0)
     RemoveFile(path_);
 }
 
@@ -155,18 +155,24 @@ void RunRecord::Copied(const std::string &target) {
   --open_;
 }
 
+void RunRecord::Settle() {
+  if (settled_)
+    return;
+  settled_ = true;
+  const FolderPath folder = RunRecordFolder();
+  if (!folder.result.ok) {
+    // Without a record the run goes on: only a later clean-up is lost.
+    unwritable_ = true;
+    return;
+  }
+  path_ = folder.path + RecordNameFor(ThisRun());
+}
+
 void RunRecord::Write(const std::string &line) {
+  Settle();
   if (unwritable_)
     return;
-  if (path_.empty()) {
-    const FolderPath folder = RunRecordFolder();
-    if (!folder.result.ok) {
-      // Without a record the run goes on: only a later clean-up is lost.
-      unwritable_ = true;
-      return;
-    }
-    path_ = folder.path + RecordNameFor(ThisRun());
-  }
+  written_ = true;
   if (!AppendToTextFile(path_, line + "\n").ok)
     unwritable_ = true;
 }

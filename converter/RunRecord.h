@@ -2,6 +2,7 @@
 
 #include "System.h"
 
+#include <atomic>
 #include <map>
 #include <optional>
 #include <string>
@@ -10,6 +11,9 @@
 // it is made: when the run is ended before it can remove these (from Task
 // Manager, by a crash), a later run removes them where they are provably
 // that run's. Nothing is written until something is made.
+//
+// Files are made, gone and copied on several threads at once: the record's
+// name is settled on one thread before any of them begins (Settle).
 class RunRecord {
 public:
   RunRecord() = default;
@@ -18,6 +22,8 @@ public:
   // Removes the record once everything in it has gone.
   ~RunRecord();
 
+  // Settles where the record goes, once; writing settles it too.
+  void Settle();
   // This run made the file at `path`.
   void Made(const std::string &path, const FileIdentity &identity);
   // That file is no longer this run's: removed, or kept as the user's.
@@ -30,9 +36,11 @@ public:
 private:
   void Write(const std::string &line);
 
+  bool settled_ = false;
   std::string path_;
-  bool unwritable_ = false;
-  int open_ = 0; // entries written and not yet closed
+  std::atomic<bool> unwritable_{false};
+  std::atomic<bool> written_{false};
+  std::atomic<int> open_{0}; // entries written and not yet closed
 };
 
 // Removes what runs that are no longer going left behind, where it is still

@@ -126,11 +126,14 @@ SpaceLedger::Start SpaceLedger::CanStart(const Need &need, const std::vector<Run
   const std::size_t work = WorkFileSystem();
   // What the running ones will still write, on each file system: the rest of
   // their work files, and their converted files not yet copied.
-  std::map<std::size_t, unsigned long long> coming;
+  // And what the ones being placed will give back: their work files.
+  std::map<std::size_t, unsigned long long> coming, going;
   for (const Running &other : running) {
     coming[work] += other.need.bytes > other.written ? other.need.bytes - other.written : 0;
     if (!other.need.inPlace)
       coming[other.need.target] += other.need.bytes;
+    if (other.placing && !other.need.inPlace)
+      going[work] += other.written;
   }
   std::map<std::size_t, unsigned long long> needs;
   needs[work] += need.bytes;
@@ -140,7 +143,7 @@ SpaceLedger::Start SpaceLedger::CanStart(const Need &need, const std::vector<Run
     const unsigned long long room = Room(FreeNow(system));
     if (coming[system] + bytes <= room)
       continue;
-    if (coming[system] > 0)
+    if (coming[system] > 0 || going[system] > 0)
       return {Verdict::Later, ""};
     const bool workFile = system == work && (need.inPlace || need.target != work);
     return {Verdict::Never,

@@ -38,10 +38,13 @@ public:
     std::size_t target = 0;       // the file system of its target folder
     bool inPlace = false;         // converted in the work folder: no copy
   };
-  // A file whose encoder is writing, and how much it has written.
+  // A file whose encoder is writing, and how much it has written; or, once
+  // the encoder has ended, a file being placed, whose work file goes once it
+  // has been copied.
   struct Running {
     Need need;
     unsigned long long written = 0;
+    bool placing = false;
   };
 
   // The file system that holds `folder`. File systems are told apart by their

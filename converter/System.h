@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 //   converter/windows/Files.cpp          files, names and folders
 //   converter/windows/Shell.cpp          the shell's copy and Recycle Bin
 //   converter/windows/Encoders.cpp       the encoder processes and the clock
+//   converter/windows/Beside.cpp         work done beside the encoders
 //   converter/windows/ProgressWindow.cpp the progress window
 //   converter/windows/Runs.cpp           this run and the record of runs
 //   converter/windows/Starts.cpp         later starts that hand their drops over
@@ -69,6 +71,10 @@ struct PathFacts {
   FileIdentity identity;
 };
 PathFacts LookAtPath(const std::string &path);
+// How many bytes the file at `path` holds now, or 0 where it cannot be
+// looked at: a quick look, for the progress and the space still to come,
+// never for a check.
+unsigned long long BytesInFile(const std::string &path);
 
 struct Reservation {
   SystemResult result;
@@ -134,6 +140,7 @@ struct TextFile {
 };
 TextFile ReadTextFile(const std::string &path);
 // Adds `text` at the end of the file, which is made when it is not there.
+// Each call's text lands whole at the end, even when two threads append.
 SystemResult AppendToTextFile(const std::string &path, const std::string &text);
 
 // What a folder holds, as a listing of it gives it.
@@ -209,17 +216,19 @@ EncoderStart StartEncoder(const std::string &application, const std::string &ans
 
 struct WaitOutcome {
   enum Kind {
-    Ended,     // the encoder at `index` has ended
-    TimedOut,  // none ended within the time given
-    Cancelled, // the user asked to cancel
-    Failed,    // the wait itself failed: `failure` says why
+    Ended,      // the encoder at `index` has ended
+    BesideDone, // a job beside the encoders has been done (see DoBeside)
+    TimedOut,   // none ended within the time given
+    Cancelled,  // the user asked to cancel
+    Failed,     // the wait itself failed: `failure` says why
   } kind = TimedOut;
   std::size_t index = 0;
   unsigned long exitCode = 0;
   SystemResult failure; // for Ended: whether the exit code could be learnt
 };
-// Waits, without polling, until one of `running` ends, `timeoutMs` pass or
-// the user cancels, handling the program's own messages meanwhile.
+// Waits, without polling, until one of `running` ends, a job beside them
+// has been done, `timeoutMs` pass or the user cancels, handling the
+// program's own messages meanwhile.
 WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned timeoutMs);
 
 // How many encoders may run side by side: the machine's logical processors.
@@ -227,6 +236,22 @@ unsigned ProcessorCount();
 
 // Milliseconds since some fixed moment.
 unsigned long long MillisecondsNow();
+
+// ---- Work beside the encoders (windows/Beside.cpp)
+
+// Hands `job` to a thread of the program's own, while this thread goes on
+// starting and waiting for encoders. Jobs are begun in the order given, and
+// several may be under way at once, each on its own thread, so they end in
+// any order; each thread can show what the shell's operations show. Each
+// job done wakes one wait, which says so (WaitOutcome::BesideDone). A job
+// must not throw.
+void DoBeside(std::function<void()> job);
+// Waits, handling the program's own messages meanwhile, until a job beside
+// the encoders has been done (true) or `timeoutMs` pass (false).
+bool WaitForBeside(unsigned timeoutMs);
+// Waits until every job given has been done, handling no messages: for a
+// run that cannot go on otherwise.
+void WaitUntilBesideIsDone();
 
 // ---- The progress window (windows/ProgressWindow.cpp)
 
@@ -238,8 +263,10 @@ struct ProgressView {
 };
 // Shows the progress window, or brings it up to date.
 void ShowProgress(const ProgressView &view);
-// Closes it, if it was shown.
-void CloseProgress();
+// The drop is over: the window, if it was shown, can no longer be cancelled
+// and stays as it is until the program ends, which closes it. (Hiding or
+// destroying a window can wait on the desktop; ending the program does not.)
+void ProgressDone();
 // Whether the user has asked to cancel the drop (from the progress window).
 bool CancelRequested();
 // The items of each drop of files onto the progress window since the last

@@ -16,6 +16,7 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
+using testing::StartsWith;
 
 const std::string kMp3 = testaudio::Mp3(28, 28);
 const std::string kWavOfMp3 = testaudio::Wav(1.008);
@@ -65,6 +66,16 @@ protected:
     return static_cast<std::size_t>(std::count_if(calls.begin(), calls.end(), [&](const auto &c) {
       return c.find(text) != std::string::npos;
     }));
+  }
+
+  // The calls that begin with any of `kinds`, in order.
+  static std::vector<std::string> CallsStartingWith(const std::vector<std::string> &kinds) {
+    std::vector<std::string> found;
+    for (const std::string &call : fake::Get().calls)
+      for (const std::string &kind : kinds)
+        if (call.rfind(kind, 0) == 0)
+          found.push_back(call);
+    return found;
   }
 
   static std::size_t IndexOf(const std::string &call) {
@@ -317,7 +328,10 @@ TEST_F(Drop, TheProgressWindowShowsAfterASecondAndMovesTo100OnlyAtTheEnd) {
   }
   EXPECT_THAT(views.front().counts, HasSubstr(" of 2 files done"));
   EXPECT_THAT(views.front().converting, testing::AnyOf("Converting a.wav", "Converting b.mp3"));
-  EXPECT_FALSE(fake::Get().progressOpen);
+  // The window stays until the program ends, and shows the end.
+  EXPECT_EQ(views.back().percent, 100);
+  EXPECT_EQ(views.back().counts, "2 of 2 files done");
+  EXPECT_TRUE(fake::Get().progressDone);
 }
 
 TEST_F(Drop, TheBarCountsARunningFileByItsOutputSoFar) {
@@ -350,6 +364,45 @@ TEST_F(Drop, AShortDropShowsNoProgressWindow) {
   EXPECT_THAT(fake::Get().progress, IsEmpty());
 }
 
+TEST_F(Drop, ADropThatLooksToBeOverWithinTwoAndAHalfSecondsShowsNoWindow) {
+  // Each encoder runs 0.9 s, one at a time: at 1.4 s, with a done and half
+  // of b written, the drop looks to take 1.9 s, and it takes 1.8 s.
+  fake::Get().processors = 1;
+  fake::Get().ticksPerEncoder = 1;
+  fake::Get().encoderMs = 400;
+  Put("C:\\x\\a.wav");
+  Put("C:\\x\\b.wav");
+  EXPECT_EQ(DropText("C:\\x\\a.wav C:\\x\\b.wav"), ExitConverted);
+  EXPECT_GT(fake::Get().nowMs, 1000u);
+  EXPECT_THAT(fake::Get().progress, IsEmpty());
+}
+
+// Placing a file beside the encoders.
+
+TEST_F(Drop, AFinishedFilesPlacingNeverHoldsBackTheNextEncoder) {
+  fake::Get().processors = 1;
+  // b's start, given after a's placing, may well be done first.
+  fake::Get().newestBesideFirst = true;
+  Put("C:\\x\\a.wav");
+  Put("C:\\x\\b.wav");
+  EXPECT_EQ(DropText("C:\\x\\a.wav C:\\x\\b.wav"), ExitConverted);
+  // b's encoder starts once a's has ended, before a is checked or copied.
+  const std::vector<std::string> order = CallsStartingWith({"run ", "copy ", "recycle "});
+  EXPECT_THAT(order, ElementsAre(HasSubstr("a.wav"), HasSubstr("b.wav"),
+                                 StartsWith("copy C:\\a.mp3"), "recycle C:\\x\\a.wav",
+                                 StartsWith("copy C:\\b.mp3"), "recycle C:\\x\\b.wav"));
+}
+
+TEST_F(Drop, EncodersStartSideBySide) {
+  Put("C:\\x\\a.wav");
+  Put("C:\\x\\b.wav");
+  Put("C:\\x\\c.wav");
+  EXPECT_EQ(DropText("C:\\x\\a.wav C:\\x\\b.wav C:\\x\\c.wav"), ExitConverted);
+  // Each start is slow: none waits for the one before it to be over.
+  EXPECT_EQ(fake::Get().mostBesideAtOnce, 3u);
+  EXPECT_EQ(fake::Get().mostRunningAtOnce, 3u);
+}
+
 } // namespace
 
 // Whatever way a drop ends, nothing it made outlives it.
@@ -363,12 +416,14 @@ protected:
       Put(std::string("C:\\x\\") + name + ".wav");
     return "C:\\x\\a.wav C:\\x\\b.wav C:\\x\\c.wav";
   }
-  // No encoder runs, no work file is left in C:\, and the window is closed.
+  // No encoder runs, nothing is being placed, no work file is left in C:\,
+  // and the window is done with.
   static void ExpectNothingLeft() {
     EXPECT_THAT(fake::Get().runningSources, IsEmpty());
+    EXPECT_THAT(fake::Get().beside, IsEmpty());
     for (const char *work : {"C:\\a.mp3", "C:\\b.mp3", "C:\\c.mp3"})
       EXPECT_FALSE(fake::Exists(work)) << work;
-    EXPECT_FALSE(fake::Get().progressOpen);
+    EXPECT_TRUE(fake::Get().progressDone);
     EXPECT_THAT(fake::RecordNames(), IsEmpty()) << "this run's record is left";
   }
 };
@@ -462,8 +517,9 @@ TEST_F(Drop, TheFileWhoseEncoderEndedIsTheOneFinished) {
   EXPECT_EQ(fake::Contents("C:\\x\\b.mp3"), kMp3OfWav);
 }
 
-TEST_F(Drop, NeverMoreThan63EncodersRunAtOnce) {
-  // One wait takes at most 64 handles, the message queue among them.
+TEST_F(Drop, NeverMoreThan62EncodersRunAtOnce) {
+  // One wait takes at most 64 handles: the encoders, the signal of work done
+  // beside them, and the message queue.
   fake::Get().processors = 128;
   std::string text;
   for (int i = 0; i < 70; ++i) {
@@ -471,7 +527,7 @@ TEST_F(Drop, NeverMoreThan63EncodersRunAtOnce) {
     text += " C:\\x\\" + std::to_string(i) + ".wav";
   }
   EXPECT_EQ(DropText(text), ExitConverted);
-  EXPECT_EQ(fake::Get().mostRunningAtOnce, 63u);
+  EXPECT_EQ(fake::Get().mostRunningAtOnce, 62u);
 }
 
 TEST_F(Drop, WorkFileNamesThatDifferOnlyInCaseAreOneName) {

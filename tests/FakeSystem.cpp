@@ -372,6 +372,41 @@ EncoderStart StartEncoder(const std::string &application, const std::string &com
   return started;
 }
 
+namespace {
+// Does a job beside the encoders, if there is one.
+bool DoOneBeside() {
+  auto &beside = Get().beside;
+  if (beside.empty())
+    return false;
+  const auto next = Get().newestBesideFirst ? beside.end() - 1 : beside.begin();
+  const std::function<void()> job = *next;
+  beside.erase(next);
+  job();
+  ++Get().besideDone;
+  return true;
+}
+} // namespace
+
+void DoBeside(std::function<void()> job) {
+  Get().beside.push_back(std::move(job));
+  Get().mostBesideAtOnce = std::max(Get().mostBesideAtOnce, Get().beside.size());
+}
+
+bool WaitForBeside(unsigned timeoutMs) {
+  if (++Get().waits > 100000)
+    throw std::logic_error("the run waits for work beside again and again: it never ends");
+  HandleMessages();
+  if (DoOneBeside())
+    return true;
+  Get().nowMs += timeoutMs;
+  return false;
+}
+
+void WaitUntilBesideIsDone() {
+  while (DoOneBeside()) {
+  }
+}
+
 WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned timeoutMs) {
   if (++Get().waits > 100000)
     throw std::logic_error("the run waits for its encoders again and again: it never ends");
@@ -379,8 +414,15 @@ WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned time
   WaitOutcome outcome;
   if (Get().waits == Get().cancelAtWait)
     Get().cancelPressed = true;
+  // As on Windows, Cancel is seen first.
+  if (!Get().cancelPressed && DoOneBeside()) {
+    outcome.kind = WaitOutcome::BesideDone;
+    return outcome;
+  }
   if (Get().cancelPressed || running.empty()) {
     outcome.kind = Get().cancelPressed ? WaitOutcome::Cancelled : WaitOutcome::TimedOut;
+    if (!Get().cancelPressed)
+      Get().nowMs += timeoutMs;
     return outcome;
   }
   if (Fails("wait")) {
@@ -428,6 +470,8 @@ unsigned long long MillisecondsNow() {
 }
 
 void ShowProgress(const ProgressView &view) {
+  if (Get().progressDone)
+    throw std::logic_error("the progress window was shown after the drop was over");
   if (Get().progressThrowsAfter >= 0 &&
       Get().progress.size() >= static_cast<std::size_t>(Get().progressThrowsAfter))
     throw std::runtime_error("the progress window broke");
@@ -435,8 +479,13 @@ void ShowProgress(const ProgressView &view) {
   Get().progressOpen = true;
 }
 
-void CloseProgress() {
-  Get().progressOpen = false;
+void ProgressDone() {
+  Get().progressDone = true;
+}
+
+unsigned long long BytesInFile(const std::string &path) {
+  const PathFacts facts = LookAtPath(path);
+  return facts.plainFile ? facts.bytes : 0;
 }
 
 PathFacts LookAtPath(const std::string &path) {

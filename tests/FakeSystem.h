@@ -79,6 +79,13 @@ struct State {
   // Runs while an encoder runs, and once it has ended, as another program would.
   std::function<void()> whileEncoding, whenEnded;
 
+  // Jobs beside the encoders, not yet done: each wait does the first (or,
+  // as threads beside may end theirs in any order, the newest), and returns
+  // that it did, before it looks at any encoder.
+  std::vector<std::function<void()>> beside;
+  bool newestBesideFirst = false;
+  int besideDone = 0;
+  std::size_t mostBesideAtOnce = 0; // the most jobs given and not yet done
   // The wait ends one encoder at a time, after `encoderMs` of the fake's
   // clock: the first running one that `endFirst` names (by source), else
   // the one that has run longest. It first times out `ticksPerEncoder` times,
@@ -96,9 +103,11 @@ struct State {
   int cancelAfterEnds = -1, cancelAtWait = -1;
   bool cancelPressed = false;
   int ends = 0;
-  // The progress window: each view it was given, and whether it is open.
+  // The progress window: each view it was given, whether it was shown, and
+  // whether the drop was over (after which no view may come).
   std::vector<ProgressView> progress;
   bool progressOpen = false;
+  bool progressDone = false;
   // The progress window throws once this many views have been shown.
   int progressThrowsAfter = -1;
 

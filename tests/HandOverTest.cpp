@@ -246,7 +246,8 @@ TEST_F(Runs, CancelCancelsTheDropsHandedOverToo) {
   Put("C:\\P\\b.wav");
   Put("C:\\Q\\c.wav");
   fake::Get().arriving = {{1, {77, DropOfALaterStart({"C:\\Q\\c.wav"})}}};
-  fake::Get().cancelAtWait = 2;
+  // The waits: a started; a ended; then c has come when Cancel is pressed.
+  fake::Get().cancelAtWait = 3;
 
   EXPECT_EQ(Start("C:\\P\\a.wav C:\\P\\b.wav"), ExitFailed);
 

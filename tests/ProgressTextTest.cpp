@@ -51,4 +51,35 @@ INSTANTIATE_TEST_SUITE_P(
         ViewCase{"AllInPlace", 3, 3, 0, {}, 100, "3 of 3 files done", ""}),
     [](const testing::TestParamInfo<ViewCase> &info) { return info.param.name; });
 
+struct ShowCase {
+  const char *name;
+  unsigned long long elapsedMs;
+  double doneShare;
+  bool shown;
+};
+void PrintTo(const ShowCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class ProgressWorth : public testing::TestWithParam<ShowCase> {};
+
+TEST_P(ProgressWorth, ShowsTheWindowOnlyForADropThatIsNotOverInAMoment) {
+  EXPECT_EQ(ProgressWorthShowing(GetParam().elapsedMs, GetParam().doneShare), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, ProgressWorth,
+    testing::Values(ShowCase{"NeverBeforeASecond", 999, 0.01, false},
+                    ShowCase{"ALongDropAtASecond", 1000, 0.1, true},
+                    // 1 s for 40 %: 2.5 s in all.
+                    ShowCase{"OneThatLooksToTakeTwoAndAHalfSeconds", 1000, 0.4, true},
+                    ShowCase{"OneThatLooksToTakeTwoSeconds", 1000, 0.5, false},
+                    ShowCase{"OneNearlyDone", 2000, 0.95, false},
+                    ShowCase{"NothingMeasurableYet", 2000, 0, false},
+                    // From 2.5 s on, whatever the estimate said.
+                    ShowCase{"AnEstimateThatWasWrong", 2500, 0.99, true},
+                    ShowCase{"NothingMeasurableStill", 2500, 0, true},
+                    ShowCase{"ASharePastTheEnd", 1200, 1.5, false}),
+    [](const testing::TestParamInfo<ShowCase> &info) { return info.param.name; });
+
 } // namespace

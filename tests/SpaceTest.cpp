@@ -258,6 +258,27 @@ INSTANTIATE_TEST_SUITE_P(Room, WorkFolderRoom,
                            return info.param.name;
                          });
 
+TEST_F(LittleRoom, AFileBeingPlacedHoldsBackNoStartThatFitsBesideIt) {
+  // Room on C: for three work files, two encoders: the third file starts
+  // once the first encoder has ended, while its file is still being placed.
+  fake::Get().processors = 2;
+  fake::Get().newestBesideFirst = true;
+  const std::string text = Takes("D:\\Music\\", 3);
+  fake::Get().capacity["C:"] = kReserveBytes + 3 * kForecast + 2000;
+
+  EXPECT_EQ(Drop(text), ExitConverted);
+
+  const auto &calls = fake::Get().calls;
+  const auto at = [&](const std::string &start) {
+    return std::find_if(calls.begin(), calls.end(),
+                        [&](const std::string &call) { return call.rfind(start, 0) == 0; }) -
+           calls.begin();
+  };
+  EXPECT_LT(at("run C:\\lame-3.93\\lame.exe | C:\\lame-3.93\\lame.exe -h -b 96 -S "
+               "\"D:\\Music\\take3.wav\""),
+            at("copy "));
+}
+
 TEST_F(LittleRoom, WorkFilesOnTheTargetsOwnFileSystemAreCountedThere) {
   // Converted in C:\Music: each file needs its work file and its converted
   // file on the one volume, for a while. Room for three converted files: two

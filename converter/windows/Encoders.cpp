@@ -1,5 +1,6 @@
 // The encoder processes on Windows, and the clock.
 #include "../System.h"
+#include "Beside.h"
 #include "ProgressWindow.h"
 #include "Win32Support.h"
 
@@ -35,13 +36,14 @@ HANDLE EncoderJob() {
 // once its last handle is closed, the encoder's and this program's, so it
 // outlives neither.
 UniqueHandle OutputFile() {
-  static unsigned count = 0;
+  static LONG count = 0; // encoders start on several threads at once
   wchar_t folder[MAX_PATH + 1];
   const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
   if (length == 0 || length > MAX_PATH)
     return UniqueHandle();
   wchar_t name[64];
-  std::swprintf(name, 64, L"DropConvert-%lu-%u.txt", GetCurrentProcessId(), ++count);
+  std::swprintf(name, 64, L"DropConvert-%lu-%ld.txt", GetCurrentProcessId(),
+                InterlockedIncrement(&count));
   return UniqueHandle(
       CreateFileW((std::wstring(folder) + name).c_str(), GENERIC_READ | GENERIC_WRITE,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
@@ -100,6 +102,41 @@ private:
   UniqueHandle process_, thread_, output_;
 };
 
+// The one handle a process is to inherit, whatever else is inheritable at
+// the moment it starts: encoders start on several threads at once, and each
+// must hold its own output file only.
+class InheritOnly {
+public:
+  explicit InheritOnly(HANDLE handle) : handle_(handle) {
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    storage_.resize(size);
+    const auto list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+    if (size == 0 || !InitializeProcThreadAttributeList(list, 1, 0, &size))
+      return;
+    if (!UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &handle_,
+                                   sizeof handle_, nullptr, nullptr)) {
+      DeleteProcThreadAttributeList(list);
+      return;
+    }
+    list_ = list;
+  }
+  InheritOnly(const InheritOnly &) = delete;
+  InheritOnly &operator=(const InheritOnly &) = delete;
+  ~InheritOnly() {
+    if (list_ != nullptr)
+      DeleteProcThreadAttributeList(list_);
+  }
+  // Null where the list could not be made: the process then inherits every
+  // inheritable handle, as before lists were known.
+  LPPROC_THREAD_ATTRIBUTE_LIST list() const { return list_; }
+
+private:
+  HANDLE handle_;
+  std::vector<char> storage_;
+  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+};
+
 } // namespace
 
 EncoderStart StartEncoder(const std::string &application, const std::string &ansiCommandLine,
@@ -110,22 +147,29 @@ EncoderStart StartEncoder(const std::string &application, const std::string &ans
   auto encoder = std::make_unique<WindowsEncoder>(OutputFile());
   const HANDLE output = encoder->output();
   const bool captured = output != nullptr && output != INVALID_HANDLE_VALUE;
-  STARTUPINFOA startup{};
+  STARTUPINFOEXA startupEx{};
+  STARTUPINFOA &startup = startupEx.StartupInfo;
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOWMINIMIZED;
+  const InheritOnly inherit(output);
   if (captured) {
     startup.dwFlags |= STARTF_USESTDHANDLES;
     startup.hStdOutput = startup.hStdError = output;
-    // Inheritable only while this encoder starts, so that no other encoder
-    // holds this one's output file.
+    // Inheritable only while this encoder starts, and listed as the only
+    // handle it inherits, so that no other encoder holds this one's output.
     SetHandleInformation(output, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    if (inherit.list() != nullptr) {
+      startup.cb = sizeof startupEx;
+      startupEx.lpAttributeList = inherit.list();
+    }
   }
   // The encoder takes an ANSI command line: every name on it has an exact
   // ANSI form (or is a short name that has).
   std::vector<char> mutableCommandLine(ansiCommandLine.begin(), ansiCommandLine.end());
   mutableCommandLine.push_back('\0');
-  const DWORD flags = CREATE_SUSPENDED | (window == EncoderWindow::None ? CREATE_NO_WINDOW : 0);
+  const DWORD flags = CREATE_SUSPENDED | (window == EncoderWindow::None ? CREATE_NO_WINDOW : 0) |
+                      (startupEx.lpAttributeList != nullptr ? EXTENDED_STARTUPINFO_PRESENT : 0);
   PROCESS_INFORMATION process{};
   const BOOL created =
       CreateProcessA(application.c_str(), mutableCommandLine.data(), nullptr, nullptr, captured,
@@ -152,7 +196,12 @@ EncoderStart StartEncoder(const std::string &application, const std::string &ans
 
 WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned timeoutMs) {
   WaitOutcome outcome;
+  // The signal of work done beside first, where there is one, then the
+  // encoders.
   std::vector<HANDLE> handles;
+  if (BesideDoneSignal() != nullptr)
+    handles.push_back(BesideDoneSignal());
+  const DWORD first = static_cast<DWORD>(handles.size()); // the first encoder's
   for (Encoder *encoder : running)
     handles.push_back(static_cast<WindowsEncoder *>(encoder)->process());
   const DWORD count = static_cast<DWORD>(handles.size());
@@ -169,11 +218,15 @@ WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned time
       outcome.kind = WaitOutcome::TimedOut;
       return outcome;
     }
+    if (woke < WAIT_OBJECT_0 + first) {
+      outcome.kind = WaitOutcome::BesideDone;
+      return outcome;
+    }
     if (woke < WAIT_OBJECT_0 + count) {
       outcome.kind = WaitOutcome::Ended;
-      outcome.index = woke - WAIT_OBJECT_0;
+      outcome.index = woke - WAIT_OBJECT_0 - first;
       DWORD exitCode = 0;
-      if (!GetExitCodeProcess(handles[outcome.index], &exitCode))
+      if (!GetExitCodeProcess(handles[woke - WAIT_OBJECT_0], &exitCode))
         outcome.failure = LastErrorResult();
       outcome.exitCode = exitCode;
       return outcome;

@@ -117,6 +117,15 @@ Reservation ReserveNewFile(const std::string &path) {
   return reserved;
 }
 
+unsigned long long BytesInFile(const std::string &path) {
+  // Its attributes by name, without opening it: a fraction of the cost of
+  // LookAtPath under Wine, which counts when many files run at once.
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data))
+    return 0;
+  return Combined(data.nFileSizeHigh, data.nFileSizeLow);
+}
+
 PathFacts LookAtPath(const std::string &path) {
   PathFacts facts;
   // Attributes only: this open takes no share of the file's data, so it

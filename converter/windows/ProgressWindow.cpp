@@ -1,6 +1,9 @@
 // The progress window on Windows: a bar over the whole drop, how many files
 // are done, which are being converted, and Cancel. Closing the window is
 // Cancel too; Esc and Enter press it. Files dropped onto it join the run.
+// Once the drop is over the window stays as it is, Cancel greyed, until the
+// program ends: destroying or hiding it can wait on the desktop (a desktop
+// without a window manager waits seconds), and ending the program does not.
 #include "ProgressWindow.h"
 #include "../System.h"
 #include "Win32Support.h"
@@ -23,6 +26,7 @@ struct Window {
   HWND counts = nullptr, bar = nullptr, converting = nullptr, cancel = nullptr;
   HFONT font = nullptr;
   bool cancelRequested = false;
+  bool done = false;        // the drop is over: nothing is left to cancel
   bool unavailable = false; // it could not be made: the drop goes on without it
   int percent = -1;         // as the bar shows it
 };
@@ -51,6 +55,8 @@ void TakeDrop(HDROP drop) {
 }
 
 void RequestCancel() {
+  if (window.done)
+    return;
   window.cancelRequested = true;
   if (window.cancel != nullptr) {
     SetWindowTextA(window.cancel, "Cancelling");
@@ -66,7 +72,7 @@ LRESULT CALLBACK Procedure(HWND frame, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     }
     break;
-  case WM_CLOSE: // closed is cancelled; the run closes it when it is done
+  case WM_CLOSE: // closed is cancelled; once the drop is over, it goes with the program
     RequestCancel();
     return 0;
   case WM_DROPFILES:
@@ -187,14 +193,13 @@ void ShowProgress(const ProgressView &view) {
   }
 }
 
-void CloseProgress() {
+void ProgressDone() {
+  window.done = true;
+  if (window.cancel != nullptr)
+    EnableWindow(window.cancel, FALSE);
+  // No run is left to take them: files dragged over it now are refused.
   if (window.frame != nullptr)
-    DestroyWindow(window.frame);
-  if (window.font != nullptr)
-    DeleteObject(window.font);
-  window.frame = window.counts = window.bar = window.converting = window.cancel = nullptr;
-  window.font = nullptr;
-  window.percent = -1;
+    DragAcceptFiles(window.frame, FALSE);
 }
 
 std::vector<std::vector<std::string>> TakeDroppedOnProgress() {

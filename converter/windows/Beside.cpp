@@ -1,0 +1,148 @@
+// Work beside the encoders on Windows: a few threads of the program's own
+// take the jobs in the order they were given, as many at once as there are
+// jobs, up to a limit. Each is a thread that can show the shell's displays
+// (an apartment of its own, whose modal loops handle its windows' messages),
+// so that what the shell's copy asks stays askable while the run's own
+// thread goes on starting encoders and drawing the progress window.
+#include "Beside.h"
+#include "ProgressWindow.h"
+#include "Win32Support.h"
+
+#include <objbase.h>
+
+#include <deque>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// Starting processes side by side pays off under Wine up to about eight at
+// once (48 starts: 2.4 s on one thread, 0.56 s on eight); more only contend.
+constexpr std::size_t kMostThreads = 8;
+
+struct Beside {
+  CRITICAL_SECTION lock;
+  std::deque<std::function<void()>> jobs; // given and not yet begun
+  std::size_t unfinished = 0;             // given and not yet done
+  std::size_t threads = 0;                // started
+  std::size_t idleThreads = 0;            // waiting for a job
+  HANDLE given = nullptr;                 // counts the jobs given
+  HANDLE done = nullptr;                  // counts the jobs done
+  HANDLE idle = nullptr;                  // set while none is unfinished
+  std::string unusable;                   // why there can be no jobs at all, if there cannot
+
+  Beside() {
+    InitializeCriticalSection(&lock);
+    given = CreateSemaphoreW(nullptr, 0, MAXLONG, nullptr);
+    done = CreateSemaphoreW(nullptr, 0, MAXLONG, nullptr);
+    idle = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    if (given == nullptr || done == nullptr || idle == nullptr)
+      unusable = LastErrorResult().reason;
+  }
+};
+
+// Made on first use and never destroyed: the threads may still be waiting
+// for work as the program ends, which ends them.
+Beside &State() {
+  static Beside *const state = new Beside;
+  return *state;
+}
+
+// Does the first job given, and counts it done.
+void DoFirstJob(Beside &state) {
+  EnterCriticalSection(&state.lock);
+  std::function<void()> job = std::move(state.jobs.front());
+  state.jobs.pop_front();
+  LeaveCriticalSection(&state.lock);
+  try {
+    job();
+  } catch (...) {
+    // A job says its own failures; nothing may end this thread.
+  }
+  EnterCriticalSection(&state.lock);
+  if (--state.unfinished == 0)
+    SetEvent(state.idle);
+  LeaveCriticalSection(&state.lock);
+  ReleaseSemaphore(state.done, 1, nullptr);
+}
+
+DWORD WINAPI DoJobs(void *) {
+  const HRESULT apartment =
+      CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  Beside &state = State();
+  for (;;) {
+    EnterCriticalSection(&state.lock);
+    ++state.idleThreads;
+    LeaveCriticalSection(&state.lock);
+    const DWORD woke = WaitForSingleObject(state.given, INFINITE);
+    EnterCriticalSection(&state.lock);
+    --state.idleThreads;
+    LeaveCriticalSection(&state.lock);
+    if (woke != WAIT_OBJECT_0)
+      break;
+    DoFirstJob(state);
+  }
+  if (SUCCEEDED(apartment))
+    CoUninitialize();
+  return 0;
+}
+
+} // namespace
+
+HANDLE BesideDoneSignal() {
+  return State().done;
+}
+
+void DoBeside(std::function<void()> job) {
+  Beside &state = State();
+  if (!state.unusable.empty())
+    throw std::runtime_error("The program could not hand work to a thread of its own: " +
+                             state.unusable);
+  EnterCriticalSection(&state.lock);
+  state.jobs.push_back(std::move(job));
+  ++state.unfinished;
+  ResetEvent(state.idle);
+  // Another thread where every one is busy with a job or about to take one.
+  const bool another = state.jobs.size() > state.idleThreads && state.threads < kMostThreads;
+  LeaveCriticalSection(&state.lock);
+  if (another) {
+    const HANDLE thread = CreateThread(nullptr, 0, DoJobs, nullptr, 0, nullptr);
+    if (thread != nullptr) {
+      CloseHandle(thread); // it ends with the program
+      EnterCriticalSection(&state.lock);
+      ++state.threads;
+      LeaveCriticalSection(&state.lock);
+    }
+  }
+  // Without a thread of its own the job is still done, only not beside.
+  if (state.threads == 0)
+    DoFirstJob(state);
+  else
+    ReleaseSemaphore(state.given, 1, nullptr);
+}
+
+bool WaitForBeside(unsigned timeoutMs) {
+  const HANDLE done = BesideDoneSignal();
+  if (done == nullptr) { // no job can have been given
+    Sleep(timeoutMs);
+    return false;
+  }
+  const DWORD until = GetTickCount() + timeoutMs;
+  for (;;) {
+    const DWORD now = GetTickCount();
+    const DWORD left = static_cast<LONG>(until - now) > 0 ? until - now : 0;
+    const DWORD woke = MsgWaitForMultipleObjects(1, &done, FALSE, left, QS_ALLINPUT);
+    if (woke == WAIT_OBJECT_0)
+      return true;
+    if (woke == WAIT_TIMEOUT)
+      return false;
+    if (woke != WAIT_OBJECT_0 + 1) // the wait failed: wait without the messages
+      return WaitForSingleObject(done, left) == WAIT_OBJECT_0;
+    HandleProgramMessages();
+  }
+}
+
+void WaitUntilBesideIsDone() {
+  if (State().idle != nullptr)
+    WaitForSingleObject(State().idle, INFINITE);
+}

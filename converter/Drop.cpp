@@ -549,18 +549,21 @@ private:
       return;
     lookedAt_ = true;
     lookedAtMs_ = now;
+    // Named in the drop's order, whichever started or ended first.
     double running = 0;
-    std::vector<std::string> names;
-    for (std::size_t index : running_) {
+    std::vector<std::size_t> under(running_.begin(), running_.end());
+    for (std::size_t index : running_)
       running += items_[index].work->Share();
-      names.push_back(FileNameOf(items_[index].path));
-    }
     for (std::size_t index : beside_) {
       if (items_[index].job.kind != Job::Placing)
         continue;
       running += 1;
-      names.push_back(FileNameOf(items_[index].path));
+      under.push_back(index);
     }
+    std::sort(under.begin(), under.end());
+    std::vector<std::string> names;
+    for (std::size_t index : under)
+      names.push_back(FileNameOf(items_[index].path));
     if (!progressShown_ &&
         !ProgressWorthShowing(now - startedAt_, (static_cast<double>(finished_) + running) /
                                                     static_cast<double>(total_)))

@@ -357,6 +357,21 @@ TEST_F(Drop, TheBarCountsARunningFileByItsOutputSoFar) {
   EXPECT_EQ(running->converting, "Converting b.wav");
 }
 
+TEST_F(Drop, TheWindowNamesTheFilesUnderWayInTheDropsOrder) {
+  // The starts beside are done newest first: c runs first, then b, then a.
+  fake::Get().newestBesideFirst = true;
+  fake::Get().ticksPerEncoder = 6;
+  Put("C:\\x\\a.wav");
+  Put("C:\\x\\b.wav");
+  Put("C:\\x\\c.wav");
+
+  EXPECT_EQ(DropText("C:\\x\\a.wav C:\\x\\b.wav C:\\x\\c.wav"), ExitConverted);
+
+  const auto &views = fake::Get().progress;
+  ASSERT_FALSE(views.empty());
+  EXPECT_EQ(views.front().converting, "Converting a.wav, b.wav, c.wav");
+}
+
 TEST_F(Drop, AShortDropShowsNoProgressWindow) {
   Put("C:\\x\\a.wav");
   fake::Get().encoderMs = 300;

@@ -21,24 +21,14 @@ fs::path Trash() {
   return fs::path(Required("XDG_DATA_HOME")) / "Trash";
 }
 
-// A file of /proc, or "" where its process ended meanwhile (reading it
-// then fails).
-std::string ProcFile(const fs::path &path) {
-  try {
-    return Bytes(path);
-  } catch (const std::exception &) {
-    return "";
-  }
-}
-
 // The Xvfb that the process `parent` started.
 int DisplayStartedBy(int parent) {
   for (const fs::directory_entry &entry : fs::directory_iterator("/proc")) {
     const std::string pid = entry.path().filename().string();
     if (pid.find_first_not_of("0123456789") != std::string::npos ||
-        ProcFile(entry.path() / "comm") != "Xvfb\n")
+        ProcText(entry.path() / "comm") != "Xvfb\n")
       continue;
-    std::istringstream status(ProcFile(entry.path() / "status"));
+    std::istringstream status(ProcText(entry.path() / "status"));
     for (std::string line; std::getline(status, line);)
       if (line.rfind("PPid:", 0) == 0 && std::stoi(line.substr(5)) == parent)
         return std::stoi(pid);

@@ -82,15 +82,15 @@ int DisplayOf(const std::string &marker) {
     const std::string pid = entry.path().filename().string();
     if (pid.find_first_not_of("0123456789") != std::string::npos)
       continue;
-    std::string comm = Text(entry.path() / "comm");
+    std::string comm = ProcText(entry.path() / "comm");
     if (comm != "Xvfb\n")
       continue;
-    std::istringstream status(Text(entry.path() / "status"));
+    std::istringstream status(ProcText(entry.path() / "status"));
     std::string parent;
     for (std::string line; std::getline(status, line);)
       if (line.rfind("PPid:", 0) == 0)
         parent = line.substr(line.find_first_of("0123456789"));
-    std::string parentLine = Text(fs::path("/proc") / parent / "cmdline");
+    std::string parentLine = ProcText(fs::path("/proc") / parent / "cmdline");
     if (parentLine.find("scripts/convert") != std::string::npos &&
         parentLine.find(marker) != std::string::npos)
       return std::stoi(pid);

@@ -29,16 +29,19 @@ std::string WindowsPath(const std::string &linuxPath) {
   return path;
 }
 
-namespace {
 std::string ProcText(const std::filesystem::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text(std::istreambuf_iterator<char>(in), {});
+  std::string text;
+  try {
+    std::ifstream in(path, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  } catch (const std::exception &) {
+    return ""; // its process ended while it was read
+  }
   for (char &c : text)
     if (c == '\0')
       c = ' ';
   return text;
 }
-} // namespace
 
 namespace {
 // The Linux process ids under this test's Wine prefix whose command lines

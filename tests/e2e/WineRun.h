@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,3 +55,7 @@ std::string Required(const char *name);
 
 // Wine's path for a Linux path: Z: is the Linux root.
 std::string WindowsPath(const std::string &linuxPath);
+
+// A file of /proc, its NULs as blanks; "" where its process has ended, even
+// while it was being read.
+std::string ProcText(const std::filesystem::path &path);

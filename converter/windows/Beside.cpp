@@ -16,9 +16,11 @@
 
 namespace {
 
-// Starting processes side by side pays off under Wine up to about eight at
-// once (48 starts: 2.4 s on one thread, 0.56 s on eight); more only contend.
-constexpr std::size_t kMostThreads = 8;
+// Starting processes side by side pays off under Wine (48 starts: 2.4 s on
+// one thread, 1.1 s on two, 0.66 s on four, 0.56 s on eight), but each
+// thread adds about 1 MiB to the program's peak memory there: four take
+// most of the gain.
+constexpr std::size_t kMostThreads = 4;
 
 struct Beside {
   CRITICAL_SECTION lock;

@@ -1,8 +1,8 @@
 #include "Drop.h"
+#include "DropOriginals.h"
 #include "FakeSystem.h"
 #include "Program.h"
 #include "RunPlan.h"
-#include "TestAudio.h"
 #include "Unicode.h"
 
 #include <gmock/gmock.h>
@@ -18,26 +18,12 @@ using testing::IsEmpty;
 using testing::Not;
 using testing::StartsWith;
 
-const std::string kMp3 = testaudio::Mp3(28, 28);
-const std::string kWavOfMp3 = testaudio::Wav(1.008);
-const std::string kWav = testaudio::Wav(1.0);
-const std::string kMp3OfWav = testaudio::Mp3(30, 30);
+using namespace originals; // kWav, Put, Converted, ...
 
 // Drops of several files onto the program, with the fake disk.
 class Drop : public testing::Test {
 protected:
   void SetUp() override { fake::Reset(); }
-
-  // An original on the fake disk, and what the encoder makes of it.
-  static void Put(const std::string &path) {
-    const bool mp3 = SourceKindOf(path) == "mp3";
-    fake::PutFile(path, mp3 ? kMp3 : kWav);
-    fake::Get().outputFor[path] = mp3 ? kWavOfMp3 : kMp3OfWav;
-  }
-  static bool Untouched(const std::string &path) {
-    return fake::Exists(path) &&
-           fake::Contents(path) == (SourceKindOf(path) == "mp3" ? kMp3 : kWav);
-  }
 
   // Runs the program with `text` after its name, on a command line of
   // `commandLineLength` characters when that is given: a long name of the

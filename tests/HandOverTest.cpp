@@ -1,11 +1,11 @@
 // Whole runs with folders dropped, and with later starts handing their drops
 // to the run that is going.
 #include "Drop.h"
+#include "DropOriginals.h"
 #include "DropPlan.h"
 #include "FakeSystem.h"
 #include "Program.h"
 #include "RunPlan.h"
-#include "TestAudio.h"
 #include "Unicode.h"
 
 #include <gmock/gmock.h>
@@ -20,30 +20,12 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
 
-const std::string kWav = testaudio::Wav(1.0);
-const std::string kMp3OfWav = testaudio::Mp3(30, 30);
-const std::string kMp3 = testaudio::Mp3(28, 28);
-const std::string kWavOfMp3 = testaudio::Wav(1.008);
+using namespace originals; // kWav, Put, Converted, ...
 
 class Runs : public testing::Test {
 protected:
   void SetUp() override { fake::Reset(); }
 
-  static void Put(const std::string &path) {
-    const bool mp3 = SourceKindOf(path) == "mp3";
-    fake::PutFile(path, mp3 ? kMp3 : kWav);
-    fake::Get().outputFor[path] = mp3 ? kWavOfMp3 : kMp3OfWav;
-  }
-  static bool Converted(const std::string &path) {
-    const bool mp3 = SourceKindOf(path) == "mp3";
-    const std::string result = path.substr(0, path.size() - 4) + (mp3 ? ".wav" : ".mp3");
-    return !fake::Exists(path) && fake::Exists(result) &&
-           fake::Contents(result) == (mp3 ? kWavOfMp3 : kMp3OfWav);
-  }
-  static bool Untouched(const std::string &path) {
-    return fake::Exists(path) &&
-           fake::Contents(path) == (SourceKindOf(path) == "mp3" ? kMp3 : kWav);
-  }
   static int Start(const std::string &text) {
     fake::Get().commandLine = u"DropConvert.exe " + *Utf16FromUtf8(text);
     return RunProgram();

@@ -434,12 +434,9 @@ private:
 
   void Started(std::size_t index) {
     Item &item = items_[index];
-    if (item.job.failure || item.job.unforeseen) {
+    if (JobFailed(item)) {
       ++finished_;
-      if (item.job.failure)
-        Fail(item, *item.job.failure);
-      else
-        FailUnforeseen(item, *item.job.unforeseen);
+      FailAsTheJobSays(item);
       return;
     }
     // One started while the run is being stopped is ended with the rest,
@@ -450,15 +447,21 @@ private:
   void Placed(std::size_t index) {
     Item &item = items_[index];
     ++finished_;
-    if (item.job.failure) {
-      Fail(item, *item.job.failure);
-    } else if (item.job.unforeseen) {
-      FailUnforeseen(item, *item.job.unforeseen);
-    } else {
-      item.converted = true;
-      item.work.reset();
-      Done(item);
+    if (JobFailed(item)) {
+      FailAsTheJobSays(item);
+      return;
     }
+    item.converted = true;
+    item.work.reset();
+    Done(item);
+  }
+
+  static bool JobFailed(const Item &item) { return item.job.failure || item.job.unforeseen; }
+  void FailAsTheJobSays(Item &item) {
+    if (item.job.failure)
+      Fail(item, *item.job.failure);
+    else
+      FailUnforeseen(item, *item.job.unforeseen);
   }
 
   // Every job beside is seen to its end.
@@ -545,9 +548,8 @@ private:
     const unsigned long long now = MillisecondsNow();
     if (total_ == 0 || (last && !progressShown_))
       return;
-    if (!last && lookedAt_ && now - lookedAtMs_ < kProgressTickMs)
+    if (!last && lookedAtMs_ && now - *lookedAtMs_ < kProgressTickMs)
       return;
-    lookedAt_ = true;
     lookedAtMs_ = now;
     // Named in the drop's order, whichever started or ended first.
     double running = 0;
@@ -595,8 +597,7 @@ private:
   unsigned slots_ = 1;
   unsigned long long startedAt_ = 0;
   bool progressShown_ = false;
-  bool lookedAt_ = false;             // whether the progress was looked at yet
-  unsigned long long lookedAtMs_ = 0; // and when
+  std::optional<unsigned long long> lookedAtMs_; // when the progress was last looked at
 };
 
 } // namespace

@@ -47,8 +47,9 @@ dc_need_cross_tools() {
 dc_need_wine_tools() {
   # wine32, for the 32-bit programs, comes from the i386 architecture.
   dpkg --print-foreign-architectures | grep -qx i386 || { dpkg --add-architecture i386; apt-get update -qq; }
-  # evilwm and xprop: the window manager of our own headless display.
-  dc_apt_install wine wine32 wine64 xvfb evilwm x11-utils sox mpg123
+  # evilwm and xprop: the window manager of our own headless display;
+  # xfonts-base: the font `fixed` that it is told to use.
+  dc_apt_install wine wine32 wine64 xvfb evilwm xfonts-base x11-utils sox mpg123
 }
 
 dc_build_names() {
@@ -184,7 +185,7 @@ dc_need_display() {
     done
     if [ -e "/tmp/.X11-unix/X$n" ]; then
       export DISPLAY=":$n"
-      dc_start_window_manager
+      dc_start_window_manager || return 1
       return 0
     fi
     kill "$DC_XVFB_PID" 2>/dev/null || true
@@ -201,8 +202,12 @@ dc_start_window_manager() {
   # comes; a small one on our own display answers as a desktop does. It
   # draws no border, so that every window's pixels are where Wine puts them
   # (the tests read the boxes' icons off the screen). It runs in the
-  # display's session, and it is up once it has marked the screen.
-  setsid evilwm --bw 0 >/dev/null 2>&1 &
+  # display's session, and it is up once it has marked the screen. Its own
+  # default font, `variable`, comes only with xfonts-75dpi; without a font it
+  # does not start at all.
+  local log="$DC_BUILD/evilwm.log"
+  mkdir -p "$DC_BUILD"
+  setsid evilwm --bw 0 --fn fixed >"$log" 2>&1 &
   DC_WM_PID=$!
   local i
   for i in $(seq 50); do
@@ -210,7 +215,11 @@ dc_start_window_manager() {
     kill -0 "$DC_WM_PID" 2>/dev/null || break
     sleep 0.05
   done
-  dc_log "the window manager evilwm did not start; windows will close slowly"
+  # Without it every window closes two seconds late, and the tests that
+  # read the screen read it wrong: better to stop here and say why.
+  echo "the window manager evilwm did not start on $DISPLAY (every window would close 2 s late):" >&2
+  cat "$log" >&2
+  return 1
 }
 
 DC_WINESERVER_STARTED=

@@ -23,15 +23,75 @@ bool IsFollowUp(const std::string &line) {
   return StartsWith(line, "Can't init infile") || StartsWith(line, "Can't init outfile");
 }
 
+// The longest reason said, in characters: a whole Windows path and the
+// words around it.
+constexpr std::size_t kMostCharacters = 300;
+
+// The next character of UTF-8 text at `at`, and how many bytes it takes; a
+// byte that starts no valid character is one of its own, U+FFFD.
+char32_t NextCharacter(const std::string &text, std::size_t at, std::size_t &length) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char first = byte(at);
+  length = 1;
+  if (first < 0x80)
+    return first;
+  const std::size_t needs = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
+  if (needs == 0 || first > 0xF4 || text.size() - at <= needs)
+    return 0xFFFD;
+  char32_t c = first & (0x3F >> needs);
+  for (std::size_t i = 1; i <= needs; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80)
+      return 0xFFFD;
+    c = (c << 6) | (byte(at + i) & 0x3F);
+  }
+  static const char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  if (c < kLeast[needs] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+    return 0xFFFD;
+  length = needs + 1;
+  return c;
+}
+
+bool Printable(char32_t c) {
+  return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c <= 0x9F) && c != 0xFFFD &&
+         !(c >= 0xFDD0 && c <= 0xFDEF) && (c & 0xFFFE) != 0xFFFE;
+}
+
+// The line's printable characters, a tab as a blank: what the encoder's
+// buffers held past a name's end is not text, and never reaches a box.
+std::string PrintableOnly(const std::string &line) {
+  std::string kept;
+  for (std::size_t at = 0, length = 0; at < line.size(); at += length) {
+    const char32_t c = NextCharacter(line, at, length);
+    if (c == '\t')
+      kept += ' ';
+    else if (Printable(c))
+      kept.append(line, at, length);
+  }
+  return kept;
+}
+
+// At most kMostCharacters of the line, cut after its last whole word.
+std::string AtMostASentence(const std::string &line) {
+  std::size_t characters = 0, at = 0, length = 0;
+  for (; at < line.size() && characters < kMostCharacters; at += length, ++characters)
+    NextCharacter(line, at, length);
+  if (at == line.size())
+    return line;
+  const std::size_t blank = line.rfind(' ', at);
+  const std::size_t cut = blank != std::string::npos && blank > at / 2 ? blank : at;
+  return line.substr(0, cut) + "\xe2\x80\xa6"; // …
+}
+
 std::vector<std::string> Lines(const std::string &words) {
   std::vector<std::string> lines;
   std::string line;
   for (char c : words + '\n') {
     if (c == '\n' || c == '\r') {
-      const std::size_t first = line.find_first_not_of(" \t");
-      const std::size_t last = line.find_last_not_of(" \t");
+      line = PrintableOnly(line);
+      const std::size_t first = line.find_first_not_of(' ');
+      const std::size_t last = line.find_last_not_of(' ');
       if (first != std::string::npos)
-        lines.push_back(line.substr(first, last - first + 1));
+        lines.push_back(AtMostASentence(line.substr(first, last - first + 1)));
       line.clear();
     } else {
       line += c;

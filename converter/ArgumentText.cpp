@@ -4,7 +4,7 @@
 #include "Unicode.h"
 
 namespace {
-bool IsBlank(char16_t c) {
+bool IsBlank(char32_t c) {
   return c == u' ' || c == u'\t';
 }
 } // namespace
@@ -36,4 +36,37 @@ ArgumentText ReadArgumentText() {
     for (char16_t c : arguments)
       argument.text += c < 0x80 ? static_cast<char>(c) : '?';
   return argument;
+}
+
+std::vector<std::string> SplitArguments(const std::string &text) {
+  std::vector<std::string> items;
+  std::size_t i = 0;
+  while (true) {
+    while (i < text.size() && IsBlank(text[i]))
+      ++i;
+    if (i == text.size())
+      return items;
+    std::string item;
+    bool quoted = false;
+    while (i < text.size() && (quoted || !IsBlank(text[i]))) {
+      std::size_t backslashes = 0;
+      while (i < text.size() && text[i] == '\\') {
+        ++backslashes;
+        ++i;
+      }
+      if (i < text.size() && text[i] == '"') {
+        item.append(backslashes / 2, '\\');
+        if (backslashes % 2 == 1)
+          item += '"';
+        else
+          quoted = !quoted;
+        ++i;
+      } else {
+        item.append(backslashes, '\\');
+        if (i < text.size() && (quoted || !IsBlank(text[i])))
+          item += text[i++];
+      }
+    }
+    items.push_back(item);
+  }
 }

@@ -1,5 +1,6 @@
-#include "RunPlan.h"
+#include "Conversions.h"
 
+#include "AsciiCase.h"
 #include "FileOperations.h"
 
 namespace {
@@ -12,11 +13,7 @@ std::string Quoted(const std::string &text) {
 } // namespace
 
 std::string SourceKindOf(const std::string &sourcePath) {
-  std::string kind = sourcePath.size() > 3 ? sourcePath.substr(sourcePath.size() - 3) : sourcePath;
-  for (char &c : kind)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return kind;
+  return AsciiLower(sourcePath.size() > 3 ? sourcePath.substr(sourcePath.size() - 3) : sourcePath);
 }
 
 std::optional<Conversion> ConversionFor(const std::string &sourceKind) {
@@ -47,8 +44,4 @@ std::string NumberedName(const std::string &path, int n) {
   const std::size_t at =
       dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path.size() : dot;
   return path.substr(0, at) + " (" + std::to_string(n) + ")" + path.substr(at);
-}
-
-std::string OriginalKept(const std::string &sourcePath) {
-  return "Your original file was kept: " + sourcePath + ".";
 }

@@ -3,21 +3,11 @@
 #include <optional>
 #include <string>
 
-// The run's fixed values and the decisions that need no system call.
+// How each kind of file is converted: the encoder, its command lines, and the
+// names of the files it makes.
 
 inline constexpr char kEncoderPath[] = "C:\\lame-3.93\\lame.exe";
 inline constexpr char kWorkFolder[] = "C:\\";
-
-inline constexpr char kBeginText[] = "Drag Mp3 or Wav Onto Me";
-inline constexpr char kBeginTitle[] = "To Begin";
-inline constexpr char kSorryText[] = "Non Supported FileType\r\nCheck ReadMe For Supported Files";
-inline constexpr char kSorryTitle[] = "Sorry,";
-inline constexpr char kErrorTitle[] = "DropConvert";
-
-// The process's exit codes.
-inline constexpr int ExitConverted = 0;
-inline constexpr int ExitFailed = 1;
-inline constexpr int ExitNotStarted = 2; // after the "To Begin" or "Sorry," box
 
 // The last three characters of the path (all of it when shorter), lower-cased.
 std::string SourceKindOf(const std::string &sourcePath);
@@ -44,6 +34,3 @@ std::string TargetFileFor(const Conversion &conversion, const std::string &sourc
 std::string NumberedName(const std::string &path, int n);
 // How many numbered names are tried after the name itself.
 inline constexpr int kMostNumberedNames = 99;
-
-// What the box says of an original that is still where it was.
-std::string OriginalKept(const std::string &sourcePath);

@@ -9,22 +9,16 @@
 
 // A run of the program: its own drop, and the drops that later starts hand
 // over while it goes, each file converted by one and the same conversion of
-// one file, as many side by side as the machine has logical processors. A
-// file whose encoder has ended is placed (checked, copied into place, its
+// one file, as many side by side as the system lets encoders run. A file
+// whose encoder has ended is placed (checked, copied into place, its
 // original moved to the Recycle Bin) beside the encoders, so that the next
 // encoder starts at once. A progress window shows a drop that is not over in
 // a moment. A failure of one file, foreseen or not, ends only that file's
 // conversion.
 
-// One wait takes at most 64 handles: the encoders, the signal of work done
-// beside them, and the message queue.
-inline constexpr unsigned kMostEncodersAtOnce = 62;
-// How often the progress window is brought up to date.
-inline constexpr unsigned kProgressTickMs = 500;
-
 struct DropOutcome {
-  // Over every drop the run took: the entries, after items that name one
-  // file were taken as one, and those converted.
+  // Over every drop the run took: its files, each once however many drops
+  // held it, and those converted.
   std::size_t items = 0;
   std::size_t converted = 0;
   bool cancelled = false;
@@ -46,19 +40,3 @@ bool UserAgreesTo(const DropPlan &plan);
 // Converts this start's drop, taking the drops of later starts as well when
 // `takesOthers`, until every one has been seen to.
 DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers);
-
-// What a run tells the start that handed a drop over, and what that start
-// makes of it: each entry of its drop that is done, converted or not, and
-// that the user declined to convert the drop at all.
-std::u16string EntryDoneMessage(std::size_t entry, bool converted);
-std::u16string DeclinedMessage();
-struct HandedDrop {
-  bool taken = false;                // the running one took the drop
-  bool finished = false;             // and said what became of every entry
-  bool declined = false;             // the user said No to converting it
-  std::vector<bool> done, converted; // for each entry
-};
-HandedDrop HandOver(const DropPlan &plan);
-// What is left of the plan when the running one ended before it had seen to
-// every entry: the files it did not say were done.
-DropPlan Unfinished(const DropPlan &plan, const HandedDrop &handed);

@@ -1,10 +1,10 @@
 #include "DropPlan.h"
 
-#include "DropText.h"
+#include "ArgumentText.h"
+#include "Conversions.h"
 #include "FolderWalk.h"
-#include "RunPlan.h"
+#include "Messages.h"
 #include "System.h"
-#include "Unicode.h"
 
 #include <algorithm>
 
@@ -57,52 +57,6 @@ void PlanFolder(const std::string &folder, DropPlan &plan, Seen &seen) {
         Note(folder, RunFailure("find files to convert in this folder", folder,
                                 "It holds no .mp3 or .wav files.", kLeftAsItWas)));
 }
-
-// A field of a message: its length in UTF-16 units, a colon, and the text.
-void Put(std::u16string &out, const std::string &text) {
-  const std::u16string wide = Utf16FromUtf8(text).value_or(u"");
-  const std::string length = std::to_string(wide.size());
-  out.append(length.begin(), length.end());
-  out += u':';
-  out += wide;
-}
-
-class Fields {
-public:
-  explicit Fields(const std::u16string &message) : message_(message) {}
-  bool Next(std::string &text) {
-    std::size_t length = 0;
-    bool digits = false;
-    for (; at_ < message_.size() && message_[at_] >= u'0' && message_[at_] <= u'9'; ++at_) {
-      length = length * 10 + static_cast<std::size_t>(message_[at_] - u'0');
-      digits = true;
-      if (length > message_.size())
-        return false;
-    }
-    if (!digits || at_ >= message_.size() || message_[at_] != u':' ||
-        message_.size() - at_ - 1 < length)
-      return false;
-    const std::optional<std::string> utf8 = Utf8FromUtf16(message_.substr(at_ + 1, length));
-    if (!utf8)
-      return false;
-    text = *utf8;
-    at_ += 1 + length;
-    return true;
-  }
-  bool Number(std::size_t &number) {
-    std::string text;
-    if (!Next(text) || text.empty() || text.size() > 9 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-      return false;
-    number = std::stoul(text);
-    return true;
-  }
-  bool AtEnd() const { return at_ == message_.size(); }
-
-private:
-  const std::u16string &message_;
-  std::size_t at_ = 0;
-};
 
 const char kPlanTag[] = "DropConvert drop 1";
 } // namespace
@@ -175,29 +129,29 @@ std::string QuestionText(const DropPlan &plan, const std::string &spaceNeeded) {
 }
 
 std::u16string EncodePlan(const DropPlan &plan) {
-  std::u16string out;
-  Put(out, kPlanTag);
-  Put(out, std::to_string(plan.folders.size()));
+  MessageWriter out;
+  out.Put(kPlanTag);
+  out.Put(plan.folders.size());
   for (const std::string &folder : plan.folders)
-    Put(out, folder);
-  Put(out, std::to_string(plan.foundInFolders));
-  Put(out, std::to_string(plan.entries.size()));
+    out.Put(folder);
+  out.Put(plan.foundInFolders);
+  out.Put(plan.entries.size());
   for (const PlannedEntry &entry : plan.entries) {
-    Put(out, entry.path);
-    Put(out, entry.inFolder ? "1" : "0");
-    Put(out, entry.note ? "1" : "0");
+    out.Put(entry.path);
+    out.Put(entry.inFolder ? "1" : "0");
+    out.Put(entry.note ? "1" : "0");
     if (entry.note) {
-      Put(out, entry.note->step);
-      Put(out, entry.note->file);
-      Put(out, entry.note->reason);
-      Put(out, entry.note->kept);
+      out.Put(entry.note->step);
+      out.Put(entry.note->file);
+      out.Put(entry.note->reason);
+      out.Put(entry.note->kept);
     }
   }
-  return out;
+  return out.message();
 }
 
 std::optional<DropPlan> DecodePlan(const std::u16string &message) {
-  Fields fields(message);
+  MessageReader fields(message);
   DropPlan plan;
   std::string tag;
   std::size_t folders = 0, entries = 0;

@@ -1,6 +1,6 @@
 #include "EncoderNames.h"
 
-#include "RunPlan.h"
+#include "Conversions.h"
 #include "System.h"
 
 #include <cstdio>

@@ -1,6 +1,7 @@
 #include "FolderWalk.h"
 
-#include "RunPlan.h"
+#include "AsciiCase.h"
+#include "Conversions.h"
 #include "System.h"
 
 #include <algorithm>
@@ -9,10 +10,6 @@
 namespace {
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // -1, 0 or 1 as `a` comes before, with or after `b`, in Explorer's order.
@@ -40,8 +37,8 @@ int CompareInExplorerOrder(const std::string &a, const std::string &b) {
       j = endB;
       continue;
     }
-    const unsigned char x = static_cast<unsigned char>(Lower(a[i]));
-    const unsigned char y = static_cast<unsigned char>(Lower(b[j]));
+    const unsigned char x = static_cast<unsigned char>(AsciiLower(a[i]));
+    const unsigned char y = static_cast<unsigned char>(AsciiLower(b[j]));
     if (x != y)
       return x < y ? -1 : 1;
     ++i;

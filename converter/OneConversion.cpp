@@ -1,8 +1,10 @@
 #include "OneConversion.h"
 
+#include "BoxesAndExitCodes.h"
 #include "EncoderNames.h"
 #include "EncoderWords.h"
 #include "FileBytes.h"
+#include "FileFacts.h"
 #include "FileOperations.h"
 #include "RunFailure.h"
 #include "Space.h"
@@ -11,11 +13,6 @@
 
 namespace {
 const char kNothingChanged[] = "Nothing was changed.";
-
-bool Unchanged(const PathFacts &before, const PathFacts &after) {
-  return before.exists && after.exists && after.identity == before.identity &&
-         after.bytes == before.bytes && after.lastWrite == before.lastWrite;
-}
 
 std::string CopyFailureReason(const ShellOutcome &copy) {
   if (copy.aborted)

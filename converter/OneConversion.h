@@ -1,8 +1,9 @@
 #pragma once
 
 #include "AudioCheck.h"
-#include "OwnedFiles.h"
-#include "RunPlan.h"
+#include "Conversions.h"
+#include "CopyUnderWay.h"
+#include "MadeFile.h"
 #include "System.h"
 
 #include <memory>

@@ -1,10 +1,11 @@
 #include "Program.h"
 
 #include "ArgumentText.h"
+#include "BoxesAndExitCodes.h"
 #include "Drop.h"
 #include "DropPlan.h"
+#include "HandOvers.h"
 #include "RunFailure.h"
-#include "RunPlan.h"
 #include "Summary.h"
 #include "System.h"
 

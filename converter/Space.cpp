@@ -1,17 +1,12 @@
 #include "Space.h"
 
+#include "AsciiCase.h"
+#include "Conversions.h"
 #include "System.h"
 
 #include <cstdio>
 
 namespace {
-std::string Lower(std::string text) {
-  for (char &c : text)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 std::string Scaled(unsigned long long bytes, bool up) {
   const struct {
     unsigned long long unit;
@@ -57,14 +52,18 @@ std::optional<std::string> FullFolder(const std::string &folder, unsigned long l
   return NoRoomText(space.volume, kForTheConvertedFile, bytes, free);
 }
 
+std::size_t SpaceLedger::WorkFileSystem() {
+  return FileSystemOf(kWorkFolder);
+}
+
 std::size_t SpaceLedger::FileSystemOf(const std::string &folder) {
-  const auto known = byFolder_.find(Lower(folder));
+  const auto known = byFolder_.find(AsciiLower(folder));
   if (known != byFolder_.end())
     return known->second;
   const Space space = SpaceAt(folder);
   std::size_t system = systems_.size();
   for (std::size_t i = 0; i < systems_.size(); ++i) {
-    const bool sameVolume = Lower(systems_[i].volume) == Lower(space.volume);
+    const bool sameVolume = AsciiLower(systems_[i].volume) == AsciiLower(space.volume);
     const bool sameNumbers =
         space.total != 0 && systems_[i].total == space.total && systems_[i].free == space.free;
     if (space.result.ok && (sameVolume || sameNumbers))
@@ -78,7 +77,7 @@ std::size_t SpaceLedger::FileSystemOf(const std::string &folder) {
     added.free = space.result.ok ? space.free : ~0ULL;
     systems_.push_back(added);
   }
-  byFolder_[Lower(folder)] = system;
+  byFolder_[AsciiLower(folder)] = system;
   return system;
 }
 
@@ -115,6 +114,11 @@ std::optional<std::string> SpaceLedger::Plan(const Need &need) {
   }
   target.planned += need.bytes;
   return std::nullopt;
+}
+
+void SpaceLedger::LookAgain() {
+  for (std::size_t system = 0; system < systems_.size(); ++system)
+    FreeNow(system);
 }
 
 void SpaceLedger::Done(const Need &need) {

@@ -52,14 +52,18 @@ public:
   // show the same free and total space are taken for one: under Wine, C: and
   // a folder of Z: are often one Linux file system.
   std::size_t FileSystemOf(const std::string &folder);
-  std::size_t WorkFileSystem() { return FileSystemOf(kWorkFolderPath); }
+  std::size_t WorkFileSystem();
   const std::string &VolumeOf(std::size_t system) const { return systems_[system].volume; }
 
   // Plans a file of a drop, beside the files planned before it: whether its
   // converted file fits where it goes; the reason when it does not.
   std::optional<std::string> Plan(const Need &need);
-  // A planned file is done, in place or not: its space is no longer planned.
+  // A planned file is done, in place or not: its space is no longer planned,
+  // and what it took is in what is free, once that is looked at again.
   void Done(const Need &need);
+  // Looks again at what is free on every file system known, before a drop
+  // that comes later is planned.
+  void LookAgain();
 
   // Whether the file can start now, as its work file and its converted file
   // fit beside what the running ones will still write; later, when it will
@@ -76,7 +80,6 @@ public:
   static std::string NeedsText(const std::vector<std::pair<std::string, unsigned long long>> &);
 
 private:
-  static constexpr const char *kWorkFolderPath = "C:\\";
   struct FileSystem {
     std::string volume;
     unsigned long long total = 0, free = 0;

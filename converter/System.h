@@ -231,8 +231,9 @@ struct WaitOutcome {
 // program's own messages meanwhile.
 WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned timeoutMs);
 
-// How many encoders may run side by side: the machine's logical processors.
-unsigned ProcessorCount();
+// How many encoders may run side by side: the machine's logical processors,
+// and no more than one wait can watch.
+unsigned MostEncodersAtOnce();
 
 // Milliseconds since some fixed moment.
 unsigned long long MillisecondsNow();
@@ -304,13 +305,13 @@ bool BecomeTheRunningOne();
 // What later starts handed over since the last call, each message with the
 // start it came from.
 struct HandedOver {
-  unsigned long sender = 0;
+  unsigned sender = 0; // a number this run gives each start, from 1 on
   std::u16string message;
 };
 std::vector<HandedOver> TakeHandedOver();
 // Sends a message back to a start that handed its drop over; `last` ends
 // its wait.
-void TellSender(unsigned long sender, const std::u16string &message, bool last);
+void TellSender(unsigned sender, const std::u16string &message, bool last);
 // No later start can hand anything over from now on (each one that tries
 // converts its drop itself), and the progress window takes no more drops.
 void StopTakingHandOvers();

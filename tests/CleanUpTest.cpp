@@ -1,9 +1,9 @@
 // The record each run keeps of the files it makes, and the clean-up after
 // runs that were ended before they could remove them.
+#include "BoxesAndExitCodes.h"
 #include "FakeSystem.h"
 #include "FileBytes.h"
 #include "Program.h"
-#include "RunPlan.h"
 #include "RunRecord.h"
 #include "TestAudio.h"
 #include "Unicode.h"

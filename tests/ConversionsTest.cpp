@@ -1,4 +1,4 @@
-#include "RunPlan.h"
+#include "Conversions.h"
 #include "RunFailure.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 // The originals that the tests of whole drops put on the fake disk, and what
 // the fake encoder makes of each.
+#include "Conversions.h"
 #include "FakeSystem.h"
-#include "RunPlan.h"
 #include "TestAudio.h"
 
 #include <string>

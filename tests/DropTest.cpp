@@ -1,8 +1,8 @@
 #include "Drop.h"
+#include "BoxesAndExitCodes.h"
 #include "DropOriginals.h"
 #include "FakeSystem.h"
 #include "Program.h"
-#include "RunPlan.h"
 #include "Unicode.h"
 
 #include <gmock/gmock.h>

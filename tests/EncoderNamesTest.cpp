@@ -1,7 +1,7 @@
 #include "EncoderNames.h"
+#include "BoxesAndExitCodes.h"
 #include "FakeSystem.h"
 #include "Program.h"
-#include "RunPlan.h"
 #include "TestAudio.h"
 #include "Unicode.h"
 

@@ -231,6 +231,10 @@ std::string Resolve(const std::string &path) {
     resolved += (resolved.empty() ? "" : "\\") + part;
   for (char &c : resolved)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const auto &[from, to] : Get().leadsTo)
+    if (resolved.compare(0, from.size(), from) == 0 &&
+        (resolved.size() == from.size() || resolved[from.size()] == '\\'))
+      resolved = to + resolved.substr(from.size());
   // A short name leads to its file.
   for (const auto &[longPath, shortPath] : Get().shortNameOf)
     if (resolved == shortPath)
@@ -461,8 +465,9 @@ bool CancelRequested() {
   return Get().cancelPressed;
 }
 
-unsigned ProcessorCount() {
-  return Get().processors;
+unsigned MostEncodersAtOnce() {
+  // As on Windows, where one wait watches at most 62 encoders.
+  return std::min(Get().processors, 62u);
 }
 
 unsigned long long MillisecondsNow() {
@@ -741,7 +746,7 @@ std::vector<HandedOver> TakeHandedOver() {
   return std::exchange(Get().accepted, {});
 }
 
-void TellSender(unsigned long sender, const std::u16string &message, bool last) {
+void TellSender(unsigned sender, const std::u16string &message, bool last) {
   Get().told.push_back({sender, message, last});
 }
 

@@ -25,7 +25,7 @@ struct MessageBoxShown {
 
 // What a run told a start that handed its drop over.
 struct Told {
-  unsigned long sender;
+  unsigned sender;
   std::u16string message;
   bool last;
 };
@@ -125,6 +125,11 @@ struct State {
   // resolved long path.
   bool shortNames = true;
   std::map<std::string, std::string> shortNameOf;
+  // Paths that lead to a folder elsewhere, as a drive given to a folder
+  // (subst) or a volume mounted in two places does, by resolved path: "m:"
+  // to "c:\\music" makes M:\1.wav the file C:\Music\1.wav. A listing does not
+  // show them as links.
+  std::map<std::string, std::string> leadsTo;
   int shortNamesGiven = 0;
 
   // The Recycle Bin: what was moved there, by resolved path. Declining to

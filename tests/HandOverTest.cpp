@@ -1,11 +1,12 @@
 // Whole runs with folders dropped, and with later starts handing their drops
 // to the run that is going.
+#include "BoxesAndExitCodes.h"
 #include "Drop.h"
 #include "DropOriginals.h"
 #include "DropPlan.h"
 #include "FakeSystem.h"
+#include "HandOvers.h"
 #include "Program.h"
-#include "RunPlan.h"
 #include "Unicode.h"
 
 #include <gmock/gmock.h>
@@ -47,7 +48,7 @@ protected:
   }
   // What the run told the later start `sender`, entry by entry, and whether
   // the last of it came.
-  static std::vector<std::string> ToldTo(unsigned long sender, bool *lastCame = nullptr) {
+  static std::vector<std::string> ToldTo(unsigned sender, bool *lastCame = nullptr) {
     std::vector<std::string> said;
     bool last = false;
     for (const fake::Told &told : fake::Get().told)
@@ -149,6 +150,19 @@ INSTANTIATE_TEST_SUITE_P(Answers, ManyFilesInFolders,
                          [](const testing::TestParamInfo<QuestionCase> &info) {
                            return info.param.name;
                          });
+
+TEST_F(Runs, AFolderReachedByTwoPathsIsWalkedOnce) {
+  for (int i = 0; i < 101; ++i)
+    Put("C:\\Music\\" + std::to_string(i) + ".wav");
+  fake::Get().leadsTo["m:"] = "c:\\music";
+
+  EXPECT_EQ(Start("C:\\Music M:\\"), ExitNotStarted);
+
+  ASSERT_NE(BoxTitled("DropConvert", true), nullptr);
+  EXPECT_THAT(
+      BoxTitled("DropConvert", true)->text,
+      HasSubstr("found 101 .mp3 and .wav files in the folder dropped:\r\nC:\\Music\r\n\r\n"));
+}
 
 TEST_F(Runs, ADropOfManyFilesNotInFoldersIsNeverAsked) {
   std::string text;
@@ -257,19 +271,60 @@ TEST_F(Runs, ALaterDropOfManyFilesInFoldersIsAskedAboutAndCanBeDeclined) {
   EXPECT_EQ(Ran(), 1u);
 }
 
-TEST_F(Runs, AFileThatIsInTheRunAlreadyIsNotConvertedTwice) {
+// A file in two drops is one conversion: each drop is told how it ended,
+// and it is one file in the counts.
+struct SharedCase {
+  const char *name;
+  int arrivesAfterEnds;    // when the later drop comes: b is waiting, or converted already
+  unsigned long bExitCode; // how b's encoder ends
+  int exitCode;            // of the run's own start
+  bool bConverted;
+  const char *counts;
+};
+void PrintTo(const SharedCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class SharedFile : public Runs, public testing::WithParamInterface<SharedCase> {};
+
+TEST_P(SharedFile, IsOneConversionOfWhichEveryDropIsTold) {
   fake::Get().processors = 1;
   Put("C:\\P\\a.wav");
   Put("C:\\P\\b.wav");
-  fake::Get().arriving = {{1, {77, DropOfALaterStart({"C:\\P\\b.wav"})}}};
+  Put("C:\\Q\\c.wav");
+  fake::Get().exitCodeFor["C:\\P\\b.wav"] = GetParam().bExitCode;
+  fake::Get().arriving = {
+      {GetParam().arrivesAfterEnds, {77, DropOfALaterStart({"C:\\P\\b.wav", "C:\\Q\\c.wav"})}}};
 
-  EXPECT_EQ(Start("C:\\P\\a.wav C:\\P\\b.wav"), ExitConverted);
+  EXPECT_EQ(Start("C:\\P\\a.wav C:\\P\\b.wav"), GetParam().exitCode);
 
-  EXPECT_EQ(Ran(), 2u);
-  EXPECT_THAT(ToldTo(77), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, false))));
-  ASSERT_FALSE(fake::Get().boxes.empty());
-  EXPECT_THAT(fake::Get().boxes.back().text, HasSubstr("It is in another drop"));
+  EXPECT_EQ(Ran(), 3u) << "b was converted once";
+  EXPECT_EQ(Converted("C:\\P\\b.wav"), GetParam().bConverted);
+  bool lastCame = false;
+  EXPECT_THAT(ToldTo(77, &lastCame), testing::UnorderedElementsAre(
+                                         *Utf8FromUtf16(EntryDoneMessage(0, GetParam().bConverted)),
+                                         *Utf8FromUtf16(EntryDoneMessage(1, true))));
+  EXPECT_TRUE(lastCame);
+  if (GetParam().bConverted) {
+    EXPECT_THAT(fake::Get().boxes, IsEmpty());
+    return;
+  }
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  const std::string &summary = fake::Get().boxes[0].text;
+  EXPECT_THAT(summary, HasSubstr(GetParam().counts));
+  EXPECT_THAT(summary, Not(HasSubstr("another drop")));
+  const std::string bFailed = "C:\\P\\b.wav: could not";
+  EXPECT_EQ(summary.find(bFailed), summary.rfind(bFailed)) << "b is said once";
 }
+
+INSTANTIATE_TEST_SUITE_P(Drops, SharedFile,
+                         testing::Values(SharedCase{"WhileItWaits", 1, 0, ExitConverted, true, ""},
+                                         SharedCase{"OnceConverted", 2, 0, ExitConverted, true, ""},
+                                         SharedCase{"WhenItFails", 1, 5, ExitFailed, false,
+                                                    "DropConvert converted 2 of 3 files."}),
+                         [](const testing::TestParamInfo<SharedCase> &info) {
+                           return info.param.name;
+                         });
 
 TEST_F(Runs, FilesDroppedOntoTheProgressWindowJoinTheRunAsItsOwn) {
   fake::Get().processors = 1;

@@ -1,6 +1,7 @@
 #include "Program.h"
+#include "BoxesAndExitCodes.h"
+#include "Conversions.h"
 #include "FakeSystem.h"
-#include "RunPlan.h"
 #include "TestAudio.h"
 #include "Unicode.h"
 

@@ -2,10 +2,12 @@
 // LAME 3.100 really makes, and runs onto volumes with little room.
 #include "Space.h"
 #include "AudioCheck.h"
+#include "BoxesAndExitCodes.h"
 #include "Drop.h"
+#include "DropPlan.h"
 #include "FakeSystem.h"
+#include "HandOvers.h"
 #include "Program.h"
-#include "RunPlan.h"
 #include "TestAudio.h"
 #include "Unicode.h"
 
@@ -338,6 +340,60 @@ TEST_F(LittleRoom, ACopyOntoADiskThatFilledIsSaidToHaveFoundItFullNotCancelled) 
                         "it needs about 14 KB, and "));
   EXPECT_THAT(fake::Get().boxes[0].text, testing::Not(HasSubstr("cancelled")));
 }
+
+TEST_F(LittleRoom, TheSpaceSetAsideForADoneFileIsGivenBackToALaterDrop) {
+  fake::Get().processors = 1;
+  const std::string own = Takes("D:\\P\\", 1) + Takes("C:\\Elsewhere\\", 1);
+  Takes("D:\\Q\\", 1);
+  // The originals, the first converted file (the Recycle Bin on D: frees
+  // nothing), and room for one more and the reserve.
+  fake::Get().capacity["D:"] = 2 * kWav.size() + kMp3OfWav.size() + kForecast + kReserveBytes + 100;
+  // It arrives once the file on D: is done.
+  fake::Get().arriving = {{2, {77, EncodePlan(PlanDrop({"D:\\Q\\take1.wav"}, false))}}};
+
+  EXPECT_EQ(Drop(own), ExitConverted);
+
+  EXPECT_TRUE(Converted("D:\\P\\", 1));
+  EXPECT_TRUE(Converted("D:\\Q\\", 1));
+  ASSERT_EQ(fake::Get().told.size(), 1u);
+  EXPECT_EQ(fake::Get().told[0].message, EntryDoneMessage(0, true));
+}
+
+// After a failed copy, a folder is full when what is free there, with the
+// incomplete copy given back, is less than the file and half the reserve.
+struct FullCase {
+  const char *name;
+  long long freeOverTheNeed; // bytes free beyond the file and half the reserve
+  unsigned long long toBeFreed;
+  bool full;
+};
+void PrintTo(const FullCase &c, std::ostream *os) {
+  *os << c.name;
+}
+class FullAfterACopy : public testing::TestWithParam<FullCase> {
+protected:
+  void SetUp() override { fake::Reset(); }
+};
+
+TEST_P(FullAfterACopy, CountsHalfTheReserveAndTheCopyToBeRemoved) {
+  const unsigned long long bytes = 50000;
+  fake::Get().capacity["D:"] = static_cast<unsigned long long>(
+      static_cast<long long>(bytes + kReserveBytes / 2) + GetParam().freeOverTheNeed);
+  const std::optional<std::string> full = FullFolder("D:\\Music\\", bytes, GetParam().toBeFreed);
+  EXPECT_EQ(full.has_value(), GetParam().full);
+  if (full) {
+    EXPECT_THAT(*full, HasSubstr("There is not enough free space on D:\\ for the converted file"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundary, FullAfterACopy,
+                         testing::Values(FullCase{"ExactlyEnough", 0, 0, false},
+                                         FullCase{"OneByteShort", -1, 0, true},
+                                         FullCase{"OneByteShortUntilTheCopyGoes", -1, 1, false},
+                                         FullCase{"ShortByMoreThanTheCopy", -2, 1, true}),
+                         [](const testing::TestParamInfo<FullCase> &info) {
+                           return info.param.name;
+                         });
 
 TEST_F(LittleRoom, TheQuestionBeforeALargeDropSaysWhatItWillTakeOnEachVolume) {
   Takes("D:\\A\\", 101);

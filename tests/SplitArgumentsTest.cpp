@@ -1,4 +1,4 @@
-#include "DropText.h"
+#include "ArgumentText.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

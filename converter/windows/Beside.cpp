@@ -52,19 +52,22 @@ Beside &State() {
 
 // Does the first job given, and counts it done.
 void DoFirstJob(Beside &state) {
-  EnterCriticalSection(&state.lock);
-  std::function<void()> job = std::move(state.jobs.front());
-  state.jobs.pop_front();
-  LeaveCriticalSection(&state.lock);
+  std::function<void()> job;
+  {
+    const SectionLock locked(state.lock);
+    job = std::move(state.jobs.front());
+    state.jobs.pop_front();
+  }
   try {
     job();
   } catch (...) {
     // A job says its own failures; nothing may end this thread.
   }
-  EnterCriticalSection(&state.lock);
-  if (--state.unfinished == 0)
-    SetEvent(state.idle);
-  LeaveCriticalSection(&state.lock);
+  {
+    const SectionLock locked(state.lock);
+    if (--state.unfinished == 0)
+      SetEvent(state.idle);
+  }
   ReleaseSemaphore(state.done, 1, nullptr);
 }
 
@@ -73,13 +76,15 @@ DWORD WINAPI DoJobs(void *) {
       CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   Beside &state = State();
   for (;;) {
-    EnterCriticalSection(&state.lock);
-    ++state.idleThreads;
-    LeaveCriticalSection(&state.lock);
+    {
+      const SectionLock locked(state.lock);
+      ++state.idleThreads;
+    }
     const DWORD woke = WaitForSingleObject(state.given, INFINITE);
-    EnterCriticalSection(&state.lock);
-    --state.idleThreads;
-    LeaveCriticalSection(&state.lock);
+    {
+      const SectionLock locked(state.lock);
+      --state.idleThreads;
+    }
     if (woke != WAIT_OBJECT_0)
       break;
     DoFirstJob(state);
@@ -100,20 +105,21 @@ void DoBeside(std::function<void()> job) {
   if (!state.unusable.empty())
     throw std::runtime_error("The program could not hand work to a thread of its own: " +
                              state.unusable);
-  EnterCriticalSection(&state.lock);
-  state.jobs.push_back(std::move(job));
-  ++state.unfinished;
-  ResetEvent(state.idle);
-  // Another thread where every one is busy with a job or about to take one.
-  const bool another = state.jobs.size() > state.idleThreads && state.threads < kMostThreads;
-  LeaveCriticalSection(&state.lock);
+  bool another = false;
+  {
+    const SectionLock locked(state.lock);
+    state.jobs.push_back(std::move(job));
+    ++state.unfinished;
+    ResetEvent(state.idle);
+    // Another thread where every one is busy with a job or about to take one.
+    another = state.jobs.size() > state.idleThreads && state.threads < kMostThreads;
+  }
   if (another) {
     const HANDLE thread = CreateThread(nullptr, 0, DoJobs, nullptr, 0, nullptr);
     if (thread != nullptr) {
       CloseHandle(thread); // it ends with the program
-      EnterCriticalSection(&state.lock);
+      const SectionLock locked(state.lock);
       ++state.threads;
-      LeaveCriticalSection(&state.lock);
     }
   }
   // Without a thread of its own the job is still done, only not beside.

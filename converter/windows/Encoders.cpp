@@ -240,9 +240,12 @@ WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned time
   }
 }
 
-unsigned ProcessorCount() {
+unsigned MostEncodersAtOnce() {
+  // One wait takes at most 64 handles: the encoders, the signal of work done
+  // beside them, and the message queue.
+  const DWORD mostOneWaitWatches = MAXIMUM_WAIT_OBJECTS - 2;
   const DWORD count = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
-  return count == 0 ? 1 : count;
+  return count == 0 ? 1 : std::min(count, mostOneWaitWatches);
 }
 
 unsigned long long MillisecondsNow() {

@@ -229,27 +229,18 @@ TextFile ReadTextFile(const std::string &path) {
 namespace {
 // One append at a time in this program: an append-only handle's write is not
 // promised to land whole at the end beside another thread's.
-class AppendLock {
-public:
-  AppendLock() { EnterCriticalSection(&Section()); }
-  ~AppendLock() { LeaveCriticalSection(&Section()); }
-  AppendLock(const AppendLock &) = delete;
-  AppendLock &operator=(const AppendLock &) = delete;
-
-private:
-  static CRITICAL_SECTION &Section() {
-    static CRITICAL_SECTION *const section = [] {
-      auto *made = new CRITICAL_SECTION;
-      InitializeCriticalSection(made);
-      return made;
-    }();
-    return *section;
-  }
-};
+CRITICAL_SECTION &AppendSection() {
+  static CRITICAL_SECTION *const section = [] {
+    auto *made = new CRITICAL_SECTION;
+    InitializeCriticalSection(made);
+    return made;
+  }();
+  return *section;
+}
 } // namespace
 
 SystemResult AppendToTextFile(const std::string &path, const std::string &text) {
-  const AppendLock one;
+  const SectionLock one(AppendSection());
   UniqueHandle file(CreateFileW(Wide(path).c_str(), FILE_APPEND_DATA,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -7,6 +7,7 @@
 #include "ProgressWindow.h"
 #include "Win32Support.h"
 
+#include <map>
 #include <utility>
 
 namespace {
@@ -23,6 +24,9 @@ struct Running {
   HWND window = nullptr;
   bool taking = false;
   std::vector<HandedOver> handed;
+  // The window of each start that handed a drop over, by the number the run
+  // knows it by: no handle leaves this file.
+  std::map<unsigned, HWND> senders;
 } running;
 
 struct Handing {
@@ -42,7 +46,9 @@ LRESULT CALLBACK RunProcedure(HWND window, UINT message, WPARAM wParam, LPARAM l
     // hands its drop over converts it itself.
     if (data.dwData != kDrop || !running.taking)
       return FALSE;
-    running.handed.push_back({static_cast<unsigned long>(wParam), TextOf(data)});
+    const unsigned sender = static_cast<unsigned>(running.senders.size() + 1);
+    running.senders[sender] = reinterpret_cast<HWND>(wParam);
+    running.handed.push_back({sender, TextOf(data)});
     return TRUE;
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -117,15 +123,17 @@ std::vector<HandedOver> TakeHandedOver() {
   return std::exchange(running.handed, {});
 }
 
-void TellSender(unsigned long sender, const std::u16string &message, bool last) {
+void TellSender(unsigned sender, const std::u16string &message, bool last) {
+  const auto window = running.senders.find(sender);
+  if (window == running.senders.end())
+    return;
   COPYDATASTRUCT data{last ? kLastReply : kReply,
                       static_cast<DWORD>(message.size() * sizeof(char16_t)),
                       const_cast<char16_t *>(message.data())};
   DWORD_PTR result = 0;
   // A start that no longer answers (it was ended) does not hold the run up.
-  SendMessageTimeoutW(reinterpret_cast<HWND>(static_cast<ULONG_PTR>(sender)), WM_COPYDATA,
-                      reinterpret_cast<WPARAM>(running.window), reinterpret_cast<LPARAM>(&data),
-                      SMTO_ABORTIFHUNG, 10000, &result);
+  SendMessageTimeoutW(window->second, WM_COPYDATA, reinterpret_cast<WPARAM>(running.window),
+                      reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 10000, &result);
 }
 
 void StopTakingHandOvers() {
@@ -138,7 +146,8 @@ void StopTakingHandOvers() {
 
 HandOverOutcome HandOverToTheRunningOne(const std::u16string &message) {
   HandOverOutcome outcome;
-  HWND target = nullptr, own = nullptr;
+  HWND target = nullptr;
+  UniqueWindow own;
   UniqueHandle process;
   {
     const StartsLock lock;
@@ -148,19 +157,16 @@ HandOverOutcome HandOverToTheRunningOne(const std::u16string &message) {
     DWORD id = 0;
     GetWindowThreadProcessId(target, &id);
     process.reset(OpenProcess(SYNCHRONIZE, FALSE, id));
-    own = MessageWindow(kStartClass, StartProcedure);
+    own.reset(MessageWindow(kStartClass, StartProcedure));
   }
-  if (own == nullptr || !process.valid()) {
-    if (own != nullptr)
-      DestroyWindow(own);
+  if (own.get() == nullptr || !process.valid())
     return outcome;
-  }
   handing = Handing();
   COPYDATASTRUCT data{kDrop, static_cast<DWORD>(message.size() * sizeof(char16_t)),
                       const_cast<char16_t *>(message.data())};
   // The running one answers when it next handles its messages; should it
   // end first, the call returns without its answer.
-  outcome.taken = SendMessageW(target, WM_COPYDATA, reinterpret_cast<WPARAM>(own),
+  outcome.taken = SendMessageW(target, WM_COPYDATA, reinterpret_cast<WPARAM>(own.get()),
                                reinterpret_cast<LPARAM>(&data)) == TRUE;
   HANDLE ended = process.get();
   while (outcome.taken && !handing.finished) {
@@ -171,6 +177,5 @@ HandOverOutcome HandOverToTheRunningOne(const std::u16string &message) {
   }
   outcome.replies = std::move(handing.replies);
   outcome.finished = handing.finished;
-  DestroyWindow(own);
   return outcome;
 }

@@ -37,6 +37,39 @@ private:
   HANDLE handle_ = nullptr;
 };
 
+// Holds a critical section for as long as it lives.
+class SectionLock {
+public:
+  explicit SectionLock(CRITICAL_SECTION &section) : section_(section) {
+    EnterCriticalSection(&section_);
+  }
+  ~SectionLock() { LeaveCriticalSection(&section_); }
+  SectionLock(const SectionLock &) = delete;
+  SectionLock &operator=(const SectionLock &) = delete;
+
+private:
+  CRITICAL_SECTION &section_;
+};
+
+// Owns one window of this thread's and destroys it once.
+class UniqueWindow {
+public:
+  explicit UniqueWindow(HWND window = nullptr) : window_(window) {}
+  UniqueWindow(const UniqueWindow &) = delete;
+  UniqueWindow &operator=(const UniqueWindow &) = delete;
+  ~UniqueWindow() { reset(); }
+
+  HWND get() const { return window_; }
+  void reset(HWND window = nullptr) {
+    if (window_ != nullptr)
+      DestroyWindow(window_);
+    window_ = window;
+  }
+
+private:
+  HWND window_ = nullptr;
+};
+
 // The program's UTF-8 text as Windows takes it, and back. Text that is not
 // valid gives its characters one for one, rather than nothing.
 std::wstring Wide(const std::string &utf8);

@@ -1,6 +1,7 @@
 // Folders dropped onto the real program, and a second start while a run is
 // going, which hands its drop to that run.
 #include "EndToEnd.h"
+#include "Trash.h"
 
 #include <algorithm>
 #include <atomic>
@@ -37,6 +38,12 @@ private:
 
 class FolderDrop : public EndToEnd {
 protected:
+  // A file of C: as Wine names it in a trash record.
+  static fs::path AsWineNamesIt(const fs::path &path) {
+    return fs::path(Required("WINEPREFIX")) / "dosdevices" / "c:" /
+           path.lexically_relative(DriveC());
+  }
+
   static void SetUpTestSuite() {
     EndToEnd::SetUpTestSuite();
     MakeTone("long", 60.0);
@@ -157,6 +164,38 @@ TEST_F(FolderDrop, ASecondStartHandsItsDropToTheRunThatIsGoing) {
   EXPECT_EQ(Bytes(Folder() / "Q" / "broken.wav"), broken);
   EXPECT_LE(most, std::max(1u, std::thread::hardware_concurrency()));
   EXPECT_GE(most, 1u);
+}
+
+TEST_F(FolderDrop, TwoDropsAtOnceThatShareFilesConvertEachOnceAndBothSaySo) {
+  // Eight files each, four of them in both drops.
+  std::string first, second;
+  std::vector<fs::path> all;
+  for (int i = 1; i <= 12; ++i) {
+    const std::string name = "take " + std::to_string(i) + ".wav";
+    all.push_back(PutTone(Folder() / "S" / name, i <= 8 ? "long.wav" : "tone.wav"));
+    ForgetTrashed(AsWineNamesIt(all.back()));
+    const std::string item = Quoted(InFolder("S\\" + name));
+    if (i <= 8)
+      first += (first.empty() ? "" : " ") + item;
+    if (i >= 5)
+      second += " " + item;
+  }
+
+  std::future<ProgramRun> running =
+      std::async(std::launch::async, [&] { return RunDropConvert(first, OverwriteAnswer::No); });
+  for (int i = 0; i < 300 && EncoderProcesses("").empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const ProgramRun later = RunDropConvert(second, OverwriteAnswer::No);
+  const ProgramRun run = running.get();
+
+  EXPECT_EQ(later.exitCode, 0) << later.output;
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(later.dialogs.empty()) << later.output;
+  EXPECT_TRUE(run.dialogs.empty()) << "no box for a drop that all converted: " << run.output;
+  for (const fs::path &original : all) {
+    EXPECT_TRUE(ConvertedWav(original)) << original;
+    EXPECT_EQ(TrashedFromAll(AsWineNamesIt(original)).size(), 1u) << original;
+  }
 }
 
 TEST_F(FolderDrop, FilesDraggedOntoTheProgressWindowJoinTheRun) {

@@ -2,6 +2,7 @@
 // converts under its own name, the original in the trash with its own name
 // and path, and nothing of the stand-ins is left.
 #include "EndToEnd.h"
+#include "Trash.h"
 
 #include <chrono>
 #include <csignal>
@@ -17,10 +18,6 @@ const std::vector<std::string> kOddNames = {"Live: 1.wav",         "What?.mp3", 
                                             "pipe|less<more>.wav", "star*.wav", "a\"b.wav",
                                             "new\nline.wav",       "nul.mp3",   "tab\there.wav"};
 
-fs::path Trash() {
-  return fs::path(Required("XDG_DATA_HOME")) / "Trash";
-}
-
 // The Xvfb that the process `parent` started.
 int DisplayStartedBy(int parent) {
   for (const fs::directory_entry &entry : fs::directory_iterator("/proc")) {
@@ -34,26 +31,6 @@ int DisplayStartedBy(int parent) {
         return std::stoi(pid);
   }
   return 0;
-}
-
-// The trash record of the original that came from `path`, if there is one.
-std::string TrashedFrom(const fs::path &path) {
-  std::string encoded;
-  for (unsigned char c : path.string()) {
-    if (std::isalnum(c) || std::string("/._~-").find(static_cast<char>(c)) != std::string::npos) {
-      encoded += static_cast<char>(c);
-    } else {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-      encoded += escaped;
-    }
-  }
-  for (const fs::directory_entry &info : fs::directory_iterator(Trash() / "info")) {
-    const std::string text = Bytes(info.path());
-    if (text.find("\nPath=" + encoded + "\n") != std::string::npos)
-      return info.path().stem().string();
-  }
-  return "";
 }
 
 class LinuxNames : public EndToEnd {

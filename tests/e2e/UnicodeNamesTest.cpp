@@ -2,14 +2,11 @@
 // 曲), and the original's way to the Recycle Bin: Wine's is the desktop's
 // trash under $XDG_DATA_HOME, which scripts/test points at a folder of its own.
 #include "EndToEnd.h"
+#include "Trash.h"
 
 using testing::HasSubstr;
 
 namespace {
-
-fs::path Trash() {
-  return fs::path(Required("XDG_DATA_HOME")) / "Trash";
-}
 
 // The stand-ins the program gives the encoder for names it cannot take, left in C:\.
 std::size_t StandInsLeft(const fs::path &driveC) {

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "DropPlan.h"
+#include "OneConversion.h"
+#include "RunFailure.h"
+#include "Space.h"
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The files of every drop a run took, each once, and where each one is.
+
+// An entry of a drop that an item stands for.
+struct Holder {
+  std::size_t drop = 0, entry = 0;
+};
+
+enum class ItemState {
+  New,      // taken in, not yet planned
+  Waiting,  // planned: its space is set aside, and it waits for a slot
+  Starting, // its encoder is being started beside the run
+  Running,  // its encoder runs
+  Placing,  // its encoder has ended, and it is being placed beside the run
+  Done,     // converted, or `failure` says why not
+};
+
+// One file of the run, and what became of it.
+struct Item {
+  std::string path;
+  std::vector<Holder> holders; // the entries of every drop that hold this file
+  PathFacts facts;             // of the path, as it was taken in
+  ItemState state = ItemState::New;
+  SpaceLedger::Need need; // its converted file's space, set aside while it waits or is under way
+  bool converted = false;
+  std::optional<RunFailure> failure;
+  // What undoing the conversion's leftovers did; declared before the
+  // conversion, which writes to it as it is destroyed.
+  std::string notes;
+  std::unique_ptr<OneConversion> work; // for a file that is to be converted
+};
+
+class DropItems {
+public:
+  // Told of every change of an item's state, with the state it left: each
+  // item comes to Done once.
+  using Watcher = std::function<void(std::size_t index, const Item &, ItemState from)>;
+  void Watch(Watcher watcher) { watchers_.push_back(std::move(watcher)); }
+
+  // Takes in the entries of a drop: a file that is waiting or under way for
+  // another drop already (or that another drop converted, so that it is no
+  // longer there) is held by that same item; the others become items of
+  // their own, those with a note done at once. Two new files whose converted
+  // files would take each other's places are both left. Returns the items
+  // made that are to be planned, in the drop's order, and the entries that
+  // joined an item that is done already.
+  using MakeConversion = std::function<std::unique_ptr<OneConversion>(Item &)>;
+  struct Taken {
+    std::vector<std::size_t> toPlan;
+    std::vector<std::pair<std::size_t, Holder>> joinedDone;
+  };
+  Taken Take(const DropPlan &plan, std::size_t drop, const MakeConversion &make);
+
+  void Move(std::size_t index, ItemState to);
+  // Ends the item: its conversion, if it has one, is undone, and the
+  // failure keeps what that did.
+  void Fail(std::size_t index, RunFailure failure);
+  // A failure that no step foresaw (out of memory, a fault of the program's
+  // own): the conversion is undone like any other, and the box says so.
+  void FailUnforeseen(std::size_t index, const std::string &unforeseen);
+  void Converted(std::size_t index);
+
+  Item &operator[](std::size_t index) { return items_[index]; }
+  const Item &operator[](std::size_t index) const { return items_[index]; }
+  std::size_t size() const { return items_.size(); }
+  const std::deque<Item> &all() const { return items_; }
+
+private:
+  std::optional<std::size_t> SameFileAs(const Item &item) const;
+  void LeaveThoseThatReplaceEachOther(const std::vector<std::size_t> &fresh);
+  void Done(std::size_t index);
+
+  // A deque, so that the items stay where they are: each conversion keeps
+  // a pointer to its item's notes.
+  std::deque<Item> items_;
+  std::vector<Watcher> watchers_;
+  // The items to be converted and not yet done, by their file's identity;
+  // and those converted, by their path as it was dropped, folded to lower
+  // case: their file has gone to the Recycle Bin.
+  std::map<std::pair<unsigned long, unsigned long long>, std::size_t> underWayByIdentity_;
+  std::map<std::string, std::size_t> convertedByPath_;
+};

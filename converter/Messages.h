@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The messages between starts of the program (a drop handed over, and the
+// replies to it) are fields one after the other: each its length in UTF-16
+// units, a colon, and its text. Any text of any length travels.
+
+class MessageWriter {
+public:
+  void Put(const std::string &utf8);
+  void Put(std::size_t number);
+  const std::u16string &message() const { return message_; }
+
+private:
+  std::u16string message_;
+};
+
+// Reads the fields of a message in turn. Each read fails, and changes
+// nothing it was given, where the message does not hold such a field: a
+// length that is not a number or runs past the end, text that is not valid,
+// a number too large.
+class MessageReader {
+public:
+  explicit MessageReader(const std::u16string &message) : message_(message) {}
+  bool Next(std::string &utf8);
+  bool Number(std::size_t &number);
+  bool AtEnd() const { return at_ == message_.size(); }
+
+private:
+  const std::u16string &message_;
+  std::size_t at_ = 0;
+};

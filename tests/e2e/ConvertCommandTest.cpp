@@ -1,0 +1,71 @@
+// scripts/convert's own command line: its usage, an option it does not know,
+// and a file whose name looks like an option.
+#include "EndToEnd.h"
+
+using testing::HasSubstr;
+
+namespace {
+
+class ConvertCommand : public EndToEnd {
+protected:
+  struct Said {
+    int status = -1;
+    std::string out, err;
+  };
+  // scripts/convert with `arguments`, run in this test's folder.
+  Said Convert(const std::string &arguments) const {
+    const fs::path out = Folder() / "out.txt", err = Folder() / "err.txt";
+    Said said;
+    said.status =
+        Shell("cd " + ShellQuoted(Folder().string()) + " && " +
+              ShellQuoted(Required("DROPCONVERT_CONVERT")) + " " + arguments + " >" +
+              ShellQuoted(out.string()) + " 2>" + ShellQuoted(err.string()) + " </dev/null");
+    said.out = Bytes(out);
+    said.err = Bytes(err);
+    fs::remove(out);
+    fs::remove(err);
+    return said;
+  }
+};
+
+class Usage : public ConvertCommand, public testing::WithParamInterface<const char *> {};
+
+TEST_P(Usage, IsPrintedAndNothingIsConverted) {
+  const fs::path wav = PutTone(Folder() / "take.wav", "tone.wav");
+
+  const Said said = Convert(std::string(GetParam()) + " take.wav");
+
+  EXPECT_EQ(said.status, 0);
+  EXPECT_THAT(said.out, HasSubstr("usage: scripts/convert [--] [FILE|FOLDER...]"));
+  EXPECT_EQ(said.err, "");
+  EXPECT_TRUE(SameBytes(wav, Fixtures() / "tone.wav"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Asked, Usage, testing::Values("--help", "-h"),
+                         [](const testing::TestParamInfo<const char *> &info) {
+                           return info.param[1] == '-' ? "Long" : "Short";
+                         });
+
+TEST_F(ConvertCommand, AnOptionItDoesNotKnowIsSaidWithTheUsageAndNothingIsConverted) {
+  const fs::path wav = PutTone(Folder() / "take.wav", "tone.wav");
+
+  const Said said = Convert("take.wav --fast");
+
+  EXPECT_EQ(said.status, 2);
+  EXPECT_EQ(said.out, "");
+  EXPECT_THAT(said.err, HasSubstr("unknown option: --fast"));
+  EXPECT_THAT(said.err, HasSubstr("usage: scripts/convert"));
+  EXPECT_TRUE(SameBytes(wav, Fixtures() / "tone.wav"));
+}
+
+TEST_F(ConvertCommand, AFileNamedLikeAnOptionConvertsAfterTheDoubleDash) {
+  const fs::path wav = PutTone(Folder() / "-h.wav", "tone.wav");
+
+  const Said said = Convert("-- -h.wav");
+
+  EXPECT_EQ(said.status, 0) << said.out << said.err;
+  EXPECT_FALSE(fs::exists(wav));
+  ExpectMp3OfTone(Folder() / "-h.mp3");
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// Wine's Recycle Bin is the desktop's trash under $XDG_DATA_HOME, which
+// scripts/test points at a folder of its own; each file there has a
+// .trashinfo record of where it came from.
+#include "EndToEnd.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+inline fs::path Trash() {
+  return fs::path(Required("XDG_DATA_HOME")) / "Trash";
+}
+
+// A record's Path, its %XX escapes undone, whichever characters it escaped.
+inline std::string DecodedTrashPath(const std::string &text) {
+  std::string path;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      path += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      path += text[i];
+    }
+  }
+  return path;
+}
+
+// The names, in the trash, of what came from `path` (as Wine names it: a
+// file of C: by the prefix's dosdevices/c: link).
+inline std::vector<std::string> TrashedFromAll(const fs::path &path) {
+  std::vector<std::string> names;
+  if (!fs::exists(Trash() / "info"))
+    return names;
+  for (const fs::directory_entry &info : fs::directory_iterator(Trash() / "info")) {
+    const std::string text = Bytes(info.path());
+    const std::size_t at = text.find("\nPath=");
+    if (at == std::string::npos)
+      continue;
+    const std::size_t end = text.find('\n', at + 1);
+    if (DecodedTrashPath(text.substr(at + 6, end == std::string::npos ? end : end - at - 6)) ==
+        path.string())
+      names.push_back(info.path().stem().string());
+  }
+  return names;
+}
+
+// The trash record of the original that came from `path`, if there is one.
+inline std::string TrashedFrom(const fs::path &path) {
+  const std::vector<std::string> names = TrashedFromAll(path);
+  return names.empty() ? "" : names.front();
+}
+
+// Empties the trash of what an earlier run of a test put there from `path`.
+inline void ForgetTrashed(const fs::path &path) {
+  for (const std::string &name : TrashedFromAll(path)) {
+    fs::remove(Trash() / "files" / name);
+    fs::remove(Trash() / "info" / (name + ".trashinfo"));
+  }
+}

@@ -1,13 +1,10 @@
 #include "AudioCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace {
-// 96 kbit/s; LAME's most at 11,025 Hz and below is 64 kbit/s.
-const double kMp3BytesPerSecond = 96000 / 8;
-const double kLowRateMp3BytesPerSecond = 64000 / 8;
-const long kHighestLowRate = 11025;
 // A WAV over the MP3 it was decoded from, for a 128-kbit/s MP3.
 const double kLargerRatio = 1411.2 / 128;
 
@@ -42,7 +39,12 @@ double LengthTolerance(const Mp3Facts &mp3) {
   return static_cast<double>(kToleratedFrames) * mp3.samplesPerFrame / mp3.sampleRate;
 }
 
-OriginalLength ReadOriginalLength(const std::string &sourceKind, ByteSource &source) {
+unsigned long long Mp3OverheadBytes(unsigned kbps) {
+  return kbps <= 96 ? kMp3OverheadBytes : (kMp3OverheadBytes * kbps + 95) / 96;
+}
+
+OriginalLength ReadOriginalLength(const std::string &sourceKind, ByteSource &source,
+                                  const Mp3Quality &quality) {
   OriginalLength length;
   if (sourceKind == "mp3") {
     const Mp3Facts mp3 = ReadMp3Facts(source);
@@ -65,12 +67,12 @@ OriginalLength ReadOriginalLength(const std::string &sourceKind, ByteSource &sou
     if (!length.seconds)
       length.problem = wav.problem;
   }
-  length.forecastBytes = ForecastBytes(sourceKind, length, source.size());
+  length.forecastBytes = ForecastBytes(sourceKind, length, source.size(), quality);
   return length;
 }
 
 unsigned long long ForecastBytes(const std::string &sourceKind, const OriginalLength &length,
-                                 unsigned long long originalBytes) {
+                                 unsigned long long originalBytes, const Mp3Quality &quality) {
   if (!length.seconds || length.sampleRate <= 0)
     return static_cast<unsigned long long>(std::ceil(originalBytes * kLargerRatio));
   if (sourceKind == "mp3") {
@@ -78,10 +80,10 @@ unsigned long long ForecastBytes(const std::string &sourceKind, const OriginalLe
     const double samples = std::ceil(*length.seconds * length.sampleRate - 1e-6);
     return 44 + static_cast<unsigned long long>(samples) * length.channels * 2;
   }
-  const double perSecond =
-      length.sampleRate <= kHighestLowRate ? kLowRateMp3BytesPerSecond : kMp3BytesPerSecond;
+  const unsigned kbps = std::min(quality.kbps, MostKbpsAt(length.sampleRate));
+  const double perSecond = kbps * 1000.0 / 8;
   return static_cast<unsigned long long>(std::ceil(*length.seconds * perSecond)) +
-         kMp3OverheadBytes;
+         Mp3OverheadBytes(quality.kbps);
 }
 
 AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLength &original,

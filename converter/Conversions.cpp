@@ -4,8 +4,9 @@
 #include "FileOperations.h"
 
 namespace {
-const Conversion kDecodeMp3{"mp3", "C:\\lame-3.93\\lame.exe --decode -h -b 96 -S ", ".wav"};
-const Conversion kEncodeWav{"wav", "C:\\lame-3.93\\lame.exe -h -b 96 -S ", ".mp3"};
+// Decoding takes LAME's options for the 96 kbit/s it has always been given;
+// they change nothing of the WAV it writes.
+const char kDecodeOptions[] = "--decode -h -b 96 -S";
 
 std::string Quoted(const std::string &text) {
   return '"' + text + '"';
@@ -16,11 +17,12 @@ std::string SourceKindOf(const std::string &sourcePath) {
   return AsciiLower(sourcePath.size() > 3 ? sourcePath.substr(sourcePath.size() - 3) : sourcePath);
 }
 
-std::optional<Conversion> ConversionFor(const std::string &sourceKind) {
+std::optional<Conversion> ConversionFor(const std::string &sourceKind, const Mp3Quality &quality) {
+  const std::string encoder = std::string(kEncoderPath) + " ";
   if (sourceKind == "mp3")
-    return kDecodeMp3;
+    return Conversion{"mp3", encoder + kDecodeOptions + " ", ".wav", quality};
   if (sourceKind == "wav")
-    return kEncodeWav;
+    return Conversion{"wav", encoder + quality.options + " ", ".mp3", quality};
   return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Mp3Quality.h"
+
 #include <optional>
 #include <string>
 
@@ -14,12 +16,14 @@ std::string SourceKindOf(const std::string &sourcePath);
 
 // How one kind of file is converted.
 struct Conversion {
-  const char *sourceKind;      // "mp3" or "wav"
-  const char *commandPrefix;   // ends in one blank
-  const char *outputExtension; // with its dot
+  std::string sourceKind;      // "mp3" or "wav"
+  std::string commandPrefix;   // ends in one blank
+  std::string outputExtension; // with its dot
+  Mp3Quality quality;          // of the MP3 made of a WAV; decoding is always the same
 };
-// Empty for a kind the encoder is not run on.
-std::optional<Conversion> ConversionFor(const std::string &sourceKind);
+// Empty for a kind the encoder is not run on. A WAV is encoded at `quality`.
+std::optional<Conversion> ConversionFor(const std::string &sourceKind,
+                                        const Mp3Quality &quality = DefaultMp3Quality());
 
 // The encoder's command line, with the names by which it is to open the
 // source and the work file (in the ANSI code page, as it takes them).

@@ -65,7 +65,8 @@ public:
     const std::size_t drop = replies_.Took(sender, plan.entries.size());
     space_.LookAgain(); // the files done since the last drop take their room now
     const DropItems::Taken taken = items_.Take(plan, drop, [&](Item &item) {
-      return std::make_unique<OneConversion>(item.path, *ConversionFor(SourceKindOf(item.path)),
+      return std::make_unique<OneConversion>(item.path,
+                                             *ConversionFor(SourceKindOf(item.path), plan.quality),
                                              window, &record_, &item.notes);
     });
     for (const auto &[index, holder] : taken.joinedDone)
@@ -360,8 +361,8 @@ std::string SpaceNeededBy(const DropPlan &plan) {
     if (entry.note)
       continue;
     std::string notes;
-    OneConversion work(entry.path, *ConversionFor(SourceKindOf(entry.path)), EncoderWindow::None,
-                       nullptr, &notes);
+    OneConversion work(entry.path, *ConversionFor(SourceKindOf(entry.path), plan.quality),
+                       EncoderWindow::None, nullptr, &notes);
     if (work.targetFile().empty())
       continue;
     const SpaceLedger::Need need = NeedOf(work, space);

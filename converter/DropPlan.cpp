@@ -58,7 +58,7 @@ void PlanFolder(const std::string &folder, DropPlan &plan, Seen &seen) {
                                 "It holds no .mp3 or .wav files.", kLeftAsItWas)));
 }
 
-const char kPlanTag[] = "DropConvert drop 1";
+const char kPlanTag[] = "DropConvert drop 2";
 } // namespace
 
 bool DropPlan::AnyToConvert() const {
@@ -123,6 +123,10 @@ std::string QuestionText(const DropPlan &plan, const std::string &spaceNeeded) {
   for (const std::string &folder : plan.folders)
     text += "\r\n" + folder;
   text += "\r\n\r\nEach is to be converted, and its original moved to the Recycle Bin.";
+  if (std::any_of(plan.entries.begin(), plan.entries.end(), [](const PlannedEntry &entry) {
+        return !entry.note && SourceKindOf(entry.path) == "wav";
+      }))
+    text += " The WAV files become MP3 files at " + Mp3QualityText(plan.quality) + ".";
   if (!spaceNeeded.empty())
     text += " The converted files will take " + spaceNeeded + ".";
   return text + " Convert them?";
@@ -131,6 +135,7 @@ std::string QuestionText(const DropPlan &plan, const std::string &spaceNeeded) {
 std::u16string EncodePlan(const DropPlan &plan) {
   MessageWriter out;
   out.Put(kPlanTag);
+  out.Put(plan.quality.name);
   out.Put(plan.folders.size());
   for (const std::string &folder : plan.folders)
     out.Put(folder);
@@ -153,10 +158,14 @@ std::u16string EncodePlan(const DropPlan &plan) {
 std::optional<DropPlan> DecodePlan(const std::u16string &message) {
   MessageReader fields(message);
   DropPlan plan;
-  std::string tag;
+  std::string tag, quality;
   std::size_t folders = 0, entries = 0;
-  if (!fields.Next(tag) || tag != kPlanTag || !fields.Number(folders))
+  if (!fields.Next(tag) || tag != kPlanTag || !fields.Next(quality))
     return std::nullopt;
+  const std::optional<Mp3Quality> named = Mp3QualityNamed(quality);
+  if (!named || !fields.Number(folders))
+    return std::nullopt;
+  plan.quality = *named;
   for (std::size_t i = 0; i < folders; ++i)
     if (!fields.Next(plan.folders.emplace_back()))
       return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Mp3Quality.h"
 #include "RunFailure.h"
 
 #include <cstddef>
@@ -24,9 +25,10 @@ struct PlannedEntry {
 };
 
 struct DropPlan {
-  std::vector<PlannedEntry> entries; // in the drop's order, each file once
-  std::vector<std::string> folders;  // the folders dropped
-  std::size_t foundInFolders = 0;    // files to convert found in them
+  std::vector<PlannedEntry> entries;        // in the drop's order, each file once
+  std::vector<std::string> folders;         // the folders dropped
+  std::size_t foundInFolders = 0;           // files to convert found in them
+  Mp3Quality quality = DefaultMp3Quality(); // of the MP3 files made of its WAV files
 
   bool AnyToConvert() const;
   // Whether the user is to be asked before it is converted.

@@ -77,5 +77,6 @@ DropPlan Unfinished(const DropPlan &plan, const HandedDrop &handed) {
     rest.foundInFolders += plan.entries[i].inFolder;
   }
   rest.folders = plan.folders;
+  rest.quality = plan.quality;
   return rest;
 }

@@ -41,7 +41,7 @@ unsigned long long OneConversion::Forecast() {
   if (!original.result.ok)
     return 0; // Start says why
   ByteSource bytes = BytesOf(*original.file);
-  return ReadOriginalLength(conversion_.sourceKind, bytes).forecastBytes;
+  return ReadOriginalLength(conversion_.sourceKind, bytes, conversion_.quality).forecastBytes;
 }
 
 bool OneConversion::InWorkFolder() const {
@@ -118,7 +118,7 @@ void OneConversion::Start() {
   if (!source_.result.ok)
     throw RunFailure("open the dropped file", sourcePath_, source_.result.reason, kNothingChanged);
   ByteSource sourceBytes = BytesOf(*source_.file);
-  originalLength_ = ReadOriginalLength(conversion_.sourceKind, sourceBytes);
+  originalLength_ = ReadOriginalLength(conversion_.sourceKind, sourceBytes, conversion_.quality);
 
   work_ = ReserveWorkFile();
   // Reserved under its own name first: only an existing file has a short name.

@@ -3,6 +3,7 @@
 #include "ArgumentText.h"
 #include "BoxesAndExitCodes.h"
 #include "Drop.h"
+#include "DropOptions.h"
 #include "DropPlan.h"
 #include "HandOvers.h"
 #include "RunFailure.h"
@@ -36,8 +37,18 @@ int Main() {
     return ExitNotStarted;
   }
 
-  const std::vector<std::string> items = DroppedItems(argument.text);
+  const DropOptions options = ReadDropOptions(DroppedItems(argument.text));
+  if (options.wrong) {
+    ShowMessage(*options.wrong, kErrorTitle, BoxIcon::Error);
+    return ExitNotStarted;
+  }
+  const std::vector<std::string> &items = options.files;
+  if (items.empty()) {
+    ShowMessage(kBeginText, kBeginTitle, BoxIcon::None);
+    return ExitNotStarted;
+  }
   DropPlan plan = PlanDrop(items, argument.commandLineLength >= kLongestWholeCommandLine);
+  plan.quality = options.quality;
   if (!plan.AnyToConvert()) {
     ShowMessage(kSorryText, kSorryTitle, BoxIcon::Information);
     return ExitNotStarted;

@@ -13,6 +13,7 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 struct OrderCase {
   const char *first, *second;
@@ -132,14 +133,27 @@ TEST_F(Folders, TheQuestionNamesTheCountAndTheFolders) {
   EXPECT_TRUE(plan.AsksFirst());
   EXPECT_EQ(QuestionText(plan, "about 1.3 MB on C:\\"),
             "DropConvert found 120 .mp3 and .wav files in the folders dropped:\r\nC:\\A\r\nC:\\B"
-            "\r\n\r\nEach is to be converted, and its original moved to the Recycle Bin. The "
-            "converted files will take about 1.3 MB on C:\\. Convert them?");
+            "\r\n\r\nEach is to be converted, and its original moved to the Recycle Bin. The WAV "
+            "files become MP3 files at 96 kbit/s. The converted files will take about 1.3 MB on "
+            "C:\\. Convert them?");
+}
+
+TEST_F(Folders, TheQuestionNamesTheQualityOnlyWhereWavFilesAreToBecomeMp3s) {
+  for (int i = 0; i < 101; ++i)
+    Put({"C:\\A\\" + std::to_string(i) + ".wav", "C:\\B\\" + std::to_string(i) + ".mp3"});
+  DropPlan wavs = PlanDrop({"C:\\A"}, false), mp3s = PlanDrop({"C:\\B"}, false);
+  wavs.quality = mp3s.quality = *Mp3QualityNamed("V2");
+
+  EXPECT_THAT(QuestionText(wavs, ""),
+              HasSubstr("The WAV files become MP3 files at variable bit rate V2. Convert them?"));
+  EXPECT_THAT(QuestionText(mp3s, ""), Not(HasSubstr("MP3 files at")));
 }
 
 TEST(PlanMessage, CarriesAnyTextBackExactly) {
   DropPlan plan;
   plan.folders = {"C:\\Musik \xe6\x9b\xb2", std::string(40000, 'x')};
   plan.foundInFolders = 7;
+  plan.quality = *Mp3QualityNamed("V0");
   plan.entries.push_back({"C:\\a 12:3.wav", true, std::nullopt});
   plan.entries.push_back(
       {"C:\\n.txt", false, RunFailure("convert this kind of file", "C:\\n.txt", "12:why", "")});
@@ -149,6 +163,7 @@ TEST(PlanMessage, CarriesAnyTextBackExactly) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->folders, plan.folders);
   EXPECT_EQ(back->foundInFolders, 7u);
+  EXPECT_EQ(back->quality.options, "-h -V 0 -S");
   ASSERT_EQ(back->entries.size(), 2u);
   EXPECT_EQ(back->entries[0].path, "C:\\a 12:3.wav");
   EXPECT_TRUE(back->entries[0].inFolder);
@@ -160,9 +175,13 @@ TEST(PlanMessage, CarriesAnyTextBackExactly) {
 
 TEST(PlanMessage, AnythingElseIsNotAPlan) {
   const std::u16string whole = EncodePlan(DropPlan{{{"C:\\a.wav", false, std::nullopt}}, {}, 0});
+  std::u16string unknownQuality = whole;
+  const std::size_t quality = unknownQuality.find(u"2:96");
+  ASSERT_NE(quality, std::u16string::npos);
+  unknownQuality.replace(quality, 4, u"3:V10");
   for (const std::u16string &other :
        {std::u16string(), std::u16string(u"hello"), whole.substr(0, whole.size() - 1),
-        whole + u"5:extra", std::u16string(u"99999999999999999999:x")})
+        whole + u"5:extra", std::u16string(u"99999999999999999999:x"), unknownQuality})
     EXPECT_FALSE(DecodePlan(other)) << other.size();
 }
 

@@ -206,6 +206,22 @@ TEST_F(Runs, ALaterStartsDropJoinsTheRunAndIsToldOfEachFile) {
   EXPECT_FALSE(fake::Get().takingHandOvers);
 }
 
+TEST_F(Runs, EachDropIsEncodedAtItsOwnQuality) {
+  Put("C:\\P\\a.wav");
+  Put("C:\\Q\\b.wav");
+  DropPlan later = PlanDrop({"C:\\Q\\b.wav"}, false);
+  later.quality = *Mp3QualityNamed("V2");
+  fake::Get().arriving = {{1, {77, EncodePlan(later)}}};
+
+  EXPECT_EQ(Start("/mp3:320 C:\\P\\a.wav"), ExitConverted);
+
+  EXPECT_THAT(fake::Get().calls,
+              testing::Contains(HasSubstr("lame.exe -h -b 320 -S \"C:\\P\\a.wav\"")));
+  EXPECT_THAT(fake::Get().calls,
+              testing::Contains(HasSubstr("lame.exe -h -V 2 -S \"C:\\Q\\b.wav\"")));
+  EXPECT_THAT(ToldTo(77), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, true))));
+}
+
 TEST_F(Runs, NeverMoreEncodersThanProcessorsForAllTheDropsTogether) {
   fake::Get().processors = 3;
   std::vector<std::string> later;
@@ -433,6 +449,21 @@ TEST_F(Runs, WhenTheRunningOneEndsPartWayTheStartConvertsOnlyWhatItDidNotSee) {
   EXPECT_THAT(fake::Get().calls, testing::Contains(HasSubstr("\"C:\\Q\\c.wav\"")));
   EXPECT_TRUE(Untouched("C:\\Q\\b.wav"));
   EXPECT_TRUE(Converted("C:\\Q\\c.wav"));
+}
+
+TEST_F(Runs, ALaterStartHandsOverItsQuality) {
+  Put("C:\\Q\\a.wav");
+  std::u16string handed;
+  fake::Get().runningOne = [&](const std::u16string &message) {
+    handed = message;
+    return Answered({EntryDoneMessage(0, true)});
+  };
+
+  EXPECT_EQ(Start("/mp3:V0 C:\\Q\\a.wav"), ExitConverted);
+
+  const std::optional<DropPlan> plan = DecodePlan(handed);
+  ASSERT_TRUE(plan);
+  EXPECT_EQ(plan->quality.name, "V0");
 }
 
 TEST_F(Runs, AFolderIsWalkedByTheStartThatDropsIt) {

@@ -98,7 +98,15 @@ INSTANTIATE_TEST_SUITE_P(
                        "C:\\my.song.wav", "C:\\x\\my.song.wav"},
         ConversionCase{"\"song.mp3\"", "song.mp3",
                        kDecode + std::string("\"song.mp3\" \"C:\\song.wav\""), "C:\\song.wav",
-                       "song.wav"}));
+                       "song.wav"},
+        // A shortcut's own quality, before the file dropped onto it.
+        ConversionCase{"/mp3:V2 \"C:\\Music\\take1.wav\"", "C:\\Music\\take1.wav",
+                       "run C:\\lame-3.93\\lame.exe | C:\\lame-3.93\\lame.exe -h -V 2 -S "
+                       "\"C:\\Music\\take1.wav\" \"C:\\take1.mp3\"",
+                       "C:\\take1.mp3", "C:\\Music\\take1.mp3"},
+        ConversionCase{"/mp3:320 C:\\Music\\song.mp3", "C:\\Music\\song.mp3",
+                       kDecode + std::string("\"C:\\Music\\song.mp3\" \"C:\\song.wav\""),
+                       "C:\\song.wav", "C:\\Music\\song.wav"}));
 
 // The two fixed boxes.
 
@@ -109,6 +117,22 @@ TEST_F(Run, WithoutAFileShowsHowToBeginAndTouchesNothing) {
   EXPECT_EQ(Boxes()[0].text, "Drag Mp3 or Wav Onto Me");
   EXPECT_EQ(Boxes()[0].icon, BoxIcon::None);
   EXPECT_EQ(fake::Get().files.size(), 1u);
+}
+
+TEST_F(Run, AQualityWithoutAFileShowsHowToBegin) {
+  EXPECT_EQ(Drop("/mp3:V2"), ExitNotStarted);
+  EXPECT_THAT(Calls(), ElementsAre("box To Begin"));
+}
+
+TEST_F(Run, AWrongOptionGetsItsBoxAndChangesNothing) {
+  fake::PutFile("C:\\Music\\take1.wav", kWav);
+
+  EXPECT_EQ(Drop("/mp3:V10 C:\\Music\\take1.wav"), ExitNotStarted);
+
+  EXPECT_THAT(Calls(), ElementsAre("box DropConvert"));
+  EXPECT_EQ(Boxes()[0].icon, BoxIcon::Error);
+  EXPECT_THAT(Boxes()[0].text, HasSubstr("does not know the MP3 quality: /mp3:V10"));
+  EXPECT_EQ(fake::Contents("C:\\Music\\take1.wav"), kWav);
 }
 
 class Unsupported : public Run, public testing::WithParamInterface<std::string> {};

@@ -61,6 +61,46 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodedCase{44100, 2, 60, 721008}, EncodedCase{48000, 1, 60, 720576},
                     EncodedCase{48000, 2, 0.05, 1728}, EncodedCase{96000, 2, 60, 721008}));
 
+// The same at the other qualities: `lame -h -b N -S` and `lame -h -V n -S`.
+// A variable rate is forecast at the most its frames can take, so only a
+// constant one is held to the margin.
+struct QualityCase {
+  long rate;
+  int channels;
+  double seconds;
+  const char *quality;
+  unsigned long long mp3Bytes;
+};
+void PrintTo(const QualityCase &c, std::ostream *os) {
+  *os << c.quality << ", " << c.rate << " Hz, " << c.channels << " ch, " << c.seconds << " s";
+}
+
+class EncodedSizeAtQuality : public testing::TestWithParam<QualityCase> {};
+
+TEST_P(EncodedSizeAtQuality, IsForecastAtTheMostLameWritesAtThatRate) {
+  const QualityCase &c = GetParam();
+  const Mp3Quality quality = *Mp3QualityNamed(c.quality);
+  OriginalLength wav;
+  wav.seconds = c.seconds;
+  wav.sampleRate = c.rate;
+  wav.channels = c.channels;
+  const unsigned long long forecast = ForecastBytes("wav", wav, 0, quality);
+  EXPECT_GE(forecast, c.mp3Bytes);
+  if (!quality.variable) {
+    EXPECT_LE(forecast, c.mp3Bytes + Mp3OverheadBytes(quality.kbps));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lame, EncodedSizeAtQuality,
+    testing::Values(
+        QualityCase{8000, 1, 1, "320", 9792}, QualityCase{11025, 2, 10, "V0", 62333},
+        QualityCase{16000, 2, 10, "320", 202320}, QualityCase{22050, 2, 10, "V0", 121182},
+        QualityCase{24000, 1, 1, "256", 21600}, QualityCase{32000, 2, 10, "320", 403200},
+        QualityCase{32000, 1, 0.05, "V0", 2448}, QualityCase{44100, 2, 10, "V0", 226242},
+        QualityCase{44100, 2, 1, "128", 17135}, QualityCase{48000, 2, 10, "320", 402240},
+        QualityCase{48000, 2, 0.05, "V0", 2880}, QualityCase{44100, 1, 60, "192", 1441331}));
+
 struct DecodedCase {
   long rate;
   int channels;

@@ -71,6 +71,16 @@ Mp3Info ReadMp3(const std::string &path) {
       break;
     }
     const int padding = (h[2] >> 1) & 1;
+    if (info.frames == 0) {
+      // The tag follows the side information: 32 bytes for stereo, 17 for mono.
+      const std::size_t tag = at + 4 + ((h[3] >> 6) == 3 ? 17 : 32);
+      if (tag + 4 <= bytes.size()) {
+        const std::string word(bytes.begin() + static_cast<std::ptrdiff_t>(tag),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(tag + 4));
+        if (word == "Xing" || word == "Info")
+          info.lameTag = word;
+      }
+    }
     info.minKbps = info.frames == 0 ? kbps : std::min(info.minKbps, kbps);
     info.maxKbps = std::max(info.maxKbps, kbps);
     ++info.frames;

@@ -19,5 +19,8 @@ struct Mp3Info {
   bool mpeg1Layer3 = true; // every frame is MPEG-1 Layer III
   int frames = 0;
   int minKbps = 0, maxKbps = 0;
+  // The first frame's LAME header: "Xing" for a variable bit rate, "Info"
+  // for a constant one, "" for none.
+  std::string lameTag;
 };
 Mp3Info ReadMp3(const std::string &path);

@@ -36,7 +36,7 @@ TEST_P(Usage, IsPrintedAndNothingIsConverted) {
   const Said said = Convert(std::string(GetParam()) + " take.wav");
 
   EXPECT_EQ(said.status, 0);
-  EXPECT_THAT(said.out, HasSubstr("usage: scripts/convert [--] [FILE|FOLDER...]"));
+  EXPECT_THAT(said.out, HasSubstr("usage: scripts/convert [--mp3 QUALITY] [--] [FILE|FOLDER...]"));
   EXPECT_EQ(said.err, "");
   EXPECT_TRUE(SameBytes(wav, Fixtures() / "tone.wav"));
 }

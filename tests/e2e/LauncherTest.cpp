@@ -57,4 +57,35 @@ TEST_F(Launcher, InstalledAndStartedOnTwoFilesItConvertsBoth) {
   EXPECT_FALSE(fs::exists(Entry()));
 }
 
+// A desktop runs an action's own Exec line; GIO expands its %F with the files
+// given. (gio launch itself starts only an entry's main Exec, so the action's
+// line is launched as an entry of its own.)
+TEST_F(Launcher, ItsActionsConvertAtTheirQualities) {
+  ASSERT_EQ(Shell(WithData(Script("install-launcher")) + " >/dev/null"), 0);
+  const std::string entry = Bytes(Entry());
+  EXPECT_THAT(entry, testing::HasSubstr("Actions=mp3-v2;mp3-320;\n"));
+  const std::size_t action = entry.find("[Desktop Action mp3-v2]");
+  ASSERT_NE(action, std::string::npos);
+  const std::size_t exec = entry.find("\nExec=", action);
+  ASSERT_NE(exec, std::string::npos);
+  const std::string line = entry.substr(exec + 1, entry.find('\n', exec + 1) - exec - 1);
+  EXPECT_THAT(line, testing::HasSubstr("/scripts/convert\" --mp3 V2 %F"));
+  const fs::path launched = data_ / "v2.desktop";
+  Write(launched, "[Desktop Entry]\nType=Application\nName=DropConvert V2\n" + line + "\n");
+  const fs::path wav = PutTone(files_ / "e2e_v2.wav", "tone.wav");
+
+  ASSERT_EQ(Shell(WithData("gio launch '" + launched.string() + "' '" + wav.string() +
+                           "' >/dev/null 2>&1")),
+            0);
+
+  const fs::path mp3 = files_ / "e2e_v2.mp3";
+  for (int i = 0; i < 1200 && (fs::exists(wav) || !fs::exists(mp3)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // Once the trash has it, the program has placed the MP3.
+  for (int i = 0; i < 100 && !fs::exists(data_ / "Trash" / "files" / "e2e_v2.wav"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_FALSE(fs::exists(wav));
+  EXPECT_EQ(ReadMp3(mp3.string()).lameTag, "Xing");
+}
+
 } // namespace

@@ -1,0 +1,109 @@
+// The options a drop may begin with, and the command line each gives.
+#include "DropOptions.h"
+#include "Conversions.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+// What a WAV dropped with the options is encoded with.
+std::string EncodingOf(const DropOptions &options) {
+  return EncoderCommandLine(*ConversionFor("wav", options.quality), "C:\\Music\\take1.wav",
+                            "C:\\take1.mp3");
+}
+
+struct QualityCase {
+  const char *name;
+  std::vector<std::string> options;
+  const char *lameOptions; // between the encoder's name and the files
+};
+void PrintTo(const QualityCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class Quality : public testing::TestWithParam<QualityCase> {};
+
+TEST_P(Quality, GivesItsOneExactCommandLine) {
+  std::vector<std::string> items = GetParam().options;
+  items.push_back("C:\\Music\\take1.wav");
+
+  const DropOptions options = ReadDropOptions(items);
+
+  ASSERT_FALSE(options.wrong) << *options.wrong;
+  EXPECT_THAT(options.files, ElementsAre("C:\\Music\\take1.wav"));
+  EXPECT_EQ(EncodingOf(options), std::string("C:\\lame-3.93\\lame.exe ") + GetParam().lameOptions +
+                                     " \"C:\\Music\\take1.wav\" \"C:\\take1.mp3\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, Quality,
+    testing::Values(
+        QualityCase{"None", {}, "-h -b 96 -S"}, QualityCase{"Cbr96", {"/mp3:96"}, "-h -b 96 -S"},
+        QualityCase{"Cbr128", {"/mp3:128"}, "-h -b 128 -S"},
+        QualityCase{"Cbr160", {"/mp3:160"}, "-h -b 160 -S"},
+        QualityCase{"Cbr192", {"/mp3:192"}, "-h -b 192 -S"},
+        QualityCase{"Cbr256", {"/mp3:256"}, "-h -b 256 -S"},
+        QualityCase{"Cbr320", {"/mp3:320"}, "-h -b 320 -S"},
+        QualityCase{"V0", {"/mp3:V0"}, "-h -V 0 -S"}, QualityCase{"V1", {"/mp3:V1"}, "-h -V 1 -S"},
+        QualityCase{"V2", {"/mp3:V2"}, "-h -V 2 -S"}, QualityCase{"V3", {"/mp3:V3"}, "-h -V 3 -S"},
+        QualityCase{"V4", {"/mp3:V4"}, "-h -V 4 -S"}, QualityCase{"V5", {"/mp3:V5"}, "-h -V 5 -S"},
+        QualityCase{"V6", {"/mp3:V6"}, "-h -V 6 -S"}, QualityCase{"V7", {"/mp3:V7"}, "-h -V 7 -S"},
+        QualityCase{"V8", {"/mp3:V8"}, "-h -V 8 -S"}, QualityCase{"V9", {"/mp3:V9"}, "-h -V 9 -S"},
+        QualityCase{"AnyCase", {"/MP3:v2"}, "-h -V 2 -S"}),
+    [](const testing::TestParamInfo<QualityCase> &info) { return info.param.name; });
+
+TEST(Quality, DecodingIsTheSameWhateverTheOption) {
+  const DropOptions options = ReadDropOptions({"/mp3:V0", "C:\\Music\\song.mp3"});
+  EXPECT_EQ(
+      EncoderCommandLine(*ConversionFor("mp3", options.quality), "C:\\Music\\song.mp3",
+                         "C:\\song.wav"),
+      "C:\\lame-3.93\\lame.exe --decode -h -b 96 -S \"C:\\Music\\song.mp3\" \"C:\\song.wav\"");
+}
+
+TEST(Quality, FromTheFirstFileOnEveryItemIsAFile) {
+  const DropOptions options = ReadDropOptions({"/mp3:V2", "C:\\a.wav", "/mp3:320", "/bitrate"});
+  ASSERT_FALSE(options.wrong);
+  EXPECT_EQ(options.quality.name, "V2");
+  EXPECT_THAT(options.files, ElementsAre("C:\\a.wav", "/mp3:320", "/bitrate"));
+}
+
+struct RefusedCase {
+  const char *name;
+  std::vector<std::string> options;
+  const char *named; // what the box names
+};
+void PrintTo(const RefusedCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class Refused : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(Refused, NamesTheOptionListsWhatIsKnownAndChangesNothing) {
+  std::vector<std::string> items = GetParam().options;
+  items.push_back("C:\\Music\\take1.wav");
+
+  const DropOptions options = ReadDropOptions(items);
+
+  ASSERT_TRUE(options.wrong);
+  EXPECT_THAT(*options.wrong, HasSubstr(std::string(": ") + GetParam().named + "\r\n"));
+  EXPECT_THAT(*options.wrong, HasSubstr("96, 128, 160, 192, 256, 320, V0, V1, V2, V3, V4, V5, V6, "
+                                        "V7, V8, V9"));
+  EXPECT_THAT(*options.wrong, HasSubstr("Nothing was changed."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, Refused,
+    testing::Values(RefusedCase{"V10", {"/mp3:V10"}, "/mp3:V10"},
+                    RefusedCase{"NoSuchRate", {"/mp3:999"}, "/mp3:999"},
+                    RefusedCase{"ARateWithALeadingZero", {"/mp3:096"}, "/mp3:096"},
+                    RefusedCase{"NoQuality", {"/mp3:"}, "/mp3:"},
+                    RefusedCase{"AnotherOption", {"/bitrate"}, "/bitrate"},
+                    RefusedCase{"AQualityWithoutItsPrefix", {"/V2"}, "/V2"},
+                    RefusedCase{"TwoQualities", {"/mp3:96", "/mp3:V2"}, "/mp3:V2"}),
+    [](const testing::TestParamInfo<RefusedCase> &info) { return info.param.name; });
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "OneConversion.h"
 
 #include "BoxesAndExitCodes.h"
+#include "CarriedTags.h"
 #include "EncoderNames.h"
 #include "EncoderWords.h"
 #include "FileBytes.h"
@@ -41,7 +42,8 @@ unsigned long long OneConversion::Forecast() {
   if (!original.result.ok)
     return 0; // Start says why
   ByteSource bytes = BytesOf(*original.file);
-  return ReadOriginalLength(conversion_.sourceKind, bytes, conversion_.quality).forecastBytes;
+  return ReadOriginalLength(conversion_.sourceKind, bytes, conversion_.quality).forecastBytes +
+         TagsToCarry(conversion_.sourceKind, bytes).bytes();
 }
 
 bool OneConversion::InWorkFolder() const {
@@ -178,6 +180,21 @@ void OneConversion::MoveOriginalToRecycleBin() {
   }
 }
 
+bool OneConversion::PutTagsOfTheOriginal() {
+  ByteSource original = BytesOf(*source_.file);
+  const CarriedTags tags = TagsToCarry(conversion_.sourceKind, original);
+  if (tags.empty())
+    return false;
+  const std::string step = "write the original's tags into the converted file";
+  OpenedInPlace result = OpenInPlace(work_.path());
+  if (!result.result.ok)
+    throw RunFailure(step, work_.path(), result.result.reason, OriginalKept(sourcePath_));
+  std::string failure;
+  if (!PutTags(*result.file, tags, failure))
+    throw RunFailure(step, work_.path(), failure, OriginalKept(sourcePath_));
+  return true;
+}
+
 double OneConversion::Share() const {
   if (!encoder_ || originalLength_.forecastBytes == 0)
     return 0;
@@ -191,12 +208,14 @@ void OneConversion::CheckAndPlace(unsigned long exitCode, const std::string &wor
 
   if (exitCode != 0)
     throw RunFailure("convert the file", SourcePath, EncoderFailureReason(exitCode, words), kept);
-  const PathFacts written = LookAtPath(WorkFile);
+  PathFacts written = LookAtPath(WorkFile);
   if (!written.result.ok || written.bytes == 0)
     throw RunFailure("convert the file", SourcePath,
                      written.result.ok ? "The encoder wrote nothing to " + WorkFile + "."
                                        : written.result.reason,
                      kept);
+  if (PutTagsOfTheOriginal())
+    written = LookAtPath(WorkFile);
 
   // An exit code of 0 does not mean that the encoder read and wrote it all:
   // a killed encoder, or one that met a full disk, can end with 0.

@@ -64,6 +64,8 @@ private:
   MadeFile MakeStandIn();
   MadeFile ReserveWorkFile();
   void CheckAndPlace(unsigned long exitCode, const std::string &words);
+  // Whether the original had tags, which are now in the work file.
+  bool PutTagsOfTheOriginal();
   void MoveOriginalToRecycleBin();
 
   std::string sourcePath_;

@@ -113,6 +113,21 @@ struct Opened {
 };
 Opened OpenForReading(const std::string &path, Sharing sharing);
 
+// A file of the program's own open for reading and writing, so that what a
+// finished encoder wrote can be given its tags in place (the file stays the
+// one the run made, by its identity). No other program may open it meanwhile.
+class FileInPlace : public OpenFile {
+public:
+  // Writes all `count` bytes at `offset`, growing the file as it must.
+  virtual bool WriteAt(unsigned long long offset, const char *bytes, std::size_t count,
+                       std::string &failure) = 0;
+};
+struct OpenedInPlace {
+  SystemResult result;
+  std::unique_ptr<FileInPlace> file; // set when `result` is ok; closes the file when reset
+};
+OpenedInPlace OpenInPlace(const std::string &path);
+
 // Whether another program has the file open in a way that keeps it from
 // being moved or deleted now; `result` fails when that could not be learnt.
 struct Use {

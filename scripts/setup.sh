@@ -69,6 +69,9 @@ dc_need_test_tools() {
   # The end-to-end tests run scripts/convert on a real terminal, start the
   # launcher as a desktop would, and drag files onto the program's window.
   dc_apt_install tmux libglib2.0-bin
+  # Tag readers and writers this project did not write: the converted
+  # files' tags are read back with them, and the tagged originals made.
+  dc_apt_install ffmpeg python3-mutagen
   dc_need_launcher_tools
   local source="$DC_ROOT/tools/linux/xdnd-drop.c"
   if [ ! -x "$DC_XDND_DROP" ] || [ "$source" -nt "$DC_XDND_DROP" ]; then

@@ -15,6 +15,7 @@ namespace {
 const SystemResult kNotFound{false, "The system cannot find the file specified."};
 const SystemResult kAccessDenied{false, "Access is denied."};
 const SystemResult kFileExists{false, "The file exists."};
+const SystemResult kDiskFull{false, "There is not enough space on the disk."};
 const SystemResult kInUse{false, "The process cannot access the file because it is being used "
                                  "by another process."};
 const char kCancelledByUser[] = "The operation was canceled by the user.";
@@ -74,6 +75,20 @@ FileIdentity IdentityOf(const std::string &key, unsigned long long index) {
   return FileIdentity{static_cast<unsigned long>(key[0]), index};
 }
 
+// A read of an open file at `path`, which may fail on request.
+bool ReadOpenFile(const std::string &path, const File &file, unsigned long long offset, char *out,
+                  std::size_t count, std::size_t &got, std::string &failure) {
+  if (Fails("read " + path)) {
+    failure = kAccessDenied.reason;
+    return false;
+  }
+  const std::string &contents = file.contents;
+  got = offset >= contents.size() ? 0 : std::min<std::size_t>(count, contents.size() - offset);
+  if (got > 0)
+    std::memcpy(out, contents.data() + offset, got);
+  return true;
+}
+
 class FakeOpenFile : public OpenFile {
 public:
   FakeOpenFile(std::string path, bool holds)
@@ -88,16 +103,8 @@ public:
   unsigned long long Size() const override { return size_; }
   bool ReadAt(unsigned long long offset, char *out, std::size_t count, std::size_t &got,
               std::string &failure) override {
-    if (Fails("read " + path_)) {
-      failure = kAccessDenied.reason;
-      return false;
-    }
     // The open file: what is written to it since is read, even past a rename.
-    const std::string &contents = file_->contents;
-    got = offset >= contents.size() ? 0 : std::min<std::size_t>(count, contents.size() - offset);
-    if (got > 0)
-      std::memcpy(out, contents.data() + offset, got);
-    return true;
+    return ReadOpenFile(path_, *file_, offset, out, count, got, failure);
   }
 
 private:
@@ -527,6 +534,51 @@ Opened OpenForReading(const std::string &path, Sharing sharing) {
     opened.result = kInUse; // a writer holds it: a hold sharing only reading is refused
   else
     opened.file = std::make_unique<FakeOpenFile>(path, sharing == Sharing::ReadOnly);
+  return opened;
+}
+
+namespace {
+// The program's own file open to write in place: refused while anything
+// holds it, and full where its volume is, as a real disk is.
+class FakeFileInPlace : public FileInPlace {
+public:
+  explicit FakeFileInPlace(std::string path) : path_(std::move(path)), file_(FileAt(path_)) {}
+  unsigned long long Size() const override { return file_->contents.size(); }
+  bool ReadAt(unsigned long long offset, char *out, std::size_t count, std::size_t &got,
+              std::string &failure) override {
+    return ReadOpenFile(path_, *file_, offset, out, count, got, failure);
+  }
+  bool WriteAt(unsigned long long offset, const char *bytes, std::size_t count,
+               std::string &failure) override {
+    std::string &contents = file_->contents;
+    const std::size_t end = static_cast<std::size_t>(offset) + count;
+    if (Fails("write " + path_) || (end > contents.size() && Fitting(path_, end) < end)) {
+      failure = Fails("write " + path_) ? kAccessDenied.reason : kDiskFull.reason;
+      return false;
+    }
+    if (end > contents.size())
+      contents.resize(end, '\0');
+    contents.replace(static_cast<std::size_t>(offset), count, bytes, count);
+    file_->lastWrite = ++Get().clock;
+    return true;
+  }
+
+private:
+  std::string path_;
+  std::shared_ptr<File> file_;
+};
+} // namespace
+
+OpenedInPlace OpenInPlace(const std::string &path) {
+  OpenedInPlace opened;
+  if (Fails("open " + path))
+    opened.result = kAccessDenied;
+  else if (!Exists(path))
+    opened.result = kNotFound;
+  else if (Held(path))
+    opened.result = kInUse;
+  else
+    opened.file = std::make_unique<FakeFileInPlace>(path);
   return opened;
 }
 

@@ -164,7 +164,8 @@ struct State {
   std::set<unsigned long> processesGoing;
 
   // Operations that fail, as "reserve", "wait", "exit code", "look PATH",
-  // "open PATH", "read PATH", "remove PATH", "list PATH", "link" or "recycle".
+  // "open PATH", "read PATH", "write PATH", "remove PATH", "list PATH", "link" or
+  // "recycle".
   std::set<std::string> failing;
   // The shell's copy throws, as something unforeseen would.
   bool copyThrows = false;

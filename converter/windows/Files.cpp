@@ -11,6 +11,21 @@ unsigned long long Combined(DWORD high, DWORD low) {
   return (static_cast<unsigned long long>(high) << 32) | low;
 }
 
+bool ReadHandleAt(HANDLE handle, unsigned long long offset, char *out, std::size_t count,
+                  std::size_t &got, std::string &failure) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD read = 0;
+  const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+  if (!ReadFile(handle, out, asked, &read, &at) && GetLastError() != ERROR_HANDLE_EOF) {
+    failure = LastErrorResult().reason;
+    return false;
+  }
+  got = read;
+  return true;
+}
+
 class WindowsOpenFile : public OpenFile {
 public:
   WindowsOpenFile(UniqueHandle handle, unsigned long long size)
@@ -18,16 +33,40 @@ public:
   unsigned long long Size() const override { return size_; }
   bool ReadAt(unsigned long long offset, char *out, std::size_t count, std::size_t &got,
               std::string &failure) override {
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    DWORD read = 0;
-    const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
-    if (!ReadFile(handle_.get(), out, asked, &read, &at) && GetLastError() != ERROR_HANDLE_EOF) {
-      failure = LastErrorResult().reason;
-      return false;
+    return ReadHandleAt(handle_.get(), offset, out, count, got, failure);
+  }
+
+private:
+  UniqueHandle handle_;
+  unsigned long long size_;
+};
+
+class WindowsFileInPlace : public FileInPlace {
+public:
+  WindowsFileInPlace(UniqueHandle handle, unsigned long long size)
+      : handle_(std::move(handle)), size_(size) {}
+  unsigned long long Size() const override { return size_; }
+  bool ReadAt(unsigned long long offset, char *out, std::size_t count, std::size_t &got,
+              std::string &failure) override {
+    return ReadHandleAt(handle_.get(), offset, out, count, got, failure);
+  }
+  bool WriteAt(unsigned long long offset, const char *bytes, std::size_t count,
+               std::string &failure) override {
+    while (count > 0) {
+      OVERLAPPED at{};
+      at.Offset = static_cast<DWORD>(offset);
+      at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+      const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+      DWORD written = 0;
+      if (!WriteFile(handle_.get(), bytes, asked, &written, &at) || written == 0) {
+        failure = LastErrorResult().reason;
+        return false;
+      }
+      offset += written;
+      bytes += written;
+      count -= written;
+      size_ = std::max(size_, offset);
     }
-    got = read;
     return true;
   }
 
@@ -171,6 +210,20 @@ Opened OpenForReading(const std::string &path, Sharing sharing) {
   }
   opened.file = std::make_unique<WindowsOpenFile>(std::move(handle),
                                                   static_cast<unsigned long long>(size.QuadPart));
+  return opened;
+}
+
+OpenedInPlace OpenInPlace(const std::string &path) {
+  OpenedInPlace opened;
+  UniqueHandle handle(CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER size{};
+  if (!handle.valid() || !GetFileSizeEx(handle.get(), &size)) {
+    opened.result = LastErrorResult();
+    return opened;
+  }
+  opened.file = std::make_unique<WindowsFileInPlace>(
+      std::move(handle), static_cast<unsigned long long>(size.QuadPart));
   return opened;
 }
 

@@ -1,0 +1,456 @@
+// The tags a conversion carries, both ways, as the formats' own bytes.
+#include "AudioCheck.h"
+#include "BoxesAndExitCodes.h"
+#include "CarriedTags.h"
+#include "FakeSystem.h"
+#include "Id3v2.h"
+#include "Mp3Tags.h"
+#include "Program.h"
+#include "RiffTags.h"
+#include "Space.h"
+#include "TestAudio.h"
+#include "Unicode.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+using testing::HasSubstr;
+
+// ---- Files as other programs tag them, byte by byte.
+
+std::string Le32(std::uint64_t n) {
+  std::string out;
+  for (int shift = 0; shift < 32; shift += 8)
+    out += static_cast<char>((n >> shift) & 0xFF);
+  return out;
+}
+std::string Be32(std::uint64_t n) {
+  std::string out;
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out += static_cast<char>((n >> shift) & 0xFF);
+  return out;
+}
+std::string Syncsafe(std::uint64_t n) {
+  std::string out;
+  for (int shift = 21; shift >= 0; shift -= 7)
+    out += static_cast<char>((n >> shift) & 0x7F);
+  return out;
+}
+
+std::string Chunk(const std::string &id, const std::string &body) {
+  return id + Le32(body.size()) + body + (body.size() % 2 ? std::string(1, '\0') : "");
+}
+std::string Info(const std::vector<std::pair<std::string, std::string>> &items) {
+  std::string body = "INFO";
+  for (const auto &[id, text] : items)
+    body += Chunk(id, text + std::string(1, '\0'));
+  return Chunk("LIST", body);
+}
+// A WAV of a second, with `chunks` after its data.
+std::string WavWith(const std::string &chunks) {
+  std::string wav = testaudio::Wav(1.0) + chunks;
+  return wav.replace(4, 4, Le32(wav.size() - 8));
+}
+
+// ID3v2.3 frames, and a tag of them.
+std::string Frame23(const std::string &id, const std::string &data, int flags = 0) {
+  return id + Be32(data.size()) + std::string(1, '\0') + static_cast<char>(flags) + data;
+}
+std::string Latin1Text(const std::string &text) {
+  return std::string(1, '\0') + text;
+}
+std::string Utf8Text(const std::string &text) {
+  return std::string(1, '\x03') + text;
+}
+std::string Tag(int version, const std::string &frames, int flags = 0) {
+  return std::string("ID3") + static_cast<char>(version) + '\0' + static_cast<char>(flags) +
+         Syncsafe(frames.size()) + frames;
+}
+// A picture of `bytes` bytes, as an APIC frame holds a JPEG.
+std::string Picture(std::size_t bytes) {
+  std::string jpeg = "\xFF\xD8\xFF\xE0";
+  for (std::size_t i = jpeg.size(); i < bytes; ++i)
+    jpeg += static_cast<char>(i * 7 % 251);
+  return Frame23("APIC", std::string(1, '\0') + "image/jpeg" + std::string(1, '\0') + '\x03' +
+                             std::string(1, '\0') + jpeg);
+}
+
+CarriedTags Carried(const std::string &kind, const std::string &file) {
+  ByteSource bytes = ByteSource::OfText(file);
+  return TagsToCarry(kind, bytes);
+}
+// What the WAV made of an MP3 says, read back as a WAV.
+RiffTags WavTagsOf(const CarriedTags &carried) {
+  ByteSource wav = ByteSource::OfText(WavWith(carried.after));
+  return ReadRiffTags(wav);
+}
+
+// ---- WAV to MP3: LIST INFO to an ID3v2.3 tag.
+
+struct InfoCase {
+  const char *info;
+  const char *text;
+  Field field;
+  const char *frame;    // the ID3v2.3 frame written
+  const char *expected; // what it reads back as
+};
+void PrintTo(const InfoCase &c, std::ostream *os) {
+  *os << c.info;
+}
+
+class InfoToId3 : public testing::TestWithParam<InfoCase> {};
+
+TEST_P(InfoToId3, IsTheFrameOfTheSameFieldInUtf16) {
+  const InfoCase &c = GetParam();
+  const CarriedTags carried = Carried("wav", WavWith(Info({{c.info, c.text}})));
+
+  ASSERT_EQ(carried.before.substr(0, 5), std::string("ID3\x03\x00", 5));
+  EXPECT_THAT(carried.before, HasSubstr(std::string(c.frame)));
+  EXPECT_THAT(carried.before, HasSubstr("\xFF\xFE")) << "UTF-16 with its byte-order mark";
+  EXPECT_EQ(Id3v2Fields(carried.before)[c.field], c.expected);
+  EXPECT_TRUE(carried.after.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, InfoToId3,
+    testing::Values(InfoCase{"INAM", "Song \xe6\x9b\xb2", Field::Title, "TIT2",
+                             "Song \xe6\x9b\xb2"},
+                    InfoCase{"IART", "The Band", Field::Artist, "TPE1", "The Band"},
+                    InfoCase{"IPRD", "Album", Field::Album, "TALB", "Album"},
+                    InfoCase{"ITRK", "3", Field::Track, "TRCK", "3"},
+                    InfoCase{"IPRT", "4/12", Field::Track, "TRCK", "4/12"},
+                    InfoCase{"ICRD", "2021-05-01", Field::Year, "TYER", "2021"},
+                    InfoCase{"IGNR", "Jazz", Field::Genre, "TCON", "Jazz"},
+                    InfoCase{"ICMT", "take two", Field::Comment, "COMM", "take two"},
+                    InfoCase{"ICOP", "(c) me", Field::Copyright, "TCOP", "(c) me"},
+                    InfoCase{"IENG", "A. Engineer", Field::Composer, "TCOM", "A. Engineer"},
+                    InfoCase{"ISFT", "Lavf59.27.100", Field::Software, "TSSE", "Lavf59.27.100"},
+                    InfoCase{"ITCH", "Studio", Field::EncodedBy, "TENC", "Studio"},
+                    InfoCase{"ILNG", "ja", Field::Language, "TLAN", "ja"},
+                    // Older writers' Latin-1.
+                    InfoCase{"INAM", "Caf\xe9", Field::Title, "TIT2", "Caf\xc3\xa9"}),
+    [](const testing::TestParamInfo<InfoCase> &info) {
+      return std::string(info.param.info) + std::to_string(info.index);
+    });
+
+TEST(WavToMp3, AnId3ChunkIsCarriedWholePictureAndAll) {
+  const std::string tag = Tag(3, Frame23("TIT2", Latin1Text("Title")) + Picture(600000) +
+                                     Frame23("PRIV", "owner\0data"));
+  const CarriedTags carried =
+      Carried("wav", WavWith(Info({{"INAM", "Other"}}) + Chunk("id3 ", tag)));
+  EXPECT_TRUE(carried.before == tag) << "not the chunk's tag byte for byte";
+}
+
+TEST(WavToMp3, ABroadcastWaveDescriptionIsTheComment) {
+  std::string bext(602, '\0');
+  bext.replace(0, 14, "Scene 4 take 2");
+  bext.replace(320, 10, "2024-03-09");
+  const CarriedTags carried = Carried("wav", WavWith(Chunk("bext", bext)));
+  const TagFields fields = Id3v2Fields(carried.before);
+  EXPECT_EQ(fields[Field::Comment], "Scene 4 take 2");
+  EXPECT_EQ(fields[Field::Year], "2024");
+}
+
+TEST(WavToMp3, AnUntaggedWavCarriesNothing) {
+  EXPECT_TRUE(Carried("wav", testaudio::Wav(1.0)).empty());
+}
+
+// ---- MP3 to WAV: the tags' fields as LIST INFO, and the ID3v2 tag whole.
+
+TEST(Mp3ToWav, TheTagsFieldsAreInfoInUtf8AndTheTagIsAnId3Chunk) {
+  const std::string tag =
+      Tag(3, Frame23("TIT2", "\x01\xFF\xFE" + std::string("\xF2\x66", 2) /* 曲 */) +
+                 Frame23("TPE1", Latin1Text("Artist")) + Frame23("TALB", Utf8Text("Album")) +
+                 Frame23("TRCK", Latin1Text("7/9")) + Frame23("TYER", Latin1Text("1999")) +
+                 Frame23("TCON", Latin1Text("(17)")) +
+                 Frame23("COMM", std::string("\x00"
+                                             "eng"
+                                             "\x00",
+                                             5) +
+                                     "said") +
+                 Frame23("TCOP", Latin1Text("(c)")) + Frame23("TCOM", Latin1Text("Composer")) +
+                 Picture(3000));
+  const CarriedTags carried = Carried("mp3", tag + testaudio::Mp3(30, 30));
+
+  EXPECT_TRUE(carried.before.empty());
+  EXPECT_THAT(carried.after, HasSubstr(Chunk("id3 ", tag)));
+  const RiffTags back = WavTagsOf(carried);
+  EXPECT_EQ(back.info[Field::Title], "\xe6\x9b\xb2");
+  EXPECT_EQ(back.info[Field::Artist], "Artist");
+  EXPECT_EQ(back.info[Field::Album], "Album");
+  EXPECT_EQ(back.info[Field::Track], "7/9");
+  EXPECT_EQ(back.info[Field::Year], "1999");
+  EXPECT_EQ(back.info[Field::Genre], "Rock");
+  EXPECT_EQ(back.info[Field::Comment], "said");
+  EXPECT_EQ(back.info[Field::Copyright], "(c)");
+  EXPECT_EQ(back.info[Field::Composer], "") << "INFO has no composer; the id3 chunk has it";
+  ASSERT_TRUE(back.id3);
+  EXPECT_TRUE(*back.id3 == tag);
+}
+
+TEST(Mp3ToWav, WithoutAnId3v2TagApeThenId3v1GiveTheFieldsAndAnId3ChunkIsMade) {
+  std::string items;
+  for (const auto &[key, value] :
+       std::vector<std::pair<std::string, std::string>>{{"Title", "Ape title"}, {"ARTIST", "Ape"}})
+    items += Le32(value.size()) + Le32(0) + key + std::string(1, '\0') + value;
+  const std::string footer =
+      "APETAGEX" + Le32(2000) + Le32(items.size() + 32) + Le32(2) + Le32(0) + std::string(8, '\0');
+  std::string v1 = "TAG" + std::string(125, '\0');
+  v1.replace(3, 8, "V1 title");
+  v1.replace(63, 8, "V1 album");
+  v1[126] = 5; // ID3v1.1's track
+  v1[127] = 8; // Jazz
+  const CarriedTags carried = Carried("mp3", testaudio::Mp3(30, 30) + items + footer + v1);
+
+  const RiffTags back = WavTagsOf(carried);
+  EXPECT_EQ(back.info[Field::Title], "Ape title");
+  EXPECT_EQ(back.info[Field::Artist], "Ape");
+  EXPECT_EQ(back.info[Field::Album], "V1 album");
+  EXPECT_EQ(back.info[Field::Track], "5");
+  EXPECT_EQ(back.info[Field::Genre], "Jazz");
+  ASSERT_TRUE(back.id3);
+  EXPECT_EQ(Id3v2Fields(*back.id3)[Field::Title], "Ape title");
+}
+
+TEST(Mp3ToWav, TextInAnyScriptSurvivesTheWayThereAndBack) {
+  const std::string title = "\xe5\xa4\x9c\xe6\x98\x8e\xe3\x81\x91 \xf0\x9f\x8e\xb5"; // 夜明け 🎵
+  const std::string mp3 = Tag(4, Frame23("TIT2", Utf8Text(title))) + testaudio::Mp3(30, 30);
+  const CarriedTags toWav = Carried("mp3", mp3);
+  const CarriedTags toMp3 = Carried("wav", WavWith(toWav.after));
+  EXPECT_EQ(Id3v2Fields(toMp3.before)[Field::Title], title);
+  // And of a WAV that has only INFO: through ID3v2.3's UTF-16 and back.
+  const CarriedTags fromInfo = Carried("wav", WavWith(Info({{"INAM", title}})));
+  EXPECT_EQ(WavTagsOf(Carried("mp3", fromInfo.before + testaudio::Mp3(30, 30))).info[Field::Title],
+            title);
+}
+
+// ---- ID3v2 as writers write it.
+
+struct Id3Case {
+  const char *name;
+  std::string tag;
+  const char *title; // what is read; "" for nothing
+};
+void PrintTo(const Id3Case &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class Id3Forms : public testing::TestWithParam<Id3Case> {};
+
+TEST_P(Id3Forms, AreReadAsFarAsTheyCanBe) {
+  EXPECT_EQ(Id3v2Fields(GetParam().tag)[Field::Title], GetParam().title);
+}
+
+const std::string kLongTitle(200, 'x');
+
+std::string Frame24(const std::string &id, const std::string &data, int flags = 0) {
+  return id + Syncsafe(data.size()) + std::string(1, '\0') + static_cast<char>(flags) + data;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, Id3Forms,
+    testing::Values(
+        Id3Case{"Version22", Tag(2, "TT2" + std::string("\x00\x00\x06", 3) + Latin1Text("Title")),
+                "Title"},
+        Id3Case{"Version24Syncsafe", Tag(4, Frame24("TIT2", Utf8Text(kLongTitle))),
+                kLongTitle.c_str()},
+        // 0xFF 0x00 in a tag unsynchronised as a whole stands for 0xFF.
+        Id3Case{"Unsynchronised23",
+                Tag(3, "TIT2" + Be32(3) + std::string(2, '\0') + std::string("\x00\xFF\x00\xE9", 4),
+                    0x80),
+                "\xc3\xbf\xc3\xa9"},
+        Id3Case{"UnsynchronisedFrame24",
+                Tag(4, Frame24("TIT2", std::string("\x00\xFF\x00\xE9", 4), 0x02)),
+                "\xc3\xbf\xc3\xa9"},
+        Id3Case{"ExtendedHeader23",
+                Tag(3, Be32(6) + std::string(6, '\0') + Frame23("TIT2", Latin1Text("Title")), 0x40),
+                "Title"},
+        Id3Case{"ExtendedHeader24",
+                Tag(4,
+                    Syncsafe(6) + std::string("\x01\x00", 2) + Frame24("TIT2", Latin1Text("Title")),
+                    0x40),
+                "Title"},
+        Id3Case{"PaddingAfterTheFrames",
+                Tag(3, Frame23("TIT2", Latin1Text("Title")) + std::string(300, '\0')), "Title"},
+        // A frame that says it is larger than the tag: what came before it
+        // is read, it and nothing after it.
+        Id3Case{"ATruncatedFrame",
+                Tag(3, Frame23("TPE1", Latin1Text("A")) + "TIT2" + Be32(5000) +
+                           std::string(2, '\0') + Latin1Text("Title")),
+                ""},
+        Id3Case{"ACompressedFrame", Tag(3, Frame23("TIT2", Latin1Text("zzz"), 0x80)), ""},
+        Id3Case{"UTF16BigEndian", Tag(4, Frame24("TIT2", std::string("\x02\x00T\x00i", 5))), "Ti"},
+        Id3Case{"AnOddUtf16Length", Tag(3, Frame23("TIT2", std::string("\x01\xFF\xFET\x00i", 6))),
+                "T"}),
+    [](const testing::TestParamInfo<Id3Case> &info) { return info.param.name; });
+
+TEST(Id3Forms, ATruncatedFrameKeepsTheFramesBeforeIt) {
+  const std::string tag = Tag(3, Frame23("TPE1", Latin1Text("Artist")) + "TIT2" + Be32(5000) +
+                                     std::string(2, '\0') + Latin1Text("Title"));
+  EXPECT_EQ(Id3v2Fields(tag)[Field::Artist], "Artist");
+}
+
+TEST(Id3Forms, AnAppendedTagWithAFooterAndASecondTagAtTheStartAreRead) {
+  const std::string first = Tag(3, Frame23("TIT2", Latin1Text("First")));
+  const std::string second = Tag(3, Frame23("TALB", Latin1Text("Second")));
+  std::string appended = Tag(4, Frame24("TPE1", Latin1Text("Appended")), 0x10);
+  appended += "3DI" + appended.substr(3, 7);
+  ByteSource mp3 = ByteSource::OfText(first + second + testaudio::Mp3(30, 30) + appended);
+  const Mp3Tags tags = ReadMp3Tags(mp3);
+  ASSERT_TRUE(tags.id3);
+  EXPECT_TRUE(*tags.id3 == first);
+  EXPECT_EQ(tags.fields[Field::Title], "First");
+  EXPECT_EQ(tags.fields[Field::Album], "Second");
+  EXPECT_EQ(tags.fields[Field::Artist], "Appended");
+}
+
+// ---- Nothing read past an end, nothing too large carried.
+
+TEST(Unsafe, AChunkThatClaimsMoreThanTheFileIsNotRead) {
+  std::string wav = WavWith(Chunk("id3 ", Tag(3, Frame23("TIT2", Latin1Text("Title")))));
+  wav.replace(wav.find("id3 ") + 4, 4, Le32(1u << 30));
+  EXPECT_TRUE(Carried("wav", wav).empty());
+}
+
+TEST(Unsafe, ATagThatClaimsMoreThanItsChunkIsNotCarried) {
+  std::string tag = Tag(3, Frame23("TIT2", Latin1Text("Title")));
+  tag.replace(6, 4, Syncsafe(100000));
+  EXPECT_TRUE(Carried("wav", WavWith(Chunk("id3 ", tag))).empty());
+}
+
+TEST(Unsafe, ATagOfMoreThan16MiBIsNotCarried) {
+  const std::string big = Tag(3, Frame23("TIT2", Latin1Text("Title")) + Picture(kMostTagBytes));
+  EXPECT_TRUE(Carried("mp3", big + testaudio::Mp3(30, 30)).empty());
+  const std::string fits = Tag(3, Frame23("TIT2", Latin1Text("Title")) + Picture(1 << 20));
+  EXPECT_FALSE(Carried("mp3", fits + testaudio::Mp3(30, 30)).empty());
+}
+
+TEST(Unsafe, AnApeTagThatClaimsMoreThanTheFileIsLeftOut) {
+  const std::string footer =
+      "APETAGEX" + Le32(2000) + Le32(1u << 30) + Le32(1) + Le32(0) + std::string(8, '\0');
+  EXPECT_TRUE(Carried("mp3", testaudio::Mp3(30, 30) + footer).empty());
+}
+
+// ---- The tags in the result, and its check.
+
+// A file of the program's own, in memory.
+class InMemory : public FileInPlace {
+public:
+  explicit InMemory(std::string bytes) : bytes_(std::move(bytes)) {}
+  unsigned long long Size() const override { return bytes_.size(); }
+  bool ReadAt(unsigned long long offset, char *out, std::size_t count, std::size_t &got,
+              std::string &) override {
+    got = offset >= bytes_.size() ? 0 : std::min<std::size_t>(count, bytes_.size() - offset);
+    bytes_.copy(out, got, offset);
+    return true;
+  }
+  bool WriteAt(unsigned long long offset, const char *bytes, std::size_t count,
+               std::string &) override {
+    if (offset + count > bytes_.size())
+      bytes_.resize(offset + count);
+    bytes_.replace(offset, count, bytes, count);
+    return true;
+  }
+  std::string bytes_;
+};
+
+TEST(PutTags, AnMp3WithItsTagInFrontIsStillWholeAndAsLongAsItsOriginal) {
+  const std::string wav = WavWith(Info({{"INAM", "Title"}}));
+  const CarriedTags tags = Carried("wav", wav);
+  InMemory result(testaudio::Mp3(30, 30));
+  std::string failure;
+  ASSERT_TRUE(PutTags(result, tags, failure)) << failure;
+  EXPECT_TRUE(result.bytes_ == tags.before + testaudio::Mp3(30, 30));
+
+  ByteSource original = ByteSource::OfText(wav), converted = ByteSource::OfText(result.bytes_);
+  EXPECT_EQ(CheckConvertedAudio("wav", ReadOriginalLength("wav", original), converted).verdict,
+            AudioVerdict::Whole);
+}
+
+TEST(PutTags, AWavWithItsChunksAfterAnOddDataChunkIsPaddedAndSized) {
+  std::string odd = testaudio::Wav(1.0) + std::string(1, '\0');
+  odd.replace(40, 4, Le32(16001)); // 8000 samples and one byte more
+  odd.replace(4, 4, Le32(odd.size() - 8));
+  const CarriedTags tags =
+      Carried("mp3", Tag(3, Frame23("TIT2", Latin1Text("T"))) + testaudio::Mp3(30, 30));
+  InMemory result(odd);
+  std::string failure;
+  ASSERT_TRUE(PutTags(result, tags, failure)) << failure;
+  EXPECT_EQ(result.bytes_.size(), odd.size() + 1 + tags.after.size());
+  EXPECT_EQ(result.bytes_.substr(4, 4), Le32(result.bytes_.size() - 8));
+  ByteSource wav = ByteSource::OfText(result.bytes_);
+  EXPECT_TRUE(ReadWavFacts(wav).sizesAgree);
+  ByteSource again = ByteSource::OfText(result.bytes_);
+  EXPECT_EQ(ReadRiffTags(again).info[Field::Title], "T");
+}
+
+TEST(PutTags, AWavWhoseSizeIsNotItsFilesIsLeftForTheCheck) {
+  std::string wav = testaudio::Wav(1.0);
+  wav.replace(4, 4, Le32(10));
+  const CarriedTags tags =
+      Carried("mp3", Tag(3, Frame23("TIT2", Latin1Text("T"))) + testaudio::Mp3(30, 30));
+  InMemory result(wav);
+  std::string failure;
+  EXPECT_TRUE(PutTags(result, tags, failure));
+  EXPECT_TRUE(result.bytes_ == wav);
+}
+
+// ---- Whole runs on the fake disk.
+
+class TaggedRun : public testing::Test {
+protected:
+  void SetUp() override {
+    fake::Reset();
+    fake::Get().encoderOutput = testaudio::Mp3(30, 30);
+  }
+  static int Drop(const std::string &text) {
+    fake::Get().commandLine = u"DropConvert.exe " + *Utf16FromUtf8(text);
+    return RunProgram();
+  }
+  const std::string tag_ = Tag(3, Frame23("TIT2", Latin1Text("Title")) + Picture(600000));
+};
+
+TEST_F(TaggedRun, AWavsTagIsAtTheStartOfTheMp3ThatTakesItsPlace) {
+  fake::PutFile("D:\\Music\\t.wav", WavWith(Chunk("id3 ", tag_)));
+
+  EXPECT_EQ(Drop("D:\\Music\\t.wav"), ExitConverted);
+
+  EXPECT_TRUE(fake::Get().boxes.empty());
+  EXPECT_TRUE(fake::Contents("D:\\Music\\t.mp3") == tag_ + testaudio::Mp3(30, 30));
+  EXPECT_FALSE(fake::Exists("C:\\t.mp3"));
+}
+
+TEST_F(TaggedRun, TagsThatCannotBeWrittenKeepTheOriginalAndSaySo) {
+  const std::string wav = WavWith(Chunk("id3 ", tag_));
+  fake::PutFile("D:\\Music\\t.wav", wav);
+  fake::Get().failing = {"write C:\\t.mp3"};
+
+  EXPECT_EQ(Drop("D:\\Music\\t.wav"), ExitFailed);
+
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text,
+              HasSubstr("could not write the original's tags into the converted file."));
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("Your original file was kept"));
+  EXPECT_TRUE(fake::Contents("D:\\Music\\t.wav") == wav);
+  EXPECT_FALSE(fake::Exists("D:\\Music\\t.mp3"));
+  EXPECT_FALSE(fake::Exists("C:\\t.mp3"));
+}
+
+TEST_F(TaggedRun, TheForecastCountsTheTag) {
+  const std::string wav = WavWith(Chunk("id3 ", tag_));
+  fake::PutFile("D:\\Music\\t.wav", wav);
+  // Room for the audio's MP3 many times over, not for its picture.
+  fake::Get().capacity["D:"] = wav.size() + kReserveBytes + 100000;
+
+  EXPECT_EQ(Drop("D:\\Music\\t.wav"), ExitFailed);
+
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("it needs about 611 KB, and 100 KB are free."));
+  EXPECT_TRUE(fake::Contents("D:\\Music\\t.wav") == wav);
+}
+
+} // namespace

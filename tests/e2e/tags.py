@@ -1,0 +1,61 @@
+#!/usr/bin/python3
+"""Tags written and read with mutagen, a tag library this project did not write.
+
+  tags.py tag-mp3 FILE PICTURE   an ID3v2.3 tag with text frames and PICTURE
+  tags.py tag-wav FILE PICTURE   the same in a WAV's id3 chunk
+  tags.py read FILE              prints KEY=VALUE lines: each frame's text, and
+                                 the picture's length and SHA-256
+"""
+import hashlib
+import sys
+
+from mutagen.id3 import APIC, COMM, ID3, TALB, TIT2, TPE1, TRCK
+from mutagen.wave import WAVE
+
+TITLE = "Dawn \u591c\u660e\u3051"  # in any script
+
+
+def fill(tags, picture):
+    with open(picture, "rb") as f:
+        data = f.read()
+    tags.add(TIT2(encoding=1, text=TITLE))
+    tags.add(TPE1(encoding=1, text="The Band"))
+    tags.add(TALB(encoding=1, text="The Album"))
+    tags.add(TRCK(encoding=1, text="3/12"))
+    tags.add(COMM(encoding=1, lang="eng", desc="", text="a comment"))
+    tags.add(APIC(encoding=0, mime="image/jpeg", type=3, desc="", data=data))
+
+
+def read(path):
+    tags = WAVE(path).tags if path.lower().endswith(".wav") else ID3(path)
+    if tags is None:
+        return
+    for key in ("TIT2", "TPE1", "TALB", "TRCK"):
+        if key in tags:
+            print(f"{key}={tags[key].text[0]}")
+    for frame in tags.getall("COMM"):
+        print(f"COMM={frame.text[0]}")
+    for frame in tags.getall("APIC"):
+        print(f"APIC={len(frame.data)}:{hashlib.sha256(frame.data).hexdigest()}")
+    print(f"version={tags.version[0]}.{tags.version[1]}")
+
+
+def main():
+    command, path = sys.argv[1], sys.argv[2]
+    if command == "tag-mp3":
+        tags = ID3()
+        fill(tags, sys.argv[3])
+        tags.save(path, v2_version=3)
+    elif command == "tag-wav":
+        wav = WAVE(path)
+        wav.add_tags()
+        fill(wav.tags, sys.argv[3])
+        wav.save(v2_version=3)
+    elif command == "read":
+        read(path)
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main()

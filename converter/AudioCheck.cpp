@@ -86,6 +86,16 @@ unsigned long long ForecastBytes(const std::string &sourceKind, const OriginalLe
          Mp3OverheadBytes(quality.kbps);
 }
 
+unsigned long long ForecastFromSize(const std::string &sourceKind, unsigned long long originalBytes,
+                                    const Mp3Quality &quality) {
+  if (sourceKind == "mp3")
+    return static_cast<unsigned long long>(std::ceil(originalBytes * kLargerRatio));
+  const double cdBytesPerSecond = 44100 * 2 * 2;
+  return static_cast<unsigned long long>(
+             std::ceil(originalBytes / cdBytesPerSecond * quality.kbps * 1000 / 8)) +
+         Mp3OverheadBytes(quality.kbps);
+}
+
 AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLength &original,
                                ByteSource &result) {
   if (sourceKind == "mp3") {

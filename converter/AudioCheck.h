@@ -45,6 +45,12 @@ OriginalLength ReadOriginalLength(const std::string &sourceKind, ByteSource &sou
 unsigned long long ForecastBytes(const std::string &sourceKind, const OriginalLength &length,
                                  unsigned long long originalBytes,
                                  const Mp3Quality &quality = DefaultMp3Quality());
+// What the converted file of an original of `originalBytes` takes, from its
+// size alone, for the question before a large drop, which no file's header
+// is read for: a WAV taken to be CD audio, an MP3 at 128 kbit/s.
+unsigned long long ForecastFromSize(const std::string &sourceKind, unsigned long long originalBytes,
+                                    const Mp3Quality &quality);
+
 // What LAME adds to the encoded bytes, at most, at 96 kbit/s: the frames of
 // its delay and padding and its Info frame. Its frames grow with the rate,
 // and so does this above 96 kbit/s.

@@ -1,6 +1,7 @@
 #include "Drop.h"
 
 #include "AsciiCase.h"
+#include "AudioCheck.h"
 #include "BesideJobs.h"
 #include "BoxesAndExitCodes.h"
 #include "Conversions.h"
@@ -30,15 +31,6 @@ bool SameWorkFile(const OneConversion &a, const OneConversion &b) {
   return !a.workFile().empty() && AsciiLower(a.workFile()) == AsciiLower(b.workFile());
 }
 
-// What one file needs of the space, and where.
-SpaceLedger::Need NeedOf(OneConversion &work, SpaceLedger &space) {
-  SpaceLedger::Need need;
-  need.bytes = work.Forecast();
-  need.inPlace = work.InWorkFolder();
-  need.target = space.FileSystemOf(GetFolder(work.targetFile()));
-  return need;
-}
-
 // The progress window is done with however the run ends.
 struct ProgressEnder {
   ~ProgressEnder() { ProgressDone(); }
@@ -52,7 +44,7 @@ public:
       progress_.Changed(index, item, from);
       if (item.state != ItemState::Done)
         return;
-      if (from != ItemState::New)
+      if (item.planned)
         space_.Done(item.need);
       for (const Holder &holder : item.holders)
         replies_.Done(holder.drop, holder.entry, item.converted);
@@ -64,22 +56,10 @@ public:
   void Add(const DropPlan &plan, unsigned sender, EncoderWindow window) {
     const std::size_t drop = replies_.Took(sender, plan.entries.size());
     space_.LookAgain(); // the files done since the last drop take their room now
-    const DropItems::Taken taken = items_.Take(plan, drop, [&](Item &item) {
-      return std::make_unique<OneConversion>(item.path,
-                                             *ConversionFor(SourceKindOf(item.path), plan.quality),
-                                             window, &record_, &item.notes);
-    });
+    const DropItems::Taken taken = items_.Take(plan, drop, window);
     for (const auto &[index, holder] : taken.joinedDone)
       replies_.Done(holder.drop, holder.entry, items_[index].converted);
-    // In the drop's order: a file whose converted file does not fit where it
-    // goes, beside those before it, is not started.
-    for (std::size_t index : taken.toPlan) {
-      Item &item = items_[index];
-      item.need = NeedOf(*item.work, space_);
-      if (const std::optional<std::string> noRoom = space_.Plan(item.need)) {
-        items_.Fail(index, RunFailure("convert the file", item.path, *noRoom, kLeftAsItWas));
-        continue;
-      }
+    for (std::size_t index : taken.toConvert) {
       items_.Move(index, ItemState::Waiting);
       waiting_.push_back(index);
     }
@@ -108,6 +88,8 @@ public:
     outcome.items = items_.size();
     outcome.ownConverted = true;
     for (const Item &item : items_.all()) {
+      if (item.joined)
+        continue; // its drops are the other item's
       if (item.converted)
         ++outcome.converted;
       else if (item.failure)
@@ -193,7 +175,7 @@ private:
       Item &item = items_[index];
       // A file waiting can be left meanwhile, for one dropped later that
       // would replace it.
-      if (item.state != ItemState::Waiting) {
+      if (item.state != ItemState::Waiting || (!item.planned && !Plan(index))) {
         next = waiting_.erase(next);
         continue;
       }
@@ -222,6 +204,39 @@ private:
         items_.FailUnforeseen(index, unforeseen.what());
       }
     }
+  }
+
+  // The file's turn has come, in the drops' order: it is looked at, and a
+  // file whose converted file does not fit where it goes, beside those
+  // before it, is not started. Whether it is still to be converted.
+  bool Plan(std::size_t index) {
+    if (!items_.TakeTurn(index, [&](Item &item) {
+          return std::make_unique<OneConversion>(
+              item.path, *ConversionFor(SourceKindOf(item.path), item.quality), item.window,
+              &record_, &item.notes);
+        }))
+      return false;
+    Item &item = items_[index];
+    item.need = NeedOf(*item.work);
+    if (const std::optional<std::string> noRoom = space_.Plan(item.need)) {
+      items_.Fail(index, RunFailure("convert the file", item.path, *noRoom, kLeftAsItWas));
+      return false;
+    }
+    item.planned = true;
+    return true;
+  }
+
+  // What one file needs of the space, and where. Whether a folder is the
+  // work folder is looked at once.
+  SpaceLedger::Need NeedOf(OneConversion &work) {
+    SpaceLedger::Need need;
+    need.bytes = work.Forecast();
+    const std::string folder = AsciiLower(GetFolder(work.sourcePath()));
+    const auto known = inWorkFolder_.find(folder);
+    need.inPlace = known != inWorkFolder_.end() ? known->second
+                                                : (inWorkFolder_[folder] = work.InWorkFolder());
+    need.target = space_.FileSystemOf(GetFolder(work.targetFile()));
+    return need;
   }
 
   // A file starting, running or being placed has its work file.
@@ -347,6 +362,7 @@ private:
   BesideJobs jobs_;
   std::deque<std::size_t> waiting_;
   std::vector<std::size_t> running_;
+  std::map<std::string, bool> inWorkFolder_; // by folder, folded
 };
 
 } // namespace
@@ -354,22 +370,33 @@ private:
 std::string SpaceNeededBy(const DropPlan &plan) {
   if (!plan.AsksFirst())
     return "";
+  // From the files' sizes, as the drop was read: a look at each of ten
+  // thousand files would keep the user waiting for the question. A folder's
+  // files are mostly of one format, so the header of its first file of each
+  // kind says how its files grow; without one, CD audio and 128 kbit/s.
   SpaceLedger space;
   std::vector<std::pair<std::string, unsigned long long>> needs;
   std::map<std::size_t, std::size_t> at; // file system to its place in `needs`
+  std::map<std::pair<std::string, std::string>, double> growth; // by folder and kind
   for (const PlannedEntry &entry : plan.entries) {
     if (entry.note)
       continue;
-    std::string notes;
-    OneConversion work(entry.path, *ConversionFor(SourceKindOf(entry.path), plan.quality),
-                       EncoderWindow::None, nullptr, &notes);
-    if (work.targetFile().empty())
-      continue;
-    const SpaceLedger::Need need = NeedOf(work, space);
-    const auto [place, added] = at.emplace(need.target, needs.size());
+    const std::string folder = GetFolder(entry.path), kind = SourceKindOf(entry.path);
+    const auto [ratio, first] = growth.emplace(std::make_pair(AsciiLower(folder), kind), 0.0);
+    if (first && entry.bytes > 0) {
+      std::string notes;
+      OneConversion sample(entry.path, *ConversionFor(kind, plan.quality), EncoderWindow::None,
+                           nullptr, &notes);
+      ratio->second = static_cast<double>(sample.Forecast()) / static_cast<double>(entry.bytes);
+    }
+    const unsigned long long bytes =
+        ratio->second > 0 ? static_cast<unsigned long long>(entry.bytes * ratio->second)
+                          : ForecastFromSize(kind, entry.bytes, plan.quality);
+    const std::size_t system = space.FileSystemOf(folder);
+    const auto [place, added] = at.emplace(system, needs.size());
     if (added)
-      needs.push_back({space.VolumeOf(need.target), 0});
-    needs[place->second].second += need.bytes;
+      needs.push_back({space.VolumeOf(system), 0});
+    needs[place->second].second += bytes;
   }
   return SpaceLedger::NeedsText(needs);
 }

@@ -2,27 +2,36 @@
 
 #include "AsciiCase.h"
 #include "BoxesAndExitCodes.h"
+#include "Conversions.h"
+#include "FileOperations.h"
 
 namespace {
-const char kLeftAsItWas[] = "It was left as it was.";
-
 std::pair<unsigned long, unsigned long long> KeyOf(const FileIdentity &identity) {
   return {identity.volume, identity.index};
 }
+
+// Where the file's converted file goes, folded; empty where it has none.
+std::string TargetKeyOf(const std::string &path) {
+  const std::optional<Conversion> conversion = ConversionFor(SourceKindOf(path));
+  if (!conversion)
+    return "";
+  try {
+    return AsciiLower(TargetFileFor(*conversion, path, GetBaseName(path)));
+  } catch (const RunFailure &) {
+    return ""; // no name to take: its start says so
+  }
+}
 } // namespace
 
-DropItems::Taken DropItems::Take(const DropPlan &plan, std::size_t drop,
-                                 const MakeConversion &make) {
+DropItems::Taken DropItems::Take(const DropPlan &plan, std::size_t drop, EncoderWindow window) {
   Taken taken;
   std::vector<std::size_t> fresh;
   for (std::size_t e = 0; e < plan.entries.size(); ++e) {
     const PlannedEntry &entry = plan.entries[e];
     const Holder holder{drop, e};
-    Item candidate;
-    candidate.path = entry.path;
+    const std::string key = AsciiLower(entry.path);
     if (!entry.note) {
-      candidate.facts = LookAtPath(entry.path);
-      if (const std::optional<std::size_t> same = SameFileAs(candidate)) {
+      if (const std::optional<std::size_t> same = SameFileAs(key, entry.path)) {
         Item &item = items_[*same];
         item.holders.push_back(holder);
         if (item.state == ItemState::Done)
@@ -31,64 +40,56 @@ DropItems::Taken DropItems::Take(const DropPlan &plan, std::size_t drop,
       }
     }
     const std::size_t index = items_.size();
-    Item &item = items_.emplace_back(std::move(candidate));
+    Item &item = items_.emplace_back();
+    item.path = entry.path;
+    item.key = key;
+    item.quality = plan.quality;
+    item.window = window;
     item.holders.push_back(holder);
     if (entry.note) {
       item.failure = *entry.note;
       Done(index);
       continue;
     }
-    item.work = make(item);
-    if (item.facts.exists)
-      underWayByIdentity_[KeyOf(item.facts.identity)] = index;
+    underWayByPath_[key] = index;
     fresh.push_back(index);
   }
   LeaveThoseThatReplaceEachOther(fresh);
   for (std::size_t index : fresh)
     if (items_[index].state == ItemState::New)
-      taken.toPlan.push_back(index);
+      taken.toConvert.push_back(index);
   return taken;
 }
 
-std::optional<std::size_t> DropItems::SameFileAs(const Item &item) const {
-  if (item.facts.exists) {
-    const auto found = underWayByIdentity_.find(KeyOf(item.facts.identity));
-    if (found != underWayByIdentity_.end())
-      return found->second;
-    return std::nullopt;
+std::optional<std::size_t> DropItems::SameFileAs(const std::string &key,
+                                                 const std::string &path) const {
+  const auto underWay = underWayByPath_.find(key);
+  if (underWay != underWayByPath_.end())
+    return underWay->second;
+  // Converted by this run, and so gone: unless a new file has its name now.
+  const auto converted = convertedByPath_.find(key);
+  if (converted != convertedByPath_.end()) {
+    const PathFacts now = LookAtPath(path);
+    if (now.result.ok && !now.exists)
+      return converted->second;
   }
-  if (!item.facts.result.ok)
-    return std::nullopt;
-  const auto found = convertedByPath_.find(AsciiLower(item.path));
-  if (found != convertedByPath_.end())
-    return found->second;
   return std::nullopt;
 }
 
 // A new file whose converted file would take the place of another file of
 // the run not yet started: converting either would replace the other's
-// original.
+// original. Known by their paths, as the folder holds them side by side.
 void DropItems::LeaveThoseThatReplaceEachOther(const std::vector<std::size_t> &fresh) {
-  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  std::vector<std::pair<std::size_t, std::string>> left;
   for (std::size_t i : fresh) {
-    if (items_[i].work->targetFile().empty())
-      continue;
-    const PathFacts target = LookAtPath(items_[i].work->targetFile());
-    if (!target.exists)
-      continue;
-    const auto other = underWayByIdentity_.find(KeyOf(target.identity));
-    if (other == underWayByIdentity_.end() || other->second == i)
+    const auto other = underWayByPath_.find(TargetKeyOf(items_[i].path));
+    if (other == underWayByPath_.end() || other->second == i)
       continue;
     const ItemState state = items_[other->second].state;
-    if (state == ItemState::New || state == ItemState::Waiting)
-      pairs.emplace_back(i, other->second);
-  }
-  // Both of each pair are left: the one whose target is the other's
-  // original here, and the other when it comes to it, or at once.
-  std::vector<std::pair<std::size_t, std::string>> left;
-  for (const auto &[i, j] : pairs) {
-    left.emplace_back(i, items_[j].path);
-    left.emplace_back(j, items_[i].path);
+    if (state != ItemState::New && state != ItemState::Waiting)
+      continue;
+    left.emplace_back(i, items_[other->second].path);
+    left.emplace_back(other->second, items_[i].path);
   }
   for (const auto &[index, other] : left) {
     if (items_[index].state == ItemState::Done)
@@ -100,12 +101,46 @@ void DropItems::LeaveThoseThatReplaceEachOther(const std::vector<std::size_t> &f
   }
 }
 
+bool DropItems::TakeTurn(std::size_t index, const MakeConversion &make) {
+  Item &item = items_[index];
+  const PathFacts facts = LookAtPath(item.path);
+  if (facts.exists) {
+    const auto [same, added] = underWayByIdentity_.emplace(KeyOf(facts.identity), index);
+    if (!added && same->second != index && items_[same->second].state != ItemState::Done) {
+      // Another name of a file under way: that item converts it for both.
+      Item &other = items_[same->second];
+      other.holders.insert(other.holders.end(), item.holders.begin(), item.holders.end());
+      item.holders.clear();
+      item.joined = true;
+      Done(index);
+      return false;
+    }
+    same->second = index;
+    identityOf_[index] = KeyOf(facts.identity);
+  }
+  item.work = make(item);
+  return true;
+}
+
+void DropItems::Forget(std::size_t index) {
+  const auto byPath = underWayByPath_.find(items_[index].key);
+  if (byPath != underWayByPath_.end() && byPath->second == index)
+    underWayByPath_.erase(byPath);
+  const auto identity = identityOf_.find(index);
+  if (identity == identityOf_.end())
+    return;
+  const auto byIdentity = underWayByIdentity_.find(identity->second);
+  if (byIdentity != underWayByIdentity_.end() && byIdentity->second == index)
+    underWayByIdentity_.erase(byIdentity);
+  identityOf_.erase(identity);
+}
+
 void DropItems::Move(std::size_t index, ItemState to) {
   Item &item = items_[index];
   const ItemState from = item.state;
   item.state = to;
-  if (to == ItemState::Done && item.facts.exists)
-    underWayByIdentity_.erase(KeyOf(item.facts.identity));
+  if (to == ItemState::Done)
+    Forget(index);
   for (const Watcher &watcher : watchers_)
     watcher(index, item, from);
 }
@@ -140,6 +175,6 @@ void DropItems::Converted(std::size_t index) {
   Item &item = items_[index];
   item.converted = true;
   item.work.reset();
-  convertedByPath_[AsciiLower(item.path)] = index;
+  convertedByPath_[item.key] = index;
   Done(index);
 }

@@ -1,30 +1,34 @@
 #include "DropPlan.h"
 
 #include "ArgumentText.h"
+#include "AsciiCase.h"
 #include "Conversions.h"
 #include "FolderWalk.h"
 #include "Messages.h"
 #include "System.h"
 
 #include <algorithm>
+#include <set>
+#include <unordered_set>
 
 namespace {
 const char kLeftAsItWas[] = "It was left as it was.";
 
-// Items that name one and the same file are taken once.
+// Items that name one and the same file are taken once: by the identity of
+// what was dropped, and by the path of what a folder holds, which costs no
+// look at each of its files. (A file that two spellings of one path reach
+// is one conversion all the same: the run knows it by its identity.)
 class Seen {
 public:
   bool Again(const PathFacts &facts) {
-    if (!facts.exists)
-      return false;
-    if (std::find(seen_.begin(), seen_.end(), facts.identity) != seen_.end())
-      return true;
-    seen_.push_back(facts.identity);
-    return false;
+    return facts.exists &&
+           !identities_.insert({facts.identity.volume, facts.identity.index}).second;
   }
+  bool Again(const std::string &path) { return !paths_.insert(AsciiLower(path)).second; }
 
 private:
-  std::vector<FileIdentity> seen_;
+  std::set<std::pair<unsigned long, unsigned long long>> identities_;
+  std::unordered_set<std::string> paths_;
 };
 
 PlannedEntry Note(const std::string &path, RunFailure failure) {
@@ -37,13 +41,21 @@ PlannedEntry Note(const std::string &path, RunFailure failure) {
 void PlanFolder(const std::string &folder, DropPlan &plan, Seen &seen) {
   plan.folders.push_back(folder);
   const FolderWalk walk = WalkFolder(folder);
+  // The files' own paths in the folder's one spelling.
+  std::string spelled = FullPathOf(folder);
+  if (!spelled.empty() && spelled.back() == '\\')
+    spelled.pop_back();
   std::size_t found = 0;
-  for (const std::string &file : walk.files) {
-    if (seen.Again(LookAtPath(file)))
+  for (const FolderWalk::File &file : walk.files) {
+    std::string inside = file.path.substr(std::min(folder.size(), file.path.size()));
+    if (!inside.empty() && inside.front() == '\\')
+      inside.erase(0, 1);
+    if (seen.Again(spelled + "\\" + inside))
       continue;
     PlannedEntry entry;
-    entry.path = file;
+    entry.path = file.path;
     entry.inFolder = true;
+    entry.bytes = file.bytes;
     plan.entries.push_back(entry);
     ++found;
   }
@@ -58,7 +70,7 @@ void PlanFolder(const std::string &folder, DropPlan &plan, Seen &seen) {
                                 "It holds no .mp3 or .wav files.", kLeftAsItWas)));
 }
 
-const char kPlanTag[] = "DropConvert drop 2";
+const char kPlanTag[] = "DropConvert drop 3";
 } // namespace
 
 bool DropPlan::AnyToConvert() const {
@@ -97,11 +109,12 @@ DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut) {
         PlanFolder(path, plan, seen);
       continue;
     }
-    if (seen.Again(facts))
+    if (seen.Again(facts) || seen.Again(FullPathOf(path)))
       continue;
     if (ConversionFor(SourceKindOf(path))) {
       PlannedEntry entry;
       entry.path = path;
+      entry.bytes = facts.bytes;
       plan.entries.push_back(entry);
     } else {
       plan.entries.push_back(
@@ -143,6 +156,7 @@ std::u16string EncodePlan(const DropPlan &plan) {
   out.Put(plan.entries.size());
   for (const PlannedEntry &entry : plan.entries) {
     out.Put(entry.path);
+    out.Put(std::to_string(entry.bytes));
     out.Put(entry.inFolder ? "1" : "0");
     out.Put(entry.note ? "1" : "0");
     if (entry.note) {
@@ -173,9 +187,12 @@ std::optional<DropPlan> DecodePlan(const std::u16string &message) {
     return std::nullopt;
   for (std::size_t i = 0; i < entries; ++i) {
     PlannedEntry &entry = plan.entries.emplace_back();
-    std::string inFolder, noted;
-    if (!fields.Next(entry.path) || !fields.Next(inFolder) || !fields.Next(noted))
+    std::string bytes, inFolder, noted;
+    if (!fields.Next(entry.path) || !fields.Next(bytes) || !fields.Next(inFolder) ||
+        !fields.Next(noted) || bytes.empty() || bytes.size() > 19 ||
+        bytes.find_first_not_of("0123456789") != std::string::npos)
       return std::nullopt;
+    entry.bytes = std::stoull(bytes);
     entry.inFolder = inFolder == "1";
     if (noted == "1") {
       std::string step, file, reason, kept;

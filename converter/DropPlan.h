@@ -22,6 +22,7 @@ struct PlannedEntry {
   std::string path;               // a file to convert, or the item a note is about
   bool inFolder = false;          // found in a dropped folder, not dropped itself
   std::optional<RunFailure> note; // set when it is not to be converted: why
+  unsigned long long bytes = 0;   // its size, as the drop was read
 };
 
 struct DropPlan {

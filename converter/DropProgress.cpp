@@ -14,8 +14,12 @@ DropProgress::DropProgress(const DropItems &items) : items_(items), startedAt_(M
 void DropProgress::Changed(std::size_t index, const Item &item, ItemState from) {
   if (item.state == ItemState::Waiting)
     ++total_;
-  if (item.state == ItemState::Done && from != ItemState::New)
-    ++finished_;
+  if (item.state == ItemState::Done && from != ItemState::New) {
+    if (item.joined)
+      --total_; // another item converts its file
+    else
+      ++finished_;
+  }
   if (item.state == ItemState::Running || item.state == ItemState::Placing)
     underWay_.insert(index);
   else

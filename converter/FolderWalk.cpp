@@ -68,19 +68,22 @@ void Walk(const std::string &folder, std::vector<FileIdentity> &visited, FolderW
     walk.unreadable.push_back({folder, listing.result.reason});
     return;
   }
-  std::vector<std::string> files, folders;
+  std::vector<FolderWalk::File> files;
+  std::vector<std::string> folders;
   for (const FolderEntry &entry : listing.entries) {
     if (entry.hidden || entry.link || entry.name == "." || entry.name == "..")
       continue;
     if (entry.folder)
       folders.push_back(entry.name);
     else if (IsConvertible(entry.name))
-      files.push_back(entry.name);
+      files.push_back({entry.name, entry.bytes});
   }
-  std::sort(files.begin(), files.end(), ExplorerOrder);
+  std::sort(files.begin(), files.end(), [](const FolderWalk::File &a, const FolderWalk::File &b) {
+    return ExplorerOrder(a.path, b.path);
+  });
   std::sort(folders.begin(), folders.end(), ExplorerOrder);
-  for (const std::string &file : files)
-    walk.files.push_back(Joined(folder, file));
+  for (FolderWalk::File &file : files)
+    walk.files.push_back({Joined(folder, file.path), file.bytes});
   for (const std::string &inner : folders)
     Walk(Joined(folder, inner), visited, walk);
 }

@@ -15,7 +15,11 @@ struct FolderWalk {
   // each folder's own files first, in Explorer's order, then its folders'.
   // Hidden and system files and folders, and links, are passed over, as
   // Explorer does not show them; so are files of other kinds.
-  std::vector<std::string> files;
+  struct File {
+    std::string path;
+    unsigned long long bytes = 0; // as the folder's listing gave it
+  };
+  std::vector<File> files;
   struct Unreadable {
     std::string folder, reason;
   };

@@ -147,6 +147,10 @@ struct ShortPath {
 };
 // The short (8.3) form of an existing file's path, as its volume keeps it.
 ShortPath ShortPathOf(const std::string &path);
+// The whole path, from the drive on, of its long names: one spelling of what
+// is there, whatever spelling leads to it; the path as given where it cannot
+// be had.
+std::string FullPathOf(const std::string &path);
 
 // A small text file of the program's own, read whole.
 struct TextFile {
@@ -162,8 +166,9 @@ SystemResult AppendToTextFile(const std::string &path, const std::string &text);
 struct FolderEntry {
   std::string name; // without the folder
   bool folder = false;
-  bool hidden = false; // hidden or system: not shown by Explorer
-  bool link = false;   // a link or junction (a reparse point)
+  bool hidden = false;          // hidden or system: not shown by Explorer
+  bool link = false;            // a link or junction (a reparse point)
+  unsigned long long bytes = 0; // a file's size, as the listing gives it
 };
 struct FolderListing {
   SystemResult result; // fails when the folder could not be read

@@ -501,6 +501,7 @@ unsigned long long BytesInFile(const std::string &path) {
 }
 
 PathFacts LookAtPath(const std::string &path) {
+  ++Get().looks;
   PathFacts facts;
   if (Fails("look " + path)) {
     facts.result = kAccessDenied;
@@ -525,6 +526,7 @@ PathFacts LookAtPath(const std::string &path) {
 }
 
 Opened OpenForReading(const std::string &path, Sharing sharing) {
+  ++Get().opens;
   Opened opened;
   if (Fails("open " + path))
     opened.result = kAccessDenied;
@@ -568,6 +570,11 @@ private:
   std::shared_ptr<File> file_;
 };
 } // namespace
+
+std::string FullPathOf(const std::string &path) {
+  // The disk's own key: folded to lower case, which is one spelling too.
+  return Resolve(path);
+}
 
 OpenedInPlace OpenInPlace(const std::string &path) {
   OpenedInPlace opened;
@@ -765,6 +772,8 @@ FolderListing ListFolder(const std::string &folder) {
     entry.folder = isFolder;
     entry.hidden = Get().hidden.count(path) != 0;
     entry.link = Get().links.count(path) != 0;
+    if (!isFolder)
+      entry.bytes = Get().files.at(path)->contents.size();
     listing.entries.push_back(entry);
   };
   // In the order the disk keeps them, which is not the order a user sees.

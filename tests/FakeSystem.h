@@ -64,6 +64,9 @@ struct State {
   // of runs, which is seen on the disk.
   std::vector<std::string> calls;
   std::vector<MessageBoxShown> boxes;
+  // How many times a path was looked at, and a file opened to be read: what
+  // a drop of many files costs before anything is converted.
+  std::size_t looks = 0, opens = 0;
 
   // The encoder writes to the last quoted path it is given: half of its
   // output when it starts, all of it when it ends. Its output, exit code and

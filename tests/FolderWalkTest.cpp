@@ -37,6 +37,14 @@ INSTANTIATE_TEST_SUITE_P(
                     // The same value: still one order.
                     OrderCase{"take 01.wav", "take 1.wav"}));
 
+// The paths of the files a walk found.
+std::vector<std::string> Paths(const FolderWalk &walk) {
+  std::vector<std::string> paths;
+  for (const FolderWalk::File &file : walk.files)
+    paths.push_back(file.path);
+  return paths;
+}
+
 class Folders : public testing::Test {
 protected:
   void SetUp() override { fake::Reset(); }
@@ -54,7 +62,7 @@ TEST_F(Folders, AFolderStandsForItsFilesThenItsFoldersAtAnyDepthInExplorersOrder
 
   const FolderWalk walk = WalkFolder("C:\\Album");
 
-  EXPECT_THAT(walk.files,
+  EXPECT_THAT(Paths(walk),
               ElementsAre("C:\\Album\\Take 1.mp3", "C:\\Album\\take 2.wav",
                           "C:\\Album\\take 10.wav", "C:\\Album\\Disc 2\\b.mp3",
                           "C:\\Album\\disc 3\\c.WAV", "C:\\Album\\disc 3\\Inner\\deep.wav",
@@ -68,7 +76,7 @@ TEST_F(Folders, HiddenAndSystemEntriesAndLinksArePassedOver) {
   fake::Get().hidden = {"c:\\album\\.hidden.wav", "c:\\album\\private"};
   fake::Get().links = {"c:\\album\\elsewhere", "c:\\album\\link.wav"};
 
-  EXPECT_THAT(WalkFolder("C:\\Album\\").files, ElementsAre("C:\\Album\\a.wav"));
+  EXPECT_THAT(Paths(WalkFolder("C:\\Album\\")), ElementsAre("C:\\Album\\a.wav"));
 }
 
 TEST_F(Folders, AFolderThatCannotBeReadIsNamedAndTheRestIsWalked) {
@@ -77,7 +85,7 @@ TEST_F(Folders, AFolderThatCannotBeReadIsNamedAndTheRestIsWalked) {
 
   const FolderWalk walk = WalkFolder("C:\\Album");
 
-  EXPECT_THAT(walk.files, ElementsAre("C:\\Album\\a.wav", "C:\\Album\\Open\\c.wav"));
+  EXPECT_THAT(Paths(walk), ElementsAre("C:\\Album\\a.wav", "C:\\Album\\Open\\c.wav"));
   ASSERT_EQ(walk.unreadable.size(), 1u);
   EXPECT_EQ(walk.unreadable[0].folder, "C:\\Album\\Locked");
   EXPECT_EQ(walk.unreadable[0].reason, "Access is denied.");

@@ -164,6 +164,34 @@ TEST_F(Runs, AFolderReachedByTwoPathsIsWalkedOnce) {
       HasSubstr("found 101 .mp3 and .wav files in the folder dropped:\r\nC:\\Music\r\n\r\n"));
 }
 
+TEST_F(Runs, TheQuestionBeforeALargeDropLooksAtNoFileButOneOfEachFolder) {
+  for (int i = 0; i < 300; ++i)
+    Put("C:\\Takes\\" + std::to_string(i) + ".wav");
+  Put("C:\\Takes\\More\\x.mp3");
+
+  EXPECT_EQ(Start("C:\\Takes"), ExitNotStarted);
+
+  EXPECT_EQ(fake::Get().opens, 2u) << "the first WAV, and the first MP3 of the folder below";
+  EXPECT_LT(fake::Get().looks, 20u);
+}
+
+TEST_F(Runs, AFileDroppedAgainUnderAnotherNameIsOneConversion) {
+  fake::Get().processors = 1;
+  Put("C:\\P\\a.wav");
+  Put("C:\\P\\b.wav");
+  // A second name of b, as a hard link makes one.
+  fake::Get().files[fake::Resolve("C:\\Q\\b link.wav")] =
+      fake::Get().files.at(fake::Resolve("C:\\P\\b.wav"));
+  fake::PutFolder("C:\\Q");
+  fake::Get().arriving = {{0, {77, DropOfALaterStart({"C:\\Q\\b link.wav"})}}};
+
+  EXPECT_EQ(Start("C:\\P\\a.wav C:\\P\\b.wav"), ExitConverted);
+
+  EXPECT_EQ(Ran(), 2u) << "b was converted once";
+  EXPECT_THAT(ToldTo(77), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, true))));
+  EXPECT_THAT(fake::Get().boxes, IsEmpty());
+}
+
 TEST_F(Runs, ADropOfManyFilesNotInFoldersIsNeverAsked) {
   std::string text;
   for (int i = 0; i < 101; ++i) {

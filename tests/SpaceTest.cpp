@@ -334,11 +334,12 @@ TEST_F(LittleRoom, WorkFilesOnTheTargetsOwnFileSystemAreCountedThere) {
   EXPECT_TRUE(Converted("C:\\Music\\", 2));
   EXPECT_FALSE(Converted("C:\\Music\\", 3));
   EXPECT_EQ(fake::Get().mostRunningAtOnce, 1u);
-  // Known before anything started: its work file and its converted file.
+  // Known when its turn came, with the first converted and the second
+  // under way: its work file and its converted file.
   ASSERT_EQ(fake::Get().boxes.size(), 1u);
   EXPECT_THAT(fake::Get().boxes[0].text,
-              HasSubstr("for the converted file: it needs about 30 KB, and 16 KB are free. The "
-                        "files dropped before it need about 30 KB there."));
+              HasSubstr("for the converted file: it needs about 30 KB, and 18 KB are free. The "
+                        "files dropped before it need about 15 KB there."));
 }
 
 TEST_F(LittleRoom, AVolumeThatFillsDuringTheRunStopsTheFilesThatNoLongerFit) {

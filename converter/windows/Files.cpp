@@ -143,6 +143,24 @@ ShortPath ShortPathOf(const std::string &path) {
   return result;
 }
 
+std::string FullPathOf(const std::string &path) {
+  const std::wstring wide = Wide(path);
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  std::wstring full(size, L'\0');
+  const DWORD length = size == 0 ? 0 : GetFullPathNameW(wide.c_str(), size, &full[0], nullptr);
+  if (length == 0 || length >= size)
+    return path;
+  full.resize(length);
+  const DWORD longSize = GetLongPathNameW(full.c_str(), nullptr, 0);
+  std::wstring longPath(longSize, L'\0');
+  const DWORD longLength =
+      longSize == 0 ? 0 : GetLongPathNameW(full.c_str(), &longPath[0], longSize);
+  if (longLength == 0 || longLength >= longSize)
+    return Utf8(full);
+  longPath.resize(longLength);
+  return Utf8(longPath);
+}
+
 Reservation ReserveNewFile(const std::string &path) {
   UniqueHandle file(CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -320,6 +338,7 @@ FolderListing ListFolder(const std::string &folder) {
     entry.folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     entry.hidden = (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
     entry.link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    entry.bytes = Combined(found.nFileSizeHigh, found.nFileSizeLow);
     if (entry.name != "." && entry.name != "..")
       listing.entries.push_back(entry);
   } while (FindNextFileW(search, &found));

@@ -1,9 +1,10 @@
 // The benchmark's plain launcher: runs the command lines in the environment
-// variable DROPCONVERT_COMMAND_LINES (one a line), at most AT_ONCE of them at
-// a time, each minimized as DropConvert starts the encoder, and waits for
+// variable DROPCONVERT_COMMAND_LINES, or in the UTF-8 file LINES (one a
+// line: more than an environment variable can hold), at most AT_ONCE of them
+// at a time, each minimized as DropConvert starts the encoder, and waits for
 // them all. Exits with 0 when every one exited with 0.
 //
-//   side-by-side.exe AT_ONCE
+//   side-by-side.exe AT_ONCE [LINES]
 #include <windows.h>
 
 #include <cstdio>
@@ -11,16 +12,43 @@
 #include <string>
 #include <vector>
 
+// The whole of a UTF-8 file, as UTF-16; empty where it cannot be read.
+std::wstring TextOfFile(const wchar_t *path) {
+  const HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return L"";
+  std::string bytes;
+  char block[65536];
+  DWORD got = 0;
+  while (ReadFile(file, block, sizeof block, &got, nullptr) && got > 0)
+    bytes.append(block, got);
+  CloseHandle(file);
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring text(static_cast<std::size_t>(length), L'\0');
+  if (length > 0)
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), &text[0], length);
+  return text;
+}
+
 int wmain(int argc, wchar_t **argv) {
-  const DWORD atOnce = argc == 2 ? static_cast<DWORD>(_wtoi(argv[1])) : 0;
-  const DWORD size = GetEnvironmentVariableW(L"DROPCONVERT_COMMAND_LINES", nullptr, 0);
-  if (atOnce == 0 || atOnce > MAXIMUM_WAIT_OBJECTS || size == 0) {
-    std::fputs("usage: DROPCONVERT_COMMAND_LINES=... side-by-side.exe AT_ONCE\n", stderr);
+  const DWORD atOnce = argc == 2 || argc == 3 ? static_cast<DWORD>(_wtoi(argv[1])) : 0;
+  std::wstring all;
+  if (argc == 3) {
+    all = TextOfFile(argv[2]);
+  } else {
+    const DWORD size = GetEnvironmentVariableW(L"DROPCONVERT_COMMAND_LINES", nullptr, 0);
+    all.resize(size);
+    if (size > 0) {
+      GetEnvironmentVariableW(L"DROPCONVERT_COMMAND_LINES", &all[0], size);
+      all.resize(size - 1);
+    }
+  }
+  if (atOnce == 0 || atOnce > MAXIMUM_WAIT_OBJECTS || all.empty()) {
+    std::fputs("usage: [DROPCONVERT_COMMAND_LINES=...] side-by-side.exe AT_ONCE [LINES]\n", stderr);
     return 125;
   }
-  std::wstring all(size, L'\0');
-  GetEnvironmentVariableW(L"DROPCONVERT_COMMAND_LINES", &all[0], size);
-  all.resize(size - 1);
   std::vector<std::wstring> lines;
   for (std::size_t at = 0; at < all.size();) {
     const std::size_t end = std::min(all.find(L'\n', at), all.size());

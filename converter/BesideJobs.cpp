@@ -20,7 +20,8 @@ void BesideJobs::Give(std::size_t item, Kind kind, OneConversion &work,
   job->kind = kind;
   jobs_.push_back(std::move(owned));
   try {
-    DoBeside([job, &work, step = std::move(step)] {
+    DoBeside(
+        [job, &work, step = std::move(step)] {
       try {
         step(work);
       } catch (const RunFailure &failure) {
@@ -31,7 +32,8 @@ void BesideJobs::Give(std::size_t item, Kind kind, OneConversion &work,
         job->unforeseen = "An unknown error occurred.";
       }
       job->done.store(true, std::memory_order_release);
-    });
+        },
+        kind == Kind::Placing);
   } catch (...) {
     jobs_.pop_back(); // never given
     throw;

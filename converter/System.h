@@ -261,12 +261,15 @@ unsigned long long MillisecondsNow();
 // ---- Work beside the encoders (windows/Beside.cpp)
 
 // Hands `job` to a thread of the program's own, while this thread goes on
-// starting and waiting for encoders. Jobs are begun in the order given, and
+// starting and waiting for encoders. Jobs are begun in the order given (a
+// job that does not use the shell, an encoder's start, before one that does), and
 // several may be under way at once, each on its own thread, so they end in
 // any order; each thread can show what the shell's operations show. Each
 // job done wakes one wait, which says so (WaitOutcome::BesideDone). A job
 // must not throw.
-void DoBeside(std::function<void()> job);
+// `usesTheShell`: the job shows what the shell's operations show, and its
+// thread is made ready for them first.
+void DoBeside(std::function<void()> job, bool usesTheShell);
 // Waits, handling the program's own messages meanwhile, until a job beside
 // the encoders has been done (true) or `timeoutMs` pass (false).
 bool WaitForBeside(unsigned timeoutMs);

@@ -390,16 +390,18 @@ bool DoOneBeside() {
   if (beside.empty())
     return false;
   const auto next = Get().newestBesideFirst ? beside.end() - 1 : beside.begin();
-  const std::function<void()> job = *next;
+  const State::BesideJob job = *next;
   beside.erase(next);
-  job();
+  Get().inJobWithoutTheShell = !job.usesTheShell;
+  job.run();
+  Get().inJobWithoutTheShell = false;
   ++Get().besideDone;
   return true;
 }
 } // namespace
 
-void DoBeside(std::function<void()> job) {
-  Get().beside.push_back(std::move(job));
+void DoBeside(std::function<void()> job, bool usesTheShell) {
+  Get().beside.push_back({std::move(job), usesTheShell});
   Get().mostBesideAtOnce = std::max(Get().mostBesideAtOnce, Get().beside.size());
 }
 
@@ -610,7 +612,14 @@ SystemResult RemoveFile(const std::string &path) {
   return {};
 }
 
+// The shell's operations need a thread that is ready for their displays.
+void ReadyForTheShell() {
+  if (Get().inJobWithoutTheShell)
+    throw std::logic_error("the shell was used in a job beside that said it would not use it");
+}
+
 ShellOutcome ShellCopy(const std::string &source, const std::string &destination) {
+  ReadyForTheShell();
   Log("copy " + source + " -> " + destination);
   HandleMessages();
   if (Get().copyThrows)
@@ -716,6 +725,7 @@ Reservation LinkOrCopyFile(const std::string &existing, const std::string &newPa
 }
 
 ShellOutcome MoveToRecycleBin(const std::string &path) {
+  ReadyForTheShell();
   Log("recycle " + path);
   HandleMessages();
   ShellOutcome outcome;

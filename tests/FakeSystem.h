@@ -85,7 +85,14 @@ struct State {
   // Jobs beside the encoders, not yet done: each wait does the first (or,
   // as threads beside may end theirs in any order, the newest), and returns
   // that it did, before it looks at any encoder.
-  std::vector<std::function<void()>> beside;
+  // A job that said it does not use the shell is held to it: its thread
+  // is not ready for the shell's displays.
+  struct BesideJob {
+    std::function<void()> run;
+    bool usesTheShell = false;
+  };
+  std::vector<BesideJob> beside;
+  bool inJobWithoutTheShell = false;
   bool newestBesideFirst = false;
   int besideDone = 0;
   std::size_t mostBesideAtOnce = 0; // the most jobs given and not yet done

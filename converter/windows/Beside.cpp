@@ -10,6 +10,7 @@
 
 #include <objbase.h>
 
+#include <algorithm>
 #include <deque>
 #include <stdexcept>
 #include <utility>
@@ -19,19 +20,28 @@ namespace {
 // Starting processes side by side pays off under Wine (48 starts: 2.4 s on
 // one thread, 1.1 s on two, 0.66 s on four, 0.56 s on eight), but each
 // thread adds about 1 MiB to the program's peak memory there: four take
-// most of the gain.
+// most of the gain. (Eight, tried on 10,000 files of 0.2 s: 236 s against
+// 243 s with four, within this machine's noise, and 63 MiB at the peak
+// against 39 MiB.)
 constexpr std::size_t kMostThreads = 4;
+
+const LateFunction<decltype(CoInitializeEx)> kCoInitializeEx(L"ole32.dll", "CoInitializeEx");
+
+struct Job {
+  std::function<void()> run;
+  bool usesTheShell = false;
+};
 
 struct Beside {
   CRITICAL_SECTION lock;
-  std::deque<std::function<void()>> jobs; // given and not yet begun
-  std::size_t unfinished = 0;             // given and not yet done
-  std::size_t threads = 0;                // started
-  std::size_t idleThreads = 0;            // waiting for a job
-  HANDLE given = nullptr;                 // counts the jobs given
-  HANDLE done = nullptr;                  // counts the jobs done
-  HANDLE idle = nullptr;                  // set while none is unfinished
-  std::string unusable;                   // why there can be no jobs at all, if there cannot
+  std::deque<Job> jobs;        // given and not yet begun
+  std::size_t unfinished = 0;  // given and not yet done
+  std::size_t threads = 0;     // started
+  std::size_t idleThreads = 0; // waiting for a job
+  HANDLE given = nullptr;      // counts the jobs given
+  HANDLE done = nullptr;       // counts the jobs done
+  HANDLE idle = nullptr;       // set while none is unfinished
+  std::string unusable;        // why there can be no jobs at all, if there cannot
 
   Beside() {
     InitializeCriticalSection(&lock);
@@ -50,16 +60,27 @@ Beside &State() {
   return *state;
 }
 
-// Does the first job given, and counts it done.
-void DoFirstJob(Beside &state) {
-  std::function<void()> job;
+// Does the first job given, and counts it done. A thread of the program's
+// own becomes an apartment of its own before its first job that uses the
+// shell (`apartment`), and not before: starting an encoder needs no COM, and
+// loading it would hold the first start up.
+void DoFirstJob(Beside &state, bool *apartment) {
+  Job job;
   {
+    // An encoder's start goes before a placing: a slot waits on it.
     const SectionLock locked(state.lock);
-    job = std::move(state.jobs.front());
-    state.jobs.pop_front();
+    auto next = std::find_if(state.jobs.begin(), state.jobs.end(),
+                             [](const Job &given) { return !given.usesTheShell; });
+    if (next == state.jobs.end())
+      next = state.jobs.begin();
+    job = std::move(*next);
+    state.jobs.erase(next);
   }
   try {
-    job();
+    if (job.usesTheShell && apartment != nullptr && !*apartment)
+      *apartment =
+          SUCCEEDED(kCoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    job.run();
   } catch (...) {
     // A job says its own failures; nothing may end this thread.
   }
@@ -72,8 +93,7 @@ void DoFirstJob(Beside &state) {
 }
 
 DWORD WINAPI DoJobs(void *) {
-  const HRESULT apartment =
-      CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  bool apartment = false;
   Beside &state = State();
   for (;;) {
     {
@@ -87,10 +107,9 @@ DWORD WINAPI DoJobs(void *) {
     }
     if (woke != WAIT_OBJECT_0)
       break;
-    DoFirstJob(state);
+    DoFirstJob(state, &apartment);
   }
-  if (SUCCEEDED(apartment))
-    CoUninitialize();
+  // The apartment ends with the thread, which ends with the program.
   return 0;
 }
 
@@ -100,7 +119,7 @@ HANDLE BesideDoneSignal() {
   return State().done;
 }
 
-void DoBeside(std::function<void()> job) {
+void DoBeside(std::function<void()> job, bool usesTheShell) {
   Beside &state = State();
   if (!state.unusable.empty())
     throw std::runtime_error("The program could not hand work to a thread of its own: " +
@@ -108,7 +127,7 @@ void DoBeside(std::function<void()> job) {
   bool another = false;
   {
     const SectionLock locked(state.lock);
-    state.jobs.push_back(std::move(job));
+    state.jobs.push_back({std::move(job), usesTheShell});
     ++state.unfinished;
     ResetEvent(state.idle);
     // Another thread where every one is busy with a job or about to take one.
@@ -124,7 +143,7 @@ void DoBeside(std::function<void()> job) {
   }
   // Without a thread of its own the job is still done, only not beside.
   if (state.threads == 0)
-    DoFirstJob(state);
+    DoFirstJob(state, nullptr);
   else
     ReleaseSemaphore(state.given, 1, nullptr);
 }

@@ -15,6 +15,21 @@
 #include <vector>
 
 namespace {
+const LateFunction<decltype(DragQueryFileW)> kDragQueryFile(L"shell32.dll", "DragQueryFileW");
+const LateFunction<decltype(DragFinish)> kDragFinish(L"shell32.dll", "DragFinish");
+const LateFunction<decltype(DragAcceptFiles)> kDragAcceptFiles(L"shell32.dll", "DragAcceptFiles");
+const LateFunction<decltype(InitCommonControlsEx)> kInitCommonControls(L"comctl32.dll",
+                                                                       "InitCommonControlsEx");
+// Whether files may be dragged onto the window; without the shell, none can.
+void AcceptDrops(HWND frame, BOOL accept) {
+  try {
+    kDragAcceptFiles(frame, accept);
+  } catch (const std::exception &) {
+  }
+}
+} // namespace
+
+namespace {
 
 const char kWindowClass[] = "DropConvertProgress";
 const char kTitle[] = "DropConvert";
@@ -38,20 +53,23 @@ struct Drops {
   std::vector<std::vector<std::string>> taken;
 } drops;
 
-void TakeDrop(HDROP drop) {
+// Called from the window's procedure, which nothing may leave by throwing.
+void TakeDrop(HDROP drop) noexcept try {
   std::vector<std::string> items;
-  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  const UINT count = kDragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {
-    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    const UINT length = kDragQueryFile(drop, i, nullptr, 0);
     std::wstring name(length + 1, L'\0');
-    if (DragQueryFileW(drop, i, &name[0], length + 1) == length) {
+    if (kDragQueryFile(drop, i, &name[0], length + 1) == length) {
       name.resize(length);
       items.push_back(Utf8(name));
     }
   }
-  DragFinish(drop);
+  kDragFinish(drop);
   if (!drops.refused && !items.empty())
     drops.taken.push_back(std::move(items));
+} catch (...) {
+  // Out of memory for the names: the drop is not taken.
 }
 
 void RequestCancel() {
@@ -112,7 +130,12 @@ bool Open() {
   if (window.unavailable)
     return false;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&controls);
+  try {
+    kInitCommonControls(&controls);
+  } catch (const std::exception &) {
+    window.unavailable = true;
+    return false;
+  }
   WNDCLASSEXA cls{};
   cls.cbSize = sizeof cls;
   cls.lpfnWndProc = Procedure;
@@ -150,7 +173,7 @@ bool Open() {
       Child("BUTTON", "Cancel", BS_DEFPUSHBUTTON | WS_TABSTOP, IDCANCEL, 288, 114, 84, 26);
   SendMessageA(window.bar, PBM_SETRANGE32, 0, 100);
   if (!drops.refused)
-    DragAcceptFiles(window.frame, TRUE);
+    AcceptDrops(window.frame, TRUE);
   ShowWindow(window.frame, SW_SHOWNORMAL);
   SetFocus(window.cancel);
   return true;
@@ -199,7 +222,7 @@ void ProgressDone() {
     EnableWindow(window.cancel, FALSE);
   // No run is left to take them: files dragged over it now are refused.
   if (window.frame != nullptr)
-    DragAcceptFiles(window.frame, FALSE);
+    AcceptDrops(window.frame, FALSE);
 }
 
 std::vector<std::vector<std::string>> TakeDroppedOnProgress() {
@@ -210,5 +233,5 @@ std::vector<std::vector<std::string>> TakeDroppedOnProgress() {
 void RefuseDrops() {
   drops.refused = true;
   if (window.frame != nullptr)
-    DragAcceptFiles(window.frame, FALSE);
+    AcceptDrops(window.frame, FALSE);
 }

@@ -37,16 +37,32 @@ bool RunIsGoing(const RunId &run) {
   return !GetExitCodeProcess(process.get(), &exitCode) || exitCode == STILL_ACTIVE;
 }
 
+namespace {
+const LateFunction<decltype(SHGetFolderPathW)> kShGetFolderPath(L"shell32.dll", "SHGetFolderPathW");
+
+// The user's local application data, as the system set it in the
+// environment (no shell needed, as the run starts), else as the shell has it.
+std::wstring LocalAppData(HRESULT &found) {
+  wchar_t base[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableW(L"LOCALAPPDATA", base, MAX_PATH);
+  if (length > 2 && length < MAX_PATH && base[1] == L':' && base[2] == L'\\') {
+    found = S_OK;
+    return base;
+  }
+  found = kShGetFolderPath(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, base);
+  return SUCCEEDED(found) ? base : L"";
+}
+} // namespace
+
 FolderPath RunRecordFolder() {
   FolderPath folder;
-  wchar_t base[MAX_PATH];
-  const HRESULT found =
-      SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, base);
+  HRESULT found = S_OK;
+  const std::wstring base = LocalAppData(found);
   if (FAILED(found)) {
     folder.result = SystemResult{false, SystemReason(static_cast<DWORD>(found))};
     return folder;
   }
-  const std::wstring program = std::wstring(base) + L"\\DropConvert";
+  const std::wstring program = base + L"\\DropConvert";
   const std::wstring runs = program + L"\\Runs";
   folder.result = MakeFolder(program);
   if (folder.result.ok)

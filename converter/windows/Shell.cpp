@@ -7,6 +7,10 @@
 #include <cstdio>
 
 namespace {
+const LateFunction<decltype(SHFileOperationW)> kShFileOperation(L"shell32.dll", "SHFileOperationW");
+}
+
+namespace {
 struct ShellCode {
   int code;
   const char *meaning;
@@ -78,7 +82,7 @@ ShellOutcome RunShellOperation(UINT function, const std::string &from, const std
   operation.lpszProgressTitle = nullptr;
 
   ShellOutcome outcome;
-  const int result = SHFileOperationW(&operation);
+  const int result = kShFileOperation(&operation);
   outcome.done = result == 0;
   outcome.aborted = operation.fAnyOperationsAborted != FALSE;
   if (result != 0)

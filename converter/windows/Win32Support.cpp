@@ -2,8 +2,11 @@
 
 #include "../Unicode.h"
 
+#include <commctrl.h>
+
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 
 std::wstring Wide(const std::string &utf8) {
   const std::optional<std::u16string> utf16 = Utf16FromUtf8(utf8);
@@ -39,4 +42,24 @@ SystemResult LastErrorResult() {
   const DWORD code = GetLastError();
   // A call that failed without saying why still failed.
   return SystemResult{false, SystemReason(code == ERROR_SUCCESS ? ERROR_GEN_FAILURE : code)};
+}
+
+void *LateProcAddress(const wchar_t *dll, const char *name) {
+  // Loaded for good: its functions are the program's until it ends.
+  const HMODULE module = LoadLibraryW(dll);
+  FARPROC function = module != nullptr ? GetProcAddress(module, name) : nullptr;
+  if (function == nullptr)
+    throw std::runtime_error(std::string("The program could not load ") + name + ": " +
+                             LastErrorResult().reason);
+  return reinterpret_cast<void *>(function);
+}
+
+void UseCommonControls() {
+  static const LateFunction<BOOL WINAPI(const INITCOMMONCONTROLSEX *)> initCommonControls(
+      L"comctl32.dll", "InitCommonControlsEx");
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  try {
+    initCommonControls(&controls);
+  } catch (const std::exception &) {
+  }
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 
 // Owns one kernel handle and closes it once.
@@ -69,6 +70,35 @@ public:
 private:
   HWND window_ = nullptr;
 };
+
+// A function of a DLL that the program loads the first time it is called,
+// not as it starts: shell32, ole32 and comctl32 would otherwise cost every
+// drop their loading before its first encoder could start. One per function,
+// at namespace scope: `LateFunction<decltype(SHFileOperationW)>
+// kShFileOperation(L"shell32.dll", "SHFileOperationW");`. Calling one that
+// cannot be had throws, with the system's reason.
+void *LateProcAddress(const wchar_t *dll, const char *name);
+template <typename Function> class LateFunction {
+public:
+  LateFunction(const wchar_t *dll, const char *name) : dll_(dll), name_(name) {}
+  template <typename... Arguments> auto operator()(Arguments... arguments) const {
+    Function *function = function_.load(std::memory_order_acquire);
+    if (function == nullptr) {
+      // Two threads may both look it up: each finds the same function.
+      function = reinterpret_cast<Function *>(LateProcAddress(dll_, name_));
+      function_.store(function, std::memory_order_release);
+    }
+    return function(arguments...);
+  }
+
+private:
+  const wchar_t *dll_;
+  const char *name_;
+  mutable std::atomic<Function *> function_{nullptr};
+};
+// The common controls of version 6, as the manifest asks, for a dialog
+// about to be shown; without them it shows with the plain ones.
+void UseCommonControls();
 
 // The program's UTF-8 text as Windows takes it, and back. Text that is not
 // valid gives its characters one for one, rather than nothing.

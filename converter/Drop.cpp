@@ -85,11 +85,11 @@ public:
 
   DropOutcome Outcome() const {
     DropOutcome outcome;
-    outcome.items = items_.size();
     outcome.ownConverted = true;
     for (const Item &item : items_.all()) {
       if (item.joined)
-        continue; // its drops are the other item's
+        continue; // its file, and its drops, are the other item's
+      ++outcome.items;
       if (item.converted)
         ++outcome.converted;
       else if (item.failure)

@@ -192,6 +192,21 @@ TEST_F(Runs, AFileDroppedAgainUnderAnotherNameIsOneConversion) {
   EXPECT_THAT(fake::Get().boxes, IsEmpty());
 }
 
+TEST_F(Runs, AFileDroppedAgainUnderAnotherNameIsCountedOnce) {
+  fake::Get().processors = 1;
+  Put("C:\\P\\a.wav");
+  Put("C:\\P\\b.wav");
+  fake::Get().files[fake::Resolve("C:\\Q\\b link.wav")] =
+      fake::Get().files.at(fake::Resolve("C:\\P\\b.wav"));
+  fake::PutFile("C:\\Q\\notes.txt", "my notes");
+  fake::Get().arriving = {{0, {77, DropOfALaterStart({"C:\\Q\\b link.wav", "C:\\Q\\notes.txt"})}}};
+
+  EXPECT_EQ(Start("C:\\P\\a.wav C:\\P\\b.wav"), ExitConverted);
+
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("DropConvert converted 2 of 3 files."));
+}
+
 TEST_F(Runs, ADropOfManyFilesNotInFoldersIsNeverAsked) {
   std::string text;
   for (int i = 0; i < 101; ++i) {

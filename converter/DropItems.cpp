@@ -6,10 +6,6 @@
 #include "FileOperations.h"
 
 namespace {
-std::pair<unsigned long, unsigned long long> KeyOf(const FileIdentity &identity) {
-  return {identity.volume, identity.index};
-}
-
 // Where the file's converted file goes, folded; empty where it has none.
 std::string TargetKeyOf(const std::string &path) {
   const std::optional<Conversion> conversion = ConversionFor(SourceKindOf(path));
@@ -105,7 +101,7 @@ bool DropItems::TakeTurn(std::size_t index, const MakeConversion &make) {
   Item &item = items_[index];
   const PathFacts facts = LookAtPath(item.path);
   if (facts.exists) {
-    const auto [same, added] = underWayByIdentity_.emplace(KeyOf(facts.identity), index);
+    const auto [same, added] = underWayByIdentity_.emplace(facts.identity, index);
     if (!added && same->second != index && items_[same->second].state != ItemState::Done) {
       // Another name of a file under way: that item converts it for both.
       Item &other = items_[same->second];
@@ -116,7 +112,7 @@ bool DropItems::TakeTurn(std::size_t index, const MakeConversion &make) {
       return false;
     }
     same->second = index;
-    identityOf_[index] = KeyOf(facts.identity);
+    identityOf_[index] = facts.identity;
   }
   item.work = make(item);
   return true;

@@ -109,7 +109,7 @@ private:
   // their file's identity; those converted by their folded path: their file
   // has gone to the Recycle Bin.
   std::unordered_map<std::string, std::size_t> underWayByPath_;
-  std::map<std::pair<unsigned long, unsigned long long>, std::size_t> underWayByIdentity_;
+  std::map<FileIdentity, std::size_t> underWayByIdentity_;
   std::unordered_map<std::string, std::size_t> convertedByPath_;
-  std::unordered_map<std::size_t, std::pair<unsigned long, unsigned long long>> identityOf_;
+  std::unordered_map<std::size_t, FileIdentity> identityOf_;
 };

@@ -21,13 +21,12 @@ const char kLeftAsItWas[] = "It was left as it was.";
 class Seen {
 public:
   bool Again(const PathFacts &facts) {
-    return facts.exists &&
-           !identities_.insert({facts.identity.volume, facts.identity.index}).second;
+    return facts.exists && !identities_.insert(facts.identity).second;
   }
   bool Again(const std::string &path) { return !paths_.insert(AsciiLower(path)).second; }
 
 private:
-  std::set<std::pair<unsigned long, unsigned long long>> identities_;
+  std::set<FileIdentity> identities_;
   std::unordered_set<std::string> paths_;
 };
 

@@ -1,5 +1,7 @@
 #include "EncoderWords.h"
 
+#include "Unicode.h"
+
 #include <vector>
 
 namespace {
@@ -27,30 +29,6 @@ bool IsFollowUp(const std::string &line) {
 // words around it.
 constexpr std::size_t kMostCharacters = 300;
 
-// The next character of UTF-8 text at `at`, and how many bytes it takes; a
-// byte that starts no valid character is one of its own, U+FFFD.
-char32_t NextCharacter(const std::string &text, std::size_t at, std::size_t &length) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char first = byte(at);
-  length = 1;
-  if (first < 0x80)
-    return first;
-  const std::size_t needs = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
-  if (needs == 0 || first > 0xF4 || text.size() - at <= needs)
-    return 0xFFFD;
-  char32_t c = first & (0x3F >> needs);
-  for (std::size_t i = 1; i <= needs; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80)
-      return 0xFFFD;
-    c = (c << 6) | (byte(at + i) & 0x3F);
-  }
-  static const char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-  if (c < kLeast[needs] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-    return 0xFFFD;
-  length = needs + 1;
-  return c;
-}
-
 bool Printable(char32_t c) {
   return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c <= 0x9F) && c != 0xFFFD &&
          !(c >= 0xFDD0 && c <= 0xFDEF) && (c & 0xFFFE) != 0xFFFE;
@@ -61,10 +39,10 @@ bool Printable(char32_t c) {
 std::string PrintableOnly(const std::string &line) {
   std::string kept;
   for (std::size_t at = 0, length = 0; at < line.size(); at += length) {
-    const char32_t c = NextCharacter(line, at, length);
-    if (c == '\t')
+    const std::optional<char32_t> c = Utf8CharacterAt(line, at, length);
+    if (c == U'\t')
       kept += ' ';
-    else if (Printable(c))
+    else if (c && Printable(*c))
       kept.append(line, at, length);
   }
   return kept;
@@ -74,7 +52,7 @@ std::string PrintableOnly(const std::string &line) {
 std::string AtMostASentence(const std::string &line) {
   std::size_t characters = 0, at = 0, length = 0;
   for (; at < line.size() && characters < kMostCharacters; at += length, ++characters)
-    NextCharacter(line, at, length);
+    Utf8CharacterAt(line, at, length);
   if (at == line.size())
     return line;
   const std::size_t blank = line.rfind(' ', at);

@@ -58,6 +58,9 @@ struct FileIdentity {
     return volume == other.volume && index == other.index;
   }
   bool operator!=(const FileIdentity &other) const { return !(*this == other); }
+  bool operator<(const FileIdentity &other) const {
+    return volume != other.volume ? volume < other.volume : index < other.index;
+  }
 };
 
 // What is at a path now.

@@ -6,15 +6,8 @@
 
 std::string Utf8FromLatin1(const std::string &bytes) {
   std::string out;
-  for (char byte : bytes) {
-    const unsigned char c = static_cast<unsigned char>(byte);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (char byte : bytes)
+    AppendUtf8(out, static_cast<unsigned char>(byte)); // Latin-1 is the first 256 code points
   return out;
 }
 

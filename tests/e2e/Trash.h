@@ -3,8 +3,8 @@
 // scripts/test points at a folder of its own; each file there has a
 // .trashinfo record of where it came from.
 #include "EndToEnd.h"
+#include "Names.h"
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -12,39 +12,23 @@ inline fs::path Trash() {
   return fs::path(Required("XDG_DATA_HOME")) / "Trash";
 }
 
-// A record's Path, its %XX escapes undone, whichever characters it escaped.
-inline std::string DecodedTrashPath(const std::string &text) {
-  std::string path;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-      path += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      path += text[i];
-    }
-  }
-  return path;
-}
-
 // The names, in the trash, of what came from `path` (as Wine names it: a
 // file of C: by the prefix's dosdevices/c: link).
 inline std::vector<std::string> TrashedFromAll(const fs::path &path) {
-  std::vector<std::string> names;
+  std::vector<std::string> found;
   if (!fs::exists(Trash() / "info"))
-    return names;
+    return found;
   for (const fs::directory_entry &info : fs::directory_iterator(Trash() / "info")) {
     const std::string text = Bytes(info.path());
     const std::size_t at = text.find("\nPath=");
     if (at == std::string::npos)
       continue;
     const std::size_t end = text.find('\n', at + 1);
-    if (DecodedTrashPath(text.substr(at + 6, end == std::string::npos ? end : end - at - 6)) ==
+    if (names::PercentDecoded(text.substr(at + 6, end == std::string::npos ? end : end - at - 6)) ==
         path.string())
-      names.push_back(info.path().stem().string());
+      found.push_back(info.path().stem().string());
   }
-  return names;
+  return found;
 }
 
 // The trash record of the original that came from `path`, if there is one.

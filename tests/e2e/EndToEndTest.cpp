@@ -259,7 +259,7 @@ TEST(Executable, HoldsOne32x32TrueColourIcon) {
             0);
 }
 
-TEST(Executable, HoldsVersionOnePointZeroForUsEnglishUnicode) {
+TEST(Executable, HoldsTheProjectsVersionForUsEnglishUnicode) {
   const std::string exe = Required("DROPCONVERT_EXE");
   const std::string record = Required("DROPCONVERT_E2E_DIR") + "/version.bin";
   ASSERT_EQ(Shell("wrestool -x --raw -t 16 '" + exe + "' > '" + record + "'"), 0);
@@ -269,9 +269,13 @@ TEST(Executable, HoldsVersionOnePointZeroForUsEnglishUnicode) {
   const std::string signature("\xbd\x04\xef\xfe", 4);
   const std::size_t fixed = bytes.find(signature);
   ASSERT_NE(fixed, std::string::npos);
-  const std::string oneZeroZeroZero("\x00\x00\x01\x00\x00\x00\x00\x00", 8);
-  EXPECT_EQ(bytes.substr(fixed + 8, 8), oneZeroZeroZero);  // file version 1.0.0.0
-  EXPECT_EQ(bytes.substr(fixed + 16, 8), oneZeroZeroZero); // product version 1.0.0.0
+  // Each is two words, the more significant first, each word little-endian:
+  // major.minor, then patch.0.
+  const auto word = [](int n) { return std::string{char(n & 0xff), char(n >> 8)}; };
+  const std::string numbers = word(DROPCONVERT_VERSION_MINOR) + word(DROPCONVERT_VERSION_MAJOR) +
+                              word(0) + word(DROPCONVERT_VERSION_PATCH);
+  EXPECT_EQ(bytes.substr(fixed + 8, 8), numbers);  // file version
+  EXPECT_EQ(bytes.substr(fixed + 16, 8), numbers); // product version
 
   // The strings are UTF-16; read them as ASCII by dropping the zero bytes.
   std::string text;
@@ -298,8 +302,8 @@ TEST(Executable, HoldsVersionOnePointZeroForUsEnglishUnicode) {
     return value;
   };
   EXPECT_THAT(text, HasSubstr(utf16("040904B0")));
-  EXPECT_EQ(valueOf("FileVersion"), "1.00");
-  EXPECT_EQ(valueOf("ProductVersion"), "1.00");
+  EXPECT_EQ(valueOf("FileVersion"), DROPCONVERT_VERSION);
+  EXPECT_EQ(valueOf("ProductVersion"), DROPCONVERT_VERSION);
   // Translation: U.S. English (0x0409) with the Unicode code page (1200).
   EXPECT_NE(bytes.find(std::string("\x09\x04\xb0\x04", 4)), std::string::npos);
 }

@@ -18,17 +18,17 @@ std::string SourceKindOf(const std::string &sourcePath) {
 }
 
 std::optional<Conversion> ConversionFor(const std::string &sourceKind, const Mp3Quality &quality) {
-  const std::string encoder = std::string(kEncoderPath) + " ";
   if (sourceKind == "mp3")
-    return Conversion{"mp3", encoder + kDecodeOptions + " ", ".wav", quality};
+    return Conversion{"mp3", kDecodeOptions, ".wav", quality};
   if (sourceKind == "wav")
-    return Conversion{"wav", encoder + quality.options + " ", ".mp3", quality};
+    return Conversion{"wav", quality.options, ".mp3", quality};
   return std::nullopt;
 }
 
-std::string EncoderCommandLine(const Conversion &conversion, const std::string &sourceName,
-                               const std::string &workName) {
-  return conversion.commandPrefix + Quoted(sourceName) + " " + Quoted(workName);
+std::string EncoderCommandLine(const EncoderPlace &encoder, const Conversion &conversion,
+                               const std::string &sourceName, const std::string &workName) {
+  return encoder.CommandName() + " " + conversion.options + " " + Quoted(sourceName) + " " +
+         Quoted(workName);
 }
 
 std::string WorkFileFor(const Conversion &conversion, const std::string &baseName) {

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "EncoderPlace.h"
 #include "Mp3Quality.h"
 
 #include <optional>
 #include <string>
 
-// How each kind of file is converted: the encoder, its command lines, and the
+// How each kind of file is converted: the encoder's command lines, and the
 // names of the files it makes.
 
-inline constexpr char kEncoderPath[] = "C:\\lame-3.93\\lame.exe";
 inline constexpr char kWorkFolder[] = "C:\\";
 
 // The last three characters of the path (all of it when shorter), lower-cased.
@@ -17,7 +17,7 @@ std::string SourceKindOf(const std::string &sourcePath);
 // How one kind of file is converted.
 struct Conversion {
   std::string sourceKind;      // "mp3" or "wav"
-  std::string commandPrefix;   // ends in one blank
+  std::string options;         // the encoder's, before the files
   std::string outputExtension; // with its dot
   Mp3Quality quality;          // of the MP3 made of a WAV; decoding is always the same
 };
@@ -25,10 +25,10 @@ struct Conversion {
 std::optional<Conversion> ConversionFor(const std::string &sourceKind,
                                         const Mp3Quality &quality = DefaultMp3Quality());
 
-// The encoder's command line, with the names by which it is to open the
+// The command line of `encoder`, with the names by which it is to open the
 // source and the work file (in the ANSI code page, as it takes them).
-std::string EncoderCommandLine(const Conversion &conversion, const std::string &sourceName,
-                               const std::string &workName);
+std::string EncoderCommandLine(const EncoderPlace &encoder, const Conversion &conversion,
+                               const std::string &sourceName, const std::string &workName);
 std::string WorkFileFor(const Conversion &conversion, const std::string &baseName);
 std::string TargetFileFor(const Conversion &conversion, const std::string &sourcePath,
                           const std::string &baseName);

@@ -38,8 +38,9 @@ struct ProgressEnder {
 
 class Run {
 public:
-  explicit Run(bool takesOthers)
-      : takesOthers_(takesOthers), slots_(std::max(1u, MostEncodersAtOnce())), progress_(items_) {
+  Run(bool takesOthers, EncoderPlace encoder)
+      : takesOthers_(takesOthers), encoder_(std::move(encoder)),
+        slots_(std::max(1u, MostEncodersAtOnce())), progress_(items_) {
     items_.Watch([this](std::size_t index, const Item &item, ItemState from) {
       progress_.Changed(index, item, from);
       if (item.state != ItemState::Done)
@@ -199,7 +200,7 @@ private:
       // Started beside, several at once: starting a process is slow.
       try {
         record_.Settle();
-        Give(index, Kind::Starting, [](OneConversion &work) { work.Start(); });
+        Give(index, Kind::Starting, [this](OneConversion &work) { work.Start(encoder_); });
       } catch (const std::exception &unforeseen) {
         items_.FailUnforeseen(index, unforeseen.what());
       }
@@ -283,7 +284,7 @@ private:
     running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(woke.index));
     try {
       if (!woke.failure.ok)
-        throw RunFailure("wait for the encoder", kEncoderPath, woke.failure.reason,
+        throw RunFailure("wait for the encoder", encoder_.path, woke.failure.reason,
                          OriginalKept(items_[index].path));
       const unsigned long exitCode = woke.exitCode;
       Give(index, Kind::Placing, [exitCode](OneConversion &work) { work.Finish(exitCode); });
@@ -314,7 +315,7 @@ private:
   void StopRunningAfterAFailedWait(const std::string &reason) {
     TakeFromBeside(jobs_.TakeAll());
     StopRunningWith([&](const Item &item) {
-      return RunFailure("wait for the encoder", kEncoderPath, reason, OriginalKept(item.path));
+      return RunFailure("wait for the encoder", encoder_.path, reason, OriginalKept(item.path));
     });
   }
 
@@ -349,7 +350,8 @@ private:
   }
 
   bool takesOthers_;
-  bool closed_ = false; // no later start can hand over more
+  const EncoderPlace encoder_; // read by the starts beside, never written
+  bool closed_ = false;        // no later start can hand over more
   bool cancelled_ = false;
   unsigned slots_;
   RunRecord record_;
@@ -405,14 +407,14 @@ bool UserAgreesTo(const DropPlan &plan) {
   return !plan.AsksFirst() || AskYesNo(QuestionText(plan, SpaceNeededBy(plan)), kErrorTitle);
 }
 
-DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers) {
+DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers, const EncoderPlace &encoder) {
   // What an ended run left behind never stands in this one's way.
   CleanUpAfterEndedRuns();
   // A drop of one file shows its encoder minimized, as it always has; for
   // more, the progress window stands for them all.
   const std::size_t convertible = static_cast<std::size_t>(std::count_if(
       own.entries.begin(), own.entries.end(), [](const PlannedEntry &e) { return !e.note; }));
-  Run run(takesOthers);
+  Run run(takesOthers, encoder);
   run.Add(own, 0, convertible > 1 ? EncoderWindow::None : EncoderWindow::Minimized);
   run.Go();
   return run.Outcome();

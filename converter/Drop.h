@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DropPlan.h"
+#include "EncoderPlace.h"
 #include "RunFailure.h"
 
 #include <cstddef>
@@ -37,6 +38,6 @@ std::string SpaceNeededBy(const DropPlan &plan);
 // The question before a drop that AsksFirst(): whether the user said Yes.
 bool UserAgreesTo(const DropPlan &plan);
 
-// Converts this start's drop, taking the drops of later starts as well when
-// `takesOthers`, until every one has been seen to.
-DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers);
+// Converts this start's drop with `encoder`, taking the drops of later
+// starts as well when `takesOthers`, until every one has been seen to.
+DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers, const EncoderPlace &encoder);

@@ -96,7 +96,7 @@ MadeFile OneConversion::ReserveWorkFile() {
                                                   "as they were.");
 }
 
-void OneConversion::Start() {
+void OneConversion::Start(const EncoderPlace &encoder) {
   // Everything is named before anything is written.
   if (workFile_.empty())
     GetBaseName(sourcePath_); // throws the naming failure
@@ -128,10 +128,11 @@ void OneConversion::Start() {
   if (workName.kind == EncoderName::None)
     throw RunFailure("read the dropped file's name", work_.path(), kNoAnsiNameReason,
                      OriginalKept(sourcePath_) + " Rename the file and drop it again.");
-  EncoderStart started = StartEncoder(
-      kEncoderPath, EncoderCommandLine(conversion_, sourceName, workName.ansi), window_);
+  EncoderStart started =
+      StartEncoder(encoder.ansiName,
+                   EncoderCommandLine(encoder, conversion_, sourceName, workName.ansi), window_);
   if (!started.result.ok)
-    throw RunFailure("start the encoder", kEncoderPath, started.result.reason,
+    throw RunFailure("start the encoder", encoder.path, started.result.reason,
                      OriginalKept(sourcePath_));
   encoder_ = std::move(started.encoder);
 }

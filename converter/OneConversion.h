@@ -32,8 +32,8 @@ public:
 
   // Names the files, holds the original open (no other program can write,
   // rename or delete it until just before it goes), reads its length,
-  // reserves the work file and starts the encoder.
-  void Start();
+  // reserves the work file and starts `encoder`.
+  void Start(const EncoderPlace &encoder);
 
   // The encoder has ended: checks that the result is whole, copies it into
   // place, deletes the work file and moves the original to the Recycle Bin.

@@ -5,6 +5,7 @@
 #include "Drop.h"
 #include "DropOptions.h"
 #include "DropPlan.h"
+#include "EncoderPlace.h"
 #include "HandOvers.h"
 #include "RunFailure.h"
 #include "Summary.h"
@@ -76,9 +77,14 @@ int Main() {
     takesOthers = BecomeTheRunningOne();
   }
 
+  // Looked for before the question: a drop that cannot be converted is not
+  // asked about. A drop handed over is converted by the running one's.
+  const FoundEncoder encoder = FindEncoder(ProgramFile());
+  if (!encoder.place)
+    throw *encoder.failure;
   if (!UserAgreesTo(plan))
     return ExitNotStarted;
-  const DropOutcome outcome = ConvertDrop(plan, takesOthers);
+  const DropOutcome outcome = ConvertDrop(plan, takesOthers, *encoder.place);
   const int own = outcome.ownConverted && handedAllConverted ? ExitConverted : ExitFailed;
   if (outcome.notConverted.empty())
     return own;

@@ -33,6 +33,8 @@ struct SystemResult {
 
 // The process's whole command line, as the system gave it.
 std::u16string CommandLine();
+// The program's own file, DropConvert.exe, where the system started it from.
+std::string ProgramFile();
 
 enum class BoxIcon { None, Information, Error };
 // A message box with an OK button; returns when the user has closed it.

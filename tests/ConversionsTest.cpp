@@ -1,9 +1,12 @@
 #include "Conversions.h"
+#include "EncoderPlace.h"
 #include "RunFailure.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+const EncoderPlace kUsers{kUsersEncoder, kUsersEncoder};
 
 struct KindCase {
   const char *path;
@@ -33,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, Kind,
 
 TEST(EncoderCommandLine, DecodesMp3ExactlyAsTheEncoderIsToBeCalled) {
   const Conversion conversion = *ConversionFor("mp3");
-  EXPECT_EQ(EncoderCommandLine(conversion, "C:\\Music\\song.mp3", "C:\\song.wav"),
+  EXPECT_EQ(EncoderCommandLine(kUsers, conversion, "C:\\Music\\song.mp3", "C:\\song.wav"),
             "C:\\lame-3.93\\lame.exe --decode -h -b 96 -S \"C:\\Music\\song.mp3\" "
             "\"C:\\song.wav\"");
   EXPECT_EQ(WorkFileFor(conversion, "song"), "C:\\song.wav");
@@ -42,10 +45,24 @@ TEST(EncoderCommandLine, DecodesMp3ExactlyAsTheEncoderIsToBeCalled) {
 
 TEST(EncoderCommandLine, EncodesWavAt96Kbits) {
   const Conversion conversion = *ConversionFor("wav");
-  EXPECT_EQ(EncoderCommandLine(conversion, "C:\\Music\\take1.wav", "C:\\take1.mp3"),
+  EXPECT_EQ(EncoderCommandLine(kUsers, conversion, "C:\\Music\\take1.wav", "C:\\take1.mp3"),
             "C:\\lame-3.93\\lame.exe -h -b 96 -S \"C:\\Music\\take1.wav\" \"C:\\take1.mp3\"");
   EXPECT_EQ(WorkFileFor(conversion, "take1"), "C:\\take1.mp3");
   EXPECT_EQ(TargetFileFor(conversion, "C:\\Music\\take1.wav", "take1"), "C:\\Music\\take1.mp3");
+}
+
+// The encoder that comes with the program, in a folder with blanks, is
+// quoted: unquoted, its name would end at the first blank.
+TEST(EncoderCommandLine, QuotesAnEncoderWhoseNameHoldsABlank) {
+  const EncoderPlace beside{"C:\\Program Files (x86)\\DropConvert\\lame.exe",
+                            "C:\\Program Files (x86)\\DropConvert\\lame.exe"};
+  EXPECT_EQ(EncoderCommandLine(beside, *ConversionFor("wav"), "C:\\a.wav", "C:\\a.mp3"),
+            "\"C:\\Program Files (x86)\\DropConvert\\lame.exe\" -h -b 96 -S \"C:\\a.wav\" "
+            "\"C:\\a.mp3\"");
+  const EncoderPlace tabbed{"D:\\a\tb\\lame.exe", "D:\\a\tb\\lame.exe"};
+  EXPECT_EQ(tabbed.CommandName(), "\"D:\\a\tb\\lame.exe\"");
+  const EncoderPlace plain{"D:\\Tools\\lame.exe", "D:\\Tools\\lame.exe"};
+  EXPECT_EQ(plain.CommandName(), "D:\\Tools\\lame.exe");
 }
 
 TEST(EncoderCommandLine, RelativeSourceGivesRelativeTarget) {

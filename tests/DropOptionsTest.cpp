@@ -1,18 +1,21 @@
 // The options a drop may begin with, and the command line each gives.
 #include "DropOptions.h"
 #include "Conversions.h"
+#include "EncoderPlace.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
 
+const EncoderPlace kUsers{kUsersEncoder, kUsersEncoder};
+
 using testing::ElementsAre;
 using testing::HasSubstr;
 
 // What a WAV dropped with the options is encoded with.
 std::string EncodingOf(const DropOptions &options) {
-  return EncoderCommandLine(*ConversionFor("wav", options.quality), "C:\\Music\\take1.wav",
+  return EncoderCommandLine(kUsers, *ConversionFor("wav", options.quality), "C:\\Music\\take1.wav",
                             "C:\\take1.mp3");
 }
 
@@ -59,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Quality, DecodingIsTheSameWhateverTheOption) {
   const DropOptions options = ReadDropOptions({"/mp3:V0", "C:\\Music\\song.mp3"});
   EXPECT_EQ(
-      EncoderCommandLine(*ConversionFor("mp3", options.quality), "C:\\Music\\song.mp3",
+      EncoderCommandLine(kUsers, *ConversionFor("mp3", options.quality), "C:\\Music\\song.mp3",
                          "C:\\song.wav"),
       "C:\\lame-3.93\\lame.exe --decode -h -b 96 -S \"C:\\Music\\song.mp3\" \"C:\\song.wav\"");
 }

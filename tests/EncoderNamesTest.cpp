@@ -129,7 +129,7 @@ TEST_F(UnicodeRun, WithoutShortNamesSuchAFileIsRefusedAndNothingIsLeft) {
   EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("could not read the dropped file's name"));
   EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("ANSI code page"));
   EXPECT_THAT(fake::Get().calls, testing::Not(testing::Contains(HasSubstr("run "))));
-  EXPECT_EQ(fake::Get().files.size(), 1u) << "only the original is on the disk";
+  EXPECT_EQ(fake::Get().files.size(), 2u) << "only the original and the encoder are on the disk";
   EXPECT_EQ(fake::Contents(source), testaudio::Wav(1.0));
 }
 
@@ -144,7 +144,7 @@ TEST_F(UnicodeRun, AStandInThatCannotBeMadeChangesNothing) {
   EXPECT_THAT(fake::Get().boxes[0].text,
               HasSubstr("could not give the encoder a name it can read"));
   EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("Nothing was changed."));
-  EXPECT_EQ(fake::Get().files.size(), 1u);
+  EXPECT_EQ(fake::Get().files.size(), 2u); // the original and the encoder
 }
 
 TEST_F(UnicodeRun, AWorkFileWithoutAnAnsiNameIsRemovedAndTheOriginalKept) {

@@ -1,5 +1,6 @@
 #include "FakeSystem.h"
 
+#include "EncoderPlace.h"
 #include "Unicode.h"
 
 #include <algorithm>
@@ -217,6 +218,10 @@ State &Get() {
 
 void Reset() {
   Get() = State();
+  PutFile(kUsersEncoder, "");
+  // Its identity apart from the files the tests make, whose stay small.
+  Get().files.at(Resolve(kUsersEncoder))->index = 0xE0000;
+  Get().nextIndex = 1;
 }
 
 std::string Resolve(const std::string &path) {
@@ -339,6 +344,10 @@ std::u16string CommandLine() {
   return Get().commandLine;
 }
 
+std::string ProgramFile() {
+  return Get().programFile;
+}
+
 void ShowMessage(const std::string &text, const std::string &title, BoxIcon icon) {
   Log("box " + title);
   Get().boxes.push_back({text, title, icon});
@@ -376,7 +385,8 @@ EncoderStart StartEncoder(const std::string &application, const std::string &com
   Log("run " + application + " | " + commandLine);
   Get().windows.push_back(window);
   EncoderStart started;
-  if (!Get().encoderStarts)
+  const std::shared_ptr<File> file = FileAt(application);
+  if (!Get().encoderStarts || file == nullptr)
     started.result = kNotFound;
   else
     started.encoder = std::make_unique<FakeEncoder>(commandLine);

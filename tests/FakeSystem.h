@@ -45,6 +45,9 @@ struct State {
   // The command line the process was started with.
   std::u16string commandLine = u"DropConvert.exe";
   std::string currentFolder = "C:\\Users\\me\\";
+  // The program's own file. Reset() puts the user's encoder at
+  // C:\lame-3.93\lame.exe; none is beside the program unless a test puts one.
+  std::string programFile = "C:\\Program Files\\DropConvert\\DropConvert.exe";
 
   // Resolved path to the file there; two names of one file share it.
   std::map<std::string, std::shared_ptr<File>> files;
@@ -68,6 +71,7 @@ struct State {
   // a drop of many files costs before anything is converted.
   std::size_t looks = 0, opens = 0;
 
+  // An encoder starts where its file is on the disk (and `encoderStarts`).
   // The encoder writes to the last quoted path it is given: half of its
   // output when it starts, all of it when it ends. Its output, exit code and
   // words are those given for its source (the first quoted path), else these.

@@ -116,7 +116,7 @@ TEST_F(Run, WithoutAFileShowsHowToBeginAndTouchesNothing) {
   EXPECT_THAT(Calls(), ElementsAre("box To Begin"));
   EXPECT_EQ(Boxes()[0].text, "Drag Mp3 or Wav Onto Me");
   EXPECT_EQ(Boxes()[0].icon, BoxIcon::None);
-  EXPECT_EQ(fake::Get().files.size(), 1u);
+  EXPECT_EQ(fake::Get().files.size(), 2u); // the original and the encoder
 }
 
 TEST_F(Run, AQualityWithoutAFileShowsHowToBegin) {

@@ -2,9 +2,27 @@
 #include "../System.h"
 #include "Win32Support.h"
 
+#include <vector>
+
 std::u16string CommandLine() {
   const wchar_t *commandLine = GetCommandLineW();
   return std::u16string(commandLine, commandLine + wcslen(commandLine));
+}
+
+std::string ProgramFile() {
+  // The path can be longer than MAX_PATH; a buffer that was filled to its
+  // end may have cut it, so it is tried again twice the size.
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    const DWORD got = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (got == 0)
+      return "";
+    if (got < buffer.size())
+      return Utf8(std::wstring(buffer.data(), got));
+    if (buffer.size() > 32768)
+      return "";
+    buffer.resize(buffer.size() * 2);
+  }
 }
 
 void ShowMessage(const std::string &text, const std::string &title, BoxIcon icon) {

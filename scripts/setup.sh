@@ -72,6 +72,8 @@ dc_need_test_tools() {
   # Tag readers and writers this project did not write: the converted
   # files' tags are read back with them, and the tagged originals made.
   dc_apt_install ffmpeg python3-mutagen
+  # Readers of what the installer and the zip make: shortcuts, and zips.
+  dc_apt_install liblnk-utils unzip
   dc_need_launcher_tools
   local source="$DC_ROOT/tools/linux/xdnd-drop.c"
   if [ ! -x "$DC_XDND_DROP" ] || [ "$source" -nt "$DC_XDND_DROP" ]; then
@@ -110,7 +112,13 @@ dc_build_native() {
   cmake --build "$DC_NATIVE" -j"$(nproc)" >/dev/null
 }
 
-DC_LAME_EXE="$DC_CACHE/lame-i686/lame.exe"
+DC_LAME_DIR="$DC_CACHE/lame-i686"
+DC_LAME_EXE="$DC_LAME_DIR/lame.exe"
+# What goes with the binary wherever it is given out (LGPL): LAME's licence,
+# and the source it was built from, Debian's patches applied.
+DC_LAME_COPYING="$DC_LAME_DIR/COPYING"
+DC_LAME_SOURCE_NAME="lame-source.tar.gz"
+DC_LAME_SOURCE="$DC_LAME_DIR/$DC_LAME_SOURCE_NAME"
 
 dc_enable_deb_src() {
   # `apt-get source` needs deb-src entries; ours mirror the machine's own deb
@@ -125,8 +133,9 @@ dc_enable_deb_src() {
 }
 
 dc_need_lame() {
-  # LAME from Debian's source package, cross-built once into our cache.
-  [ -x "$DC_LAME_EXE" ] && return 0
+  # LAME from Debian's source package, cross-built once into our cache, with
+  # its licence and its source beside it.
+  [ -x "$DC_LAME_EXE" ] && [ -f "$DC_LAME_COPYING" ] && [ -f "$DC_LAME_SOURCE" ] && return 0
   dc_need_cross_tools
   dc_apt_install dpkg-dev
   dc_enable_deb_src
@@ -137,7 +146,10 @@ dc_need_lame() {
   if ! (
     cd "$work"
     # apt checks the downloaded files against the archive's signed index.
-    { apt-get source -qq --download-only lame && dpkg-source -x lame_*.dsc src && cd src &&
+    { apt-get source -qq --download-only lame && dpkg-source -x lame_*.dsc src &&
+      version=$(sed -n 's/^Version: //p' lame_*.dsc) &&
+      tar -czf lame-source.tar.gz --transform "s,^src,lame-$version," --owner=0 --group=0 src &&
+      cd src &&
       ./configure --host=i686-w64-mingw32 --disable-shared --enable-static &&
       make -j"$(nproc)"; } >"$work/build.log" 2>&1
   ); then
@@ -145,10 +157,48 @@ dc_need_lame() {
     rm -rf "$work"
     return 1
   fi
-  mkdir -p "$(dirname "$DC_LAME_EXE")"
+  mkdir -p "$DC_LAME_DIR"
+  cp "$work/src/COPYING" "$DC_LAME_COPYING"
+  cp "$work/lame-source.tar.gz" "$DC_LAME_SOURCE"
   cp "$work/src/frontend/lame.exe" "$DC_LAME_EXE.tmp"
   mv "$DC_LAME_EXE.tmp" "$DC_LAME_EXE"
   rm -rf "$work"
+}
+
+DC_DIST="$DC_BUILD/dist"
+dc_build_dist() {
+  # The installer and the portable zip, both of the same files, named by
+  # the version CMake gave the program.
+  dc_need_lame
+  dc_apt_install nsis zip
+  local version
+  version=$(sed -n 's/^#define DROPCONVERT_VERSION_TEXT "\(.*\)"$/\1/p' \
+    "$DC_BUILD/windows/generated/Version.h")
+  [ -n "$version" ] || { echo "no version in $DC_BUILD/windows/generated/Version.h" >&2; return 1; }
+  local name="DropConvert-$version" stage="$DC_DIST/stage"
+  rm -rf "$stage" "$DC_DIST/$name" && mkdir -p "$stage"
+  # Without the debug sections that the MinGW runtime brings: a third the size.
+  i686-w64-mingw32-strip -o "$stage/DropConvert.exe" "$DC_EXE"
+  cp "$DC_LAME_EXE" "$DC_LAME_SOURCE" "$stage/"
+  # Text files as Notepad shows them, with CR LF line ends.
+  sed 's/$/\r/' "$DC_ROOT/README.md" >"$stage/README.txt"
+  sed 's/$/\r/' "$DC_LAME_COPYING" >"$stage/LAME-COPYING.txt"
+  if [ -f "$DC_ROOT/LICENSE" ]; then
+    sed 's/$/\r/' "$DC_ROOT/LICENSE" >"$stage/LICENSE.txt"
+  else
+    dc_log "the project has no LICENSE file: the installer and the zip hold none"
+  fi
+  makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DICON="$DC_ROOT/resources/DropConvert.ico" \
+    -DLAME_SOURCE="$DC_LAME_SOURCE_NAME" -DOUTFILE="$DC_DIST/$name-setup.exe.tmp" \
+    "$DC_ROOT/installer/DropConvert.nsi" >/dev/null
+  mv "$DC_DIST/$name-setup.exe.tmp" "$DC_DIST/$name-setup.exe"
+  # The zip unpacks to a folder of its own name.
+  mv "$stage" "$DC_DIST/$name"
+  rm -f "$DC_DIST/$name-portable.zip"
+  (cd "$DC_DIST" && zip -qrX "$name-portable.zip" "$name")
+  rm -rf "$DC_DIST/$name"
+  DC_SETUP_EXE="$DC_DIST/$name-setup.exe"
+  DC_PORTABLE_ZIP="$DC_DIST/$name-portable.zip"
 }
 
 dc_need_prefix() {

@@ -39,8 +39,9 @@ protected:
   void SetUp() override {
     fake::Reset();
     const PlaceCase &c = GetParam();
-    if (!c.usersEncoder)
+    if (!c.usersEncoder) {
       ASSERT_TRUE(RemoveFile(kUsersEncoder).ok);
+    }
     if (c.folderThere)
       fake::PutFolder(kUsersEncoder);
     fake::Get().programFile = c.programFile;

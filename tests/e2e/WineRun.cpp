@@ -141,7 +141,12 @@ std::string ShellQuoted(const std::string &text) {
 ProgramRun RunDropConvert(const std::string &arguments, OverwriteAnswer answer,
                           const std::string &driveOptions) {
   const std::string exe = WindowsPath(Required("DROPCONVERT_EXE"));
-  const std::string commandLine = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
+  return RunCommandLine("\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments), answer,
+                        driveOptions);
+}
+
+ProgramRun RunCommandLine(const std::string &commandLine, OverwriteAnswer answer,
+                          const std::string &driveOptions) {
   // The report goes to a file, not a pipe: a pipe's end closing when
   // drive.exe is done could end what the program left running, as a user's
   // terminal would not. A file of each run's own, since runs may overlap.

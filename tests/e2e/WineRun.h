@@ -38,6 +38,10 @@ enum class OverwriteAnswer { Yes, No };
 // `driveOptions` are more of drive.exe's own, as "--kill-encoder-after 1000".
 ProgramRun RunDropConvert(const std::string &arguments, OverwriteAnswer answer,
                           const std::string &driveOptions = "");
+// The same with the whole command line, the program's own name first, as
+// Explorer gives a shortcut's: its target, its arguments, then the files.
+ProgramRun RunCommandLine(const std::string &commandLine, OverwriteAnswer answer,
+                          const std::string &driveOptions = "");
 
 // The Linux process ids of the encoders running under this test's Wine
 // prefix whose command lines hold `marker`.

@@ -84,11 +84,11 @@ Function un.onInit
 FunctionEnd
 
 Section "Install"
-  ; An older version installed in another folder is removed first, by its
-  ; own uninstaller, so that one copy is left.
+  ; What is installed already, in this folder or another, is removed first
+  ; by its own uninstaller, which knows its files: one copy is left, and
+  ; none of an older version's files.
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $0 != ""
-  ${AndIf} $0 != $INSTDIR
   ${AndIf} ${FileExists} "$0\Uninstall.exe"
     ExecWait '"$0\Uninstall.exe" /S _?=$0'
     Delete "$0\Uninstall.exe"

@@ -115,8 +115,13 @@ TEST_F(EndToEnd, WithoutTheEncoderTheSourceStays) {
   const ProgramRun run = RunDropConvert(Quoted(InFolder("e2e_noenc.wav")), OverwriteAnswer::No);
   fs::rename(aside, encoder);
 
-  ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "could not start the encoder"));
+  ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "could not find the encoder"));
+  // Where it looked: the user's place, and beside the program.
   EXPECT_THAT(run.dialogs[0].text, HasSubstr("C:\\lame-3.93\\lame.exe"));
+  const std::string program = WindowsPath(Required("DROPCONVERT_EXE"));
+  EXPECT_THAT(run.dialogs[0].text,
+              HasSubstr(program.substr(0, program.rfind('\\') + 1) + "lame.exe"));
+  EXPECT_THAT(run.dialogs[0].text, HasSubstr("Nothing was changed."));
   EXPECT_TRUE(SameBytes(source, Fixtures() / "tone.wav"));
   EXPECT_FALSE(fs::exists(DriveC() / "e2e_noenc.mp3"));
   EXPECT_FALSE(fs::exists(Folder() / "e2e_noenc.mp3"));

@@ -280,11 +280,19 @@ TEST_F(FreshWindows, ADropOnTheSendToV2EntryMakesAVariableRateMp3) {
   EXPECT_LT(mp3.minKbps, mp3.maxKbps);
 }
 
-TEST_F(FreshWindows, InstallingAgainElsewhereLeavesOneCopy) {
+// Over what is installed, its own uninstaller runs first: in the same
+// folder, everything is made again; in another, the first copy is gone.
+TEST_F(FreshWindows, InstallingAgainLeavesOneCopy) {
   ASSERT_EQ(Install(), 0);
+  ASSERT_EQ(Install(), 0);
+  Shell("wineserver -w");
+  EXPECT_TRUE(fs::exists(OnC(kInstalled) / "DropConvert.exe"));
+  EXPECT_TRUE(fs::exists(OnC(kInstalled) / "Uninstall.exe"));
+  EXPECT_EQ(Value("InstallLocation"), kInstalled);
+  EXPECT_TRUE(ReadShortcut(OnC(SendTo() + "DropConvert (MP3 320 kbps).lnk")).read);
 
   ASSERT_EQ(Install({"/S", "/D=C:\\Tools\\DropConvert"}), 0);
-  Shell("wineserver -w"); // the first copy's uninstaller
+  Shell("wineserver -w");
 
   EXPECT_FALSE(fs::exists(OnC(kInstalled)));
   EXPECT_TRUE(fs::exists(OnC("C:\\Tools\\DropConvert\\DropConvert.exe")));

@@ -114,6 +114,10 @@ private:
       if (cancelled_ || CancelRequested())
         return Cancel();
       StartWhatCan();
+      if (takesOthers_ && !opened_) {
+        OpenToLaterStarts(); // the first encoders start meanwhile, beside
+        opened_ = true;
+      }
       if (running_.empty() && jobs_.empty()) {
         // Nothing is left to do: no later start can hand over more, and
         // one last look takes what came before that.
@@ -351,6 +355,7 @@ private:
 
   bool takesOthers_;
   const EncoderPlace encoder_; // read by the starts beside, never written
+  bool opened_ = false;        // later starts can reach this run
   bool closed_ = false;        // no later start can hand over more
   bool cancelled_ = false;
   unsigned slots_;

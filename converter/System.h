@@ -327,9 +327,14 @@ FolderPath RunRecordFolder();
 // ---- Later starts, which hand their drops over (windows/Starts.cpp)
 
 // Makes this run the one that later starts of the program in the user's
-// session hand their drops to; false when another run is going already, or
-// this one cannot be reached.
+// session hand their drops to; false when another run is going already.
+// Later starts wait until it opens to them.
 bool BecomeTheRunningOne();
+// From now on later starts reach this run. Called once its first encoder is
+// on its way: what this makes (a window, and the display it needs) is not
+// to hold up the first start. A run that cannot be reached lets later
+// starts convert their drops themselves.
+void OpenToLaterStarts();
 // What later starts handed over since the last call, each message with the
 // start it came from.
 struct HandedOver {

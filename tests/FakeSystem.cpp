@@ -819,8 +819,14 @@ std::vector<std::vector<std::string>> TakeDroppedOnProgress() {
 }
 
 bool BecomeTheRunningOne() {
-  Get().running = Get().takingHandOvers = Get().canBecomeTheRunningOne;
+  Get().running = Get().canBecomeTheRunningOne;
   return Get().running;
+}
+
+void OpenToLaterStarts() {
+  ++Get().openedToLaterStarts;
+  Get().besideGivenWhenOpened = Get().beside.size();
+  Get().takingHandOvers = Get().running;
 }
 
 std::vector<HandedOver> TakeHandedOver() {

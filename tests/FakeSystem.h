@@ -162,8 +162,12 @@ struct State {
   // the shell's copy or move, a box) while it is taking drops; what it tells
   // the later starts is kept. A run already going takes a drop handed to it
   // when `runningOne` is set, and answers as that says.
+  // Drops are taken once the run has opened to later starts; how many jobs
+  // beside (the first starts) had been given by then.
   bool canBecomeTheRunningOne = true;
   bool running = false, takingHandOvers = false;
+  int openedToLaterStarts = 0;
+  std::size_t besideGivenWhenOpened = 0;
   std::vector<std::pair<int, HandedOver>> arriving;
   std::vector<HandedOver> accepted;
   // Drops of files onto the progress window, once this many encoders have

@@ -249,6 +249,22 @@ TEST_F(Runs, ALaterStartsDropJoinsTheRunAndIsToldOfEachFile) {
   EXPECT_FALSE(fake::Get().takingHandOvers);
 }
 
+// What lets later starts reach the run is made once, after the first
+// encoders' starts were given, so that it never holds them up; a drop that
+// arrives at once is taken then.
+TEST_F(Runs, ItOpensToLaterStartsOnceItsFirstStartsAreUnderWay) {
+  Put("C:\\P\\a.wav");
+  Put("C:\\P\\b.wav");
+  Put("C:\\Q\\c.wav");
+  fake::Get().arriving = {{0, {77, DropOfALaterStart({"C:\\Q\\c.wav"})}}};
+
+  EXPECT_EQ(Start("C:\\P\\a.wav C:\\P\\b.wav"), ExitConverted);
+
+  EXPECT_EQ(fake::Get().openedToLaterStarts, 1);
+  EXPECT_EQ(fake::Get().besideGivenWhenOpened, 2u);
+  EXPECT_TRUE(Converted("C:\\Q\\c.wav"));
+}
+
 TEST_F(Runs, EachDropIsEncodedAtItsOwnQuality) {
   Put("C:\\P\\a.wav");
   Put("C:\\Q\\b.wav");

@@ -1,8 +1,12 @@
 // Later starts of the program, which hand their drops to the run that is
-// going, on Windows: the running one has a message-only window that later
-// starts find, and each message is a WM_COPYDATA, which carries any length of
-// UTF-16 and is handled on the thread that runs the drop. A named mutex in
-// the user's session keeps two starts from both becoming the running one.
+// going, on Windows: the running one holds a named mutex in the user's
+// session, which says that it is going, and has a message-only window that
+// later starts find; each message is a WM_COPYDATA, which carries any length
+// of UTF-16 and is handled on the thread that runs the drop. The window is
+// made once the first encoders are on their way (a first window loads the
+// display driver, which would hold them up); a later start that comes before
+// it waits for it. Another named mutex keeps two starts from both becoming
+// the running one.
 #include "../System.h"
 #include "ProgressWindow.h"
 #include "Win32Support.h"
@@ -13,14 +17,18 @@
 namespace {
 
 const wchar_t kStartsMutex[] = L"Local\\DropConvert-Starts";
+const wchar_t kRunningMutex[] = L"Local\\DropConvert-Running";
 const wchar_t kRunClass[] = L"DropConvertRun";
 const wchar_t kStartClass[] = L"DropConvertStart";
 // What a WM_COPYDATA carries.
 const ULONG_PTR kDrop = 0x44430001, kReply = 0x44430002, kLastReply = 0x44430003;
 // How long a start waits for its turn to find or become the running one.
 const DWORD kLockMs = 10000;
+// How often a later start looks again for the window of a run that is going.
+const DWORD kWindowLookMs = 10;
 
 struct Running {
+  UniqueHandle going; // the named mutex, while this run takes drops
   HWND window = nullptr;
   bool taking = false;
   std::vector<HandedOver> handed;
@@ -96,6 +104,13 @@ private:
   bool held_ = false;
 };
 
+// Whether a run is going: a process holds the named mutex open (the system
+// closes it when the process ends, however it ends).
+bool ARunIsGoing() {
+  const UniqueHandle going(OpenMutexW(SYNCHRONIZE, FALSE, kRunningMutex));
+  return going.valid();
+}
+
 HWND TheRunningOne() {
   return FindWindowExW(HWND_MESSAGE, nullptr, kRunClass, nullptr);
 }
@@ -112,11 +127,26 @@ void HandleMessages() {
 
 bool BecomeTheRunningOne() {
   const StartsLock lock;
-  if (TheRunningOne() != nullptr)
+  if (ARunIsGoing())
     return false;
-  running.window = MessageWindow(kRunClass, RunProcedure);
-  running.taking = running.window != nullptr;
+  UniqueHandle going(CreateMutexW(nullptr, FALSE, kRunningMutex));
+  // Under the starts' lock no other start can have made it meanwhile; one
+  // that did not take the lock in time may have.
+  if (going.valid() && GetLastError() != ERROR_ALREADY_EXISTS)
+    running.going = std::move(going);
+  running.taking = running.going.valid();
   return running.taking;
+}
+
+void OpenToLaterStarts() {
+  if (!running.taking || running.window != nullptr)
+    return;
+  running.window = MessageWindow(kRunClass, RunProcedure);
+  if (running.window == nullptr) {
+    // It cannot be reached: no later start waits for it.
+    running.taking = false;
+    running.going.reset();
+  }
 }
 
 std::vector<HandedOver> TakeHandedOver() {
@@ -142,6 +172,7 @@ void StopTakingHandOvers() {
   if (running.window != nullptr)
     DestroyWindow(running.window);
   running.window = nullptr;
+  running.going.reset();
 }
 
 HandOverOutcome HandOverToTheRunningOne(const std::u16string &message) {
@@ -149,15 +180,18 @@ HandOverOutcome HandOverToTheRunningOne(const std::u16string &message) {
   HWND target = nullptr;
   UniqueWindow own;
   UniqueHandle process;
-  {
+  for (;; Sleep(kWindowLookMs)) {
     const StartsLock lock;
+    if (!ARunIsGoing())
+      return outcome;
     target = TheRunningOne();
     if (target == nullptr)
-      return outcome;
+      continue; // it has not opened to later starts yet
     DWORD id = 0;
     GetWindowThreadProcessId(target, &id);
     process.reset(OpenProcess(SYNCHRONIZE, FALSE, id));
     own.reset(MessageWindow(kStartClass, StartProcedure));
+    break;
   }
   if (own.get() == nullptr || !process.valid())
     return outcome;

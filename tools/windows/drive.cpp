@@ -6,6 +6,7 @@
 //             [--kill-encoder-after MS] [--save-over PATH] [--hold PATH]
 //             [--end-program-after MS] [--copy] [--place]
 //             [--cancel-at PERCENT] [--cancel-file PATH] [--cancel-with button|esc|enter]
+//             [--unwatched]
 //
 // The command line to start is read from the environment variable
 // DROPCONVERT_COMMAND_LINE, so that no quoting stands between it and the
@@ -31,7 +32,9 @@
 // few times a second, as "[progress] 40% | 2 of 5 files done | Converting
 // a.wav". Its Cancel button is pressed once the bar reaches PERCENT, or once
 // the file PATH exists (scripts/convert makes it on Ctrl-C): by a click, or
-// by the Esc or Enter key sent to the window's focused control.
+// by the Esc or Enter key sent to the window's focused control. Reading it
+// asks the program's own thread many times a second; --unwatched leaves it
+// alone, as Explorer does, so that the benchmark measures the program only.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -60,7 +63,8 @@ struct Options {
   long endProgramAfterMs = -1;  // never
   int cancelAt = -1;            // never
   std::wstring cancelFile;
-  UINT cancelKey = 0; // a click
+  UINT cancelKey = 0;     // a click
+  bool unwatched = false; // the progress window is not read
 };
 
 const wchar_t kOverwriteTitle[] = L"Confirm file overwrite";
@@ -433,11 +437,11 @@ public:
       return;
     const int percent =
         static_cast<int>(SendMessageW(GetDlgItem(search.found, 102), PBM_GETPOS, 0, 0));
-    const std::wstring line = L"[progress] " + std::to_wstring(percent) + L"% | " +
-                              WindowText(GetDlgItem(search.found, 101)) + L" | " +
-                              WindowText(GetDlgItem(search.found, 103));
+    const std::wstring counts = WindowText(GetDlgItem(search.found, 101));
+    const std::wstring line = L"[progress] " + std::to_wstring(percent) + L"% | " + counts +
+                              L" | " + WindowText(GetDlgItem(search.found, 103));
     const DWORD now = GetTickCount();
-    const bool drawn = !WindowText(GetDlgItem(search.found, 101)).empty();
+    const bool drawn = !counts.empty();
     if (drawn && line != printed_ && now - printedAt_ >= 250) {
       Print(line + L"\n");
       printed_ = line;
@@ -488,6 +492,8 @@ bool ParseOptions(int argc, wchar_t **argv, Options &options) {
         return false;
     } else if (arg == L"--copy") {
       options.copy = true;
+    } else if (arg == L"--unwatched") {
+      options.unwatched = true;
     } else if (arg == L"--place") {
       options.place = true;
     } else if (arg == L"--timeout" && i + 1 < argc) {
@@ -522,7 +528,7 @@ int wmain(int argc, wchar_t **argv) {
     Print(L"usage: drive.exe [--answer yes|no|ask] [--confirm yes|no|ask] [--timeout SECONDS] "
           L"[--kill-encoder-after MS] [--save-over PATH] [--hold PATH] "
           L"[--end-program-after MS] [--copy] [--place] [--cancel-at PERCENT] "
-          L"[--cancel-file PATH] [--cancel-with button|esc|enter]\n");
+          L"[--cancel-file PATH] [--cancel-with button|esc|enter] [--unwatched]\n");
     return 125;
   }
   // However long: the tests hand over command lines past what Windows takes.
@@ -599,7 +605,8 @@ int wmain(int argc, wchar_t **argv) {
         }
       }
     }
-    progress.Look(started.dwProcessId);
+    if (!options.unwatched)
+      progress.Look(started.dwProcessId);
     if (options.answer == Answer::None)
       continue;
     Search search{started.dwProcessId, {}};

@@ -10,6 +10,7 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <uxtheme.h>
 
 #include <utility>
 #include <vector>
@@ -20,12 +21,28 @@ const LateFunction<decltype(DragFinish)> kDragFinish(L"shell32.dll", "DragFinish
 const LateFunction<decltype(DragAcceptFiles)> kDragAcceptFiles(L"shell32.dll", "DragAcceptFiles");
 const LateFunction<decltype(InitCommonControlsEx)> kInitCommonControls(L"comctl32.dll",
                                                                        "InitCommonControlsEx");
+const LateFunction<decltype(SetWindowTheme)> kSetWindowTheme(L"uxtheme.dll", "SetWindowTheme");
 // Whether files may be dragged onto the window; without the shell, none can.
 void AcceptDrops(HWND frame, BOOL accept) {
   try {
     kDragAcceptFiles(frame, accept);
   } catch (const std::exception &) {
   }
+}
+// The bar in the system's plain style, a fill of the highlight colour: at each
+// step it draws only the strip that grew. In a visual style it draws the whole
+// bar again from the style's images, which under Wine costs about 6 ms of the
+// program's time a step, two thirds of all it does over a 3-minute encode.
+// Its track is the colour of a window's background, as in the visual style.
+void DrawPlain(HWND bar) {
+  if (bar == nullptr)
+    return;
+  try {
+    kSetWindowTheme(bar, L" ", L" ");
+  } catch (const std::exception &) {
+    // Without visual styles the bar is plain already.
+  }
+  SendMessageA(bar, PBM_SETBKCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_WINDOW)));
 }
 } // namespace
 
@@ -171,6 +188,7 @@ bool Open() {
       Child("STATIC", "", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, kConverting, 12, 62, 360, 40);
   window.cancel =
       Child("BUTTON", "Cancel", BS_DEFPUSHBUTTON | WS_TABSTOP, IDCANCEL, 288, 114, 84, 26);
+  DrawPlain(window.bar);
   SendMessageA(window.bar, PBM_SETRANGE32, 0, 100);
   if (!drops.refused)
     AcceptDrops(window.frame, TRUE);

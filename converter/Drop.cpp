@@ -175,7 +175,8 @@ private:
   }
 
   void StartWhatCan() {
-    for (auto next = waiting_.begin(); next != waiting_.end() && Busy() < slots_;) {
+    for (auto next = waiting_.begin(); next != waiting_.end() && Busy() < slots_ &&
+                                       jobs_.Count(Kind::Placing) < kMostFilesAwaitingPlacing;) {
       const std::size_t index = *next;
       Item &item = items_[index];
       // A file waiting can be left meanwhile, for one dropped later that

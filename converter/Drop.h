@@ -17,6 +17,12 @@
 // a moment. A failure of one file, foreseen or not, ends only that file's
 // conversion.
 
+// Files whose encoders have ended and that are not placed yet. A few threads
+// place them; where that is slower than the encoders (many small files),
+// another start would only add a file that waits, holding its original, its
+// work file and its memory. Past this many the run places before it starts.
+inline constexpr std::size_t kMostFilesAwaitingPlacing = 16;
+
 struct DropOutcome {
   // Over every drop the run took: its files, each once however many drops
   // held it, and those converted.

@@ -404,6 +404,21 @@ TEST_F(Drop, EncodersStartSideBySide) {
   EXPECT_EQ(fake::Get().mostRunningAtOnce, 3u);
 }
 
+TEST_F(Drop, FilesWaitingToBePlacedHoldBackNewStartsPastALimit) {
+  fake::Get().placingSlowerThanEncoders = true;
+  std::string dropped;
+  const std::size_t files = 3 * kMostFilesAwaitingPlacing;
+  for (std::size_t n = 0; n < files; ++n) {
+    Put("C:\\x\\" + std::to_string(n) + ".wav");
+    dropped += " C:\\x\\" + std::to_string(n) + ".wav";
+  }
+  EXPECT_EQ(DropText(dropped), ExitConverted);
+  EXPECT_EQ(CallsStartingWith({"recycle "}).size(), files);
+  // Each holds its original, its work file and its memory until it is
+  // placed: a drop of thousands must not hold thousands at once.
+  EXPECT_LE(fake::Get().mostBesideAtOnce, kMostFilesAwaitingPlacing + fake::Get().processors);
+}
+
 } // namespace
 
 // Whatever way a drop ends, nothing it made outlives it.

@@ -395,11 +395,23 @@ EncoderStart StartEncoder(const std::string &application, const std::string &com
 
 namespace {
 // Does a job beside the encoders, if there is one.
-bool DoOneBeside() {
+// `placingsToo`: a job that uses the shell may be done as well as one that
+// does not.
+bool DoOneBeside(bool placingsToo = true) {
   auto &beside = Get().beside;
-  if (beside.empty())
+  const auto allowed = [&](const State::BesideJob &job) {
+    return placingsToo || !job.usesTheShell;
+  };
+  auto next = beside.end();
+  if (Get().newestBesideFirst) {
+    const auto found = std::find_if(beside.rbegin(), beside.rend(), allowed);
+    if (found != beside.rend())
+      next = std::prev(found.base());
+  } else {
+    next = std::find_if(beside.begin(), beside.end(), allowed);
+  }
+  if (next == beside.end())
     return false;
-  const auto next = Get().newestBesideFirst ? beside.end() - 1 : beside.begin();
   const State::BesideJob job = *next;
   beside.erase(next);
   Get().inJobWithoutTheShell = !job.usesTheShell;
@@ -438,7 +450,7 @@ WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned time
   if (Get().waits == Get().cancelAtWait)
     Get().cancelPressed = true;
   // As on Windows, Cancel is seen first.
-  if (!Get().cancelPressed && DoOneBeside()) {
+  if (!Get().cancelPressed && DoOneBeside(!Get().placingSlowerThanEncoders || running.empty())) {
     outcome.kind = WaitOutcome::BesideDone;
     return outcome;
   }

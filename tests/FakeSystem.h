@@ -98,6 +98,9 @@ struct State {
   std::vector<BesideJob> beside;
   bool inJobWithoutTheShell = false;
   bool newestBesideFirst = false;
+  // Placing is slower than encoding, as for many small files: a wait places
+  // a file only when no encoder runs (an encoder's start is done at once).
+  bool placingSlowerThanEncoders = false;
   int besideDone = 0;
   std::size_t mostBesideAtOnce = 0; // the most jobs given and not yet done
   // The wait ends one encoder at a time, after `encoderMs` of the fake's

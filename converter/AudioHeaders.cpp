@@ -1,22 +1,10 @@
 #include "AudioHeaders.h"
 
+#include "ByteOrder.h"
+
 #include <algorithm>
-#include <cstring>
 
 namespace {
-
-std::uint32_t Le32(const unsigned char *p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint16_t Le16(const unsigned char *p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-std::uint32_t Be32(const unsigned char *p) {
-  return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
-}
-bool Is(const unsigned char *p, const char *tag) {
-  return std::memcmp(p, tag, std::strlen(tag)) == 0;
-}
 
 const std::uint32_t kUnknownLength = 0xFFFFFFFF; // what a streaming writer leaves
 
@@ -25,7 +13,7 @@ const std::uint32_t kUnknownLength = 0xFFFFFFFF; // what a streaming writer leav
 WavFacts ReadWavFacts(ByteSource &file) {
   WavFacts wav;
   unsigned char riff[12];
-  if (!file.Get(0, 12, riff) || !Is(riff, "RIFF") || !Is(riff + 8, "WAVE")) {
+  if (!file.Get(0, 12, riff) || !HasTag(riff, "RIFF") || !HasTag(riff + 8, "WAVE")) {
     wav.problem = file.failure().empty() ? "It is not a RIFF/WAVE file." : file.failure();
     return wav;
   }
@@ -36,7 +24,7 @@ WavFacts ReadWavFacts(ByteSource &file) {
     if (!file.Get(at, 8, chunk))
       break;
     const std::uint32_t size = Le32(chunk + 4);
-    if (Is(chunk, "fmt ") && size >= 16) {
+    if (HasTag(chunk, "fmt ") && size >= 16) {
       unsigned char format[26] = {};
       if (!file.Get(at + 8, std::min<std::uint32_t>(size, sizeof format), format))
         break;
@@ -49,7 +37,7 @@ WavFacts ReadWavFacts(ByteSource &file) {
       wav.blockAlign = Le16(format + 12);
       wav.bitsPerSample = Le16(format + 14);
       haveFormat = true;
-    } else if (Is(chunk, "data")) {
+    } else if (HasTag(chunk, "data")) {
       dataOffset = at + 8;
       wav.dataBytes = size;
       haveData = true;
@@ -157,7 +145,7 @@ InfoFrame ReadInfoFrame(ByteSource &file, std::uint64_t at, const FrameHeader &f
   for (const std::uint32_t offset : {4 + sideInfo, 6 + sideInfo}) {
     unsigned char tag[12];
     if (offset + 12 <= frame.bytes && file.Get(at + offset, 12, tag) &&
-        (Is(tag, "Xing") || Is(tag, "Info"))) {
+        (HasTag(tag, "Xing") || HasTag(tag, "Info"))) {
       info.is = true;
       if (Be32(tag + 4) & 1)
         info.frames = Be32(tag + 8);
@@ -165,7 +153,7 @@ InfoFrame ReadInfoFrame(ByteSource &file, std::uint64_t at, const FrameHeader &f
     }
   }
   unsigned char vbri[18];
-  if (36 + 18 <= frame.bytes && file.Get(at + 36, 18, vbri) && Is(vbri, "VBRI")) {
+  if (36 + 18 <= frame.bytes && file.Get(at + 36, 18, vbri) && HasTag(vbri, "VBRI")) {
     info.is = true;
     info.frames = Be32(vbri + 14);
   }
@@ -197,7 +185,7 @@ bool StreamResumesAt(ByteSource &file, std::uint64_t at, const FrameHeader &firs
 std::uint64_t SkipId3v2(ByteSource &file) {
   std::uint64_t at = 0;
   unsigned char tag[10];
-  while (file.Get(at, 10, tag) && Is(tag, "ID3")) {
+  while (file.Get(at, 10, tag) && HasTag(tag, "ID3")) {
     const std::uint64_t size =
         (tag[6] & 0x7F) << 21 | (tag[7] & 0x7F) << 14 | (tag[8] & 0x7F) << 7 | (tag[9] & 0x7F);
     const bool footer = (tag[5] & 0x10) != 0;
@@ -208,7 +196,7 @@ std::uint64_t SkipId3v2(ByteSource &file) {
 
 bool Id3v1At(ByteSource &file, std::uint64_t at) {
   unsigned char tag[3];
-  return at + 128 == file.size() && file.Get(at, 3, tag) && Is(tag, "TAG");
+  return at + 128 == file.size() && file.Get(at, 3, tag) && HasTag(tag, "TAG");
 }
 
 const std::uint64_t kLongestLeadingJunk = 1 << 16;

@@ -1,5 +1,6 @@
 #include "CarriedTags.h"
 
+#include "ByteOrder.h"
 #include "Id3v2.h"
 #include "Mp3Tags.h"
 #include "RiffTags.h"
@@ -45,24 +46,20 @@ bool InsertAtStart(FileInPlace &file, const std::string &bytes, std::string &fai
 // Adds chunks at the end of a RIFF file, and counts them in its size.
 bool AppendChunks(FileInPlace &file, const std::string &chunks, std::string &failure) {
   const std::uint64_t size = file.Size();
-  char riff[8];
-  if (!ReadExactly(file, 0, riff, sizeof riff, failure))
+  unsigned char riff[8];
+  if (!ReadExactly(file, 0, reinterpret_cast<char *>(riff), sizeof riff, failure))
     return false;
-  const auto byte = [&](int i) {
-    return static_cast<std::uint64_t>(static_cast<unsigned char>(riff[i]));
-  };
-  const std::uint64_t riffSize = byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24;
+  const std::uint64_t riffSize = Le32(riff + 4);
   const std::string pad(size % 2, '\0');
   const std::uint64_t grown = size + pad.size() + chunks.size();
-  if (std::string(riff, 4) != "RIFF" || riffSize + 8 != size || grown - 8 > 0xFFFFFFFFu)
+  if (!HasTag(riff, "RIFF") || riffSize + 8 != size || grown - 8 > 0xFFFFFFFFu)
     return true; // not a whole WAV, or one too large for more: the check says what it is
   const std::string added = pad + chunks;
   if (!file.WriteAt(size, added.data(), added.size(), failure))
     return false;
-  char newSize[4];
-  for (int i = 0; i < 4; ++i)
-    newSize[i] = static_cast<char>(((grown - 8) >> (8 * i)) & 0xFF);
-  return file.WriteAt(4, newSize, sizeof newSize, failure);
+  std::string newSize;
+  PutLe32(newSize, grown - 8);
+  return file.WriteAt(4, newSize.data(), newSize.size(), failure);
 }
 } // namespace
 

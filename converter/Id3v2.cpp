@@ -1,5 +1,6 @@
 #include "Id3v2.h"
 
+#include "ByteOrder.h"
 #include "TagText.h"
 
 #include <vector>
@@ -13,9 +14,6 @@ std::uint32_t Syncsafe(const unsigned char *b) {
 }
 bool IsSyncsafe(const unsigned char *b) {
   return ((b[0] | b[1] | b[2] | b[3]) & 0x80) == 0;
-}
-std::uint32_t Be32(const unsigned char *b) {
-  return static_cast<std::uint32_t>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3];
 }
 const unsigned char *Bytes(const std::string &text, std::size_t at) {
   return reinterpret_cast<const unsigned char *>(text.data() + at);
@@ -102,10 +100,6 @@ void ReadFrame(const std::string &id, const std::string &data, int version, TagF
   fields.Offer(names->field, text);
 }
 
-void PutBe32(std::string &out, std::uint32_t n) {
-  for (int shift = 24; shift >= 0; shift -= 8)
-    out += static_cast<char>((n >> shift) & 0xFF);
-}
 void PutSyncsafe(std::string &out, std::uint32_t n) {
   for (int shift = 21; shift >= 0; shift -= 7)
     out += static_cast<char>((n >> shift) & 0x7F);

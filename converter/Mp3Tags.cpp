@@ -1,5 +1,6 @@
 #include "Mp3Tags.h"
 
+#include "ByteOrder.h"
 #include "Id3v2.h"
 #include "TagText.h"
 
@@ -10,11 +11,6 @@
 namespace {
 const std::size_t kId3v1Bytes = 128;
 const std::size_t kApeFooterBytes = 32;
-
-std::uint32_t Le32(const unsigned char *b) {
-  return static_cast<std::uint32_t>(b[0]) | b[1] << 8 | b[2] << 16 |
-         static_cast<std::uint32_t>(b[3]) << 24;
-}
 
 // The ID3v1 tag in the last 128 bytes, if they are one; `end` moves before it.
 TagFields ReadId3v1(ByteSource &mp3, std::uint64_t &end) {

@@ -1,22 +1,12 @@
 #include "RiffTags.h"
 
+#include "ByteOrder.h"
 #include "Id3v2.h"
 #include "TagText.h"
 
 #include <cstdint>
 
 namespace {
-std::uint32_t Le32(const unsigned char *b) {
-  return static_cast<std::uint32_t>(b[0]) | b[1] << 8 | b[2] << 16 |
-         static_cast<std::uint32_t>(b[3]) << 24;
-}
-bool Is(const unsigned char *b, const char *id) {
-  return b[0] == id[0] && b[1] == id[1] && b[2] == id[2] && b[3] == id[3];
-}
-void PutLe32(std::string &out, std::uint64_t n) {
-  for (int shift = 0; shift < 32; shift += 8)
-    out += static_cast<char>((n >> shift) & 0xFF);
-}
 
 // INFO's text says nothing of its encoding: UTF-8 where it is valid UTF-8,
 // else the Latin-1 of older writers.
@@ -33,10 +23,10 @@ void ReadInfo(const std::string &list, TagFields &fields) {
       break;
     const std::string text = InfoText(list.substr(at + 8, size));
     for (const FieldNames &names : AllFields()) {
-      if (names.info != nullptr && Is(h, names.info))
+      if (names.info != nullptr && HasTag(h, names.info))
         fields.Offer(names.field, text);
       for (const char *also : names.infoAlso)
-        if (also != nullptr && Is(h, also))
+        if (also != nullptr && HasTag(h, also))
           fields.Offer(names.field, text);
     }
     at += 8 + size + (size & 1);
@@ -55,7 +45,7 @@ void ReadBext(const std::string &bext, TagFields &fields) {
 RiffTags ReadRiffTags(ByteSource &wav) {
   RiffTags tags;
   unsigned char riff[12];
-  if (!wav.Get(0, 12, riff) || !Is(riff, "RIFF") || !Is(riff + 8, "WAVE"))
+  if (!wav.Get(0, 12, riff) || !HasTag(riff, "RIFF") || !HasTag(riff + 8, "WAVE"))
     return tags;
   for (std::uint64_t at = 12; at + 8 <= wav.size();) {
     unsigned char h[8];
@@ -64,16 +54,17 @@ RiffTags ReadRiffTags(ByteSource &wav) {
     const std::uint32_t size = Le32(h + 4);
     if (size > wav.size() - at - 8)
       break; // claims more than the file holds: nothing of it, or after it, is read
-    const bool wanted = Is(h, "LIST") || Is(h, "id3 ") || Is(h, "ID3 ") || Is(h, "bext");
+    const bool wanted =
+        HasTag(h, "LIST") || HasTag(h, "id3 ") || HasTag(h, "ID3 ") || HasTag(h, "bext");
     if (wanted && size <= kMostTagBytes) {
       std::string body(size, '\0');
       if (size > 0 && !wav.Get(at + 8, size, reinterpret_cast<unsigned char *>(&body[0])))
         break;
-      if (Is(h, "LIST") && body.compare(0, 4, "INFO") == 0) {
+      if (HasTag(h, "LIST") && body.compare(0, 4, "INFO") == 0) {
         ReadInfo(body, tags.info);
-      } else if (Is(h, "bext")) {
+      } else if (HasTag(h, "bext")) {
         ReadBext(body, tags.bext);
-      } else if (!Is(h, "LIST") && !tags.id3) {
+      } else if (!HasTag(h, "LIST") && !tags.id3) {
         ByteSource chunk = ByteSource::OfText(body);
         if (std::optional<Id3v2Tag> tag = ReadId3v2At(chunk, 0))
           tags.id3 = std::move(tag->bytes);

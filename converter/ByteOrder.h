@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+// Numbers and four-character codes as audio files and their tags hold them:
+// RIFF's little-endian numbers, MPEG's and ID3v2's big-endian ones.
+
+inline std::uint16_t Le16(const unsigned char *p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline std::uint32_t Le32(const unsigned char *p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+inline std::uint32_t Be32(const unsigned char *p) {
+  return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+// Appends the low 32 bits of `n`, least significant byte first.
+inline void PutLe32(std::string &out, std::uint64_t n) {
+  for (int shift = 0; shift < 32; shift += 8)
+    out += static_cast<char>((n >> shift) & 0xFF);
+}
+inline void PutBe32(std::string &out, std::uint32_t n) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out += static_cast<char>((n >> shift) & 0xFF);
+}
+
+// Whether the bytes at `p` begin with `tag` ("RIFF", "ID3").
+inline bool HasTag(const unsigned char *p, const char *tag) {
+  return std::memcmp(p, tag, std::strlen(tag)) == 0;
+}

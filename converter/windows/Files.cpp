@@ -11,45 +11,38 @@ unsigned long long Combined(DWORD high, DWORD low) {
   return (static_cast<unsigned long long>(high) << 32) | low;
 }
 
-bool ReadHandleAt(HANDLE handle, unsigned long long offset, char *out, std::size_t count,
-                  std::size_t &got, std::string &failure) {
-  OVERLAPPED at{};
-  at.Offset = static_cast<DWORD>(offset);
-  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-  DWORD read = 0;
-  const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
-  if (!ReadFile(handle, out, asked, &read, &at) && GetLastError() != ERROR_HANDLE_EOF) {
-    failure = LastErrorResult().reason;
-    return false;
-  }
-  got = read;
-  return true;
-}
-
-class WindowsOpenFile : public OpenFile {
+// An open file read at offsets, as `Interface` (an OpenFile, or a
+// FileInPlace, which writes as well).
+template <typename Interface> class WindowsFile : public Interface {
 public:
-  WindowsOpenFile(UniqueHandle handle, unsigned long long size)
+  WindowsFile(UniqueHandle handle, unsigned long long size)
       : handle_(std::move(handle)), size_(size) {}
   unsigned long long Size() const override { return size_; }
   bool ReadAt(unsigned long long offset, char *out, std::size_t count, std::size_t &got,
               std::string &failure) override {
-    return ReadHandleAt(handle_.get(), offset, out, count, got, failure);
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD read = 0;
+    const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+    if (!ReadFile(handle_.get(), out, asked, &read, &at) && GetLastError() != ERROR_HANDLE_EOF) {
+      failure = LastErrorResult().reason;
+      return false;
+    }
+    got = read;
+    return true;
   }
 
-private:
+protected:
   UniqueHandle handle_;
   unsigned long long size_;
 };
+// (`class`: windows.h has a function of that name too.)
+using WindowsOpenFile = WindowsFile<class OpenFile>;
 
-class WindowsFileInPlace : public FileInPlace {
+class WindowsFileInPlace : public WindowsFile<FileInPlace> {
 public:
-  WindowsFileInPlace(UniqueHandle handle, unsigned long long size)
-      : handle_(std::move(handle)), size_(size) {}
-  unsigned long long Size() const override { return size_; }
-  bool ReadAt(unsigned long long offset, char *out, std::size_t count, std::size_t &got,
-              std::string &failure) override {
-    return ReadHandleAt(handle_.get(), offset, out, count, got, failure);
-  }
+  using WindowsFile::WindowsFile;
   bool WriteAt(unsigned long long offset, const char *bytes, std::size_t count,
                std::string &failure) override {
     while (count > 0) {
@@ -69,10 +62,6 @@ public:
     }
     return true;
   }
-
-private:
-  UniqueHandle handle_;
-  unsigned long long size_;
 };
 
 FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION &info) {

@@ -19,8 +19,6 @@ namespace {
 const LateFunction<decltype(DragQueryFileW)> kDragQueryFile(L"shell32.dll", "DragQueryFileW");
 const LateFunction<decltype(DragFinish)> kDragFinish(L"shell32.dll", "DragFinish");
 const LateFunction<decltype(DragAcceptFiles)> kDragAcceptFiles(L"shell32.dll", "DragAcceptFiles");
-const LateFunction<decltype(InitCommonControlsEx)> kInitCommonControls(L"comctl32.dll",
-                                                                       "InitCommonControlsEx");
 const LateFunction<decltype(SetWindowTheme)> kSetWindowTheme(L"uxtheme.dll", "SetWindowTheme");
 // Whether files may be dragged onto the window; without the shell, none can.
 void AcceptDrops(HWND frame, BOOL accept) {
@@ -44,9 +42,6 @@ void DrawPlain(HWND bar) {
   }
   SendMessageA(bar, PBM_SETBKCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_WINDOW)));
 }
-} // namespace
-
-namespace {
 
 const char kWindowClass[] = "DropConvertProgress";
 const char kTitle[] = "DropConvert";
@@ -146,10 +141,7 @@ bool Open() {
     return true;
   if (window.unavailable)
     return false;
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
-  try {
-    kInitCommonControls(&controls);
-  } catch (const std::exception &) {
+  if (!UseCommonControls(ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES)) {
     window.unavailable = true;
     return false;
   }

@@ -8,9 +8,7 @@
 
 namespace {
 const LateFunction<decltype(SHFileOperationW)> kShFileOperation(L"shell32.dll", "SHFileOperationW");
-}
 
-namespace {
 struct ShellCode {
   int code;
   const char *meaning;

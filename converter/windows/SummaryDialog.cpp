@@ -6,6 +6,8 @@
 #include "../System.h"
 #include "Win32Support.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -119,7 +121,7 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 
 void ShowSummary(const std::string &title, const std::string &counts, const std::string &details) {
   const Texts texts{Wide(title), Wide(counts), Wide(details)};
-  UseCommonControls();
+  UseCommonControls(ICC_STANDARD_CLASSES);
   const INT_PTR shown = DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_SUMMARY),
                                         nullptr, Procedure, reinterpret_cast<LPARAM>(&texts));
   // Should the dialog not be made, the same words in a message box.

@@ -54,12 +54,14 @@ void *LateProcAddress(const wchar_t *dll, const char *name) {
   return reinterpret_cast<void *>(function);
 }
 
-void UseCommonControls() {
+bool UseCommonControls(DWORD classes) {
   static const LateFunction<BOOL WINAPI(const INITCOMMONCONTROLSEX *)> initCommonControls(
       L"comctl32.dll", "InitCommonControlsEx");
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  INITCOMMONCONTROLSEX controls{sizeof controls, classes};
   try {
     initCommonControls(&controls);
+    return true;
   } catch (const std::exception &) {
+    return false;
   }
 }

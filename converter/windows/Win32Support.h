@@ -96,9 +96,10 @@ private:
   const char *name_;
   mutable std::atomic<Function *> function_{nullptr};
 };
-// The common controls of version 6, as the manifest asks, for a dialog
-// about to be shown; without them it shows with the plain ones.
-void UseCommonControls();
+// The common controls of version 6, as the manifest asks, of `classes`
+// (ICC_... flags), for a window about to be made; false when comctl32 could
+// not be had, and a dialog then shows with the plain ones.
+bool UseCommonControls(DWORD classes);
 
 // The program's UTF-8 text as Windows takes it, and back. Text that is not
 // valid gives its characters one for one, rather than nothing.

@@ -101,7 +101,7 @@ bool DropItems::TakeTurn(std::size_t index, const MakeConversion &make) {
   Item &item = items_[index];
   const PathFacts facts = LookAtPath(item.path);
   if (facts.exists) {
-    const auto [same, added] = underWayByIdentity_.emplace(facts.identity, index);
+    const auto [same, added] = lookedAtByIdentity_.emplace(facts.identity, index);
     if (!added && same->second != index && items_[same->second].state != ItemState::Done) {
       // Another name of a file under way: that item converts it for both.
       Item &other = items_[same->second];
@@ -112,7 +112,6 @@ bool DropItems::TakeTurn(std::size_t index, const MakeConversion &make) {
       return false;
     }
     same->second = index;
-    identityOf_[index] = facts.identity;
   }
   item.work = make(item);
   return true;
@@ -122,13 +121,6 @@ void DropItems::Forget(std::size_t index) {
   const auto byPath = underWayByPath_.find(items_[index].key);
   if (byPath != underWayByPath_.end() && byPath->second == index)
     underWayByPath_.erase(byPath);
-  const auto identity = identityOf_.find(index);
-  if (identity == identityOf_.end())
-    return;
-  const auto byIdentity = underWayByIdentity_.find(identity->second);
-  if (byIdentity != underWayByIdentity_.end() && byIdentity->second == index)
-    underWayByIdentity_.erase(byIdentity);
-  identityOf_.erase(identity);
 }
 
 void DropItems::Move(std::size_t index, ItemState to) {

@@ -105,11 +105,11 @@ private:
   // a pointer to its item's notes.
   std::deque<Item> items_;
   std::vector<Watcher> watchers_;
-  // The items not yet done, by their folded path, and once looked at by
-  // their file's identity; those converted by their folded path: their file
-  // has gone to the Recycle Bin.
+  // The items not yet done, by their folded path; the item last looked at
+  // of each file, by its identity (one that is done no longer stands for
+  // it); those converted by their folded path: their file has gone to the
+  // Recycle Bin.
   std::unordered_map<std::string, std::size_t> underWayByPath_;
-  std::map<FileIdentity, std::size_t> underWayByIdentity_;
+  std::map<FileIdentity, std::size_t> lookedAtByIdentity_;
   std::unordered_map<std::string, std::size_t> convertedByPath_;
-  std::unordered_map<std::size_t, FileIdentity> identityOf_;
 };

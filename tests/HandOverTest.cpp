@@ -192,6 +192,28 @@ TEST_F(Runs, AFileDroppedAgainUnderAnotherNameIsOneConversion) {
   EXPECT_THAT(fake::Get().boxes, IsEmpty());
 }
 
+// A file whose conversion has ended stands for no later drop of it: one
+// that failed is tried again, under any name.
+TEST_F(Runs, AFileThatFailedIsTriedAgainWhenDroppedAgainUnderAnotherName) {
+  fake::Get().processors = 1;
+  Put("C:\\P\\b.wav");
+  Put("C:\\P\\c.wav");
+  fake::Get().exitCodeFor["C:\\P\\b.wav"] = 3;
+  fake::Get().files[fake::Resolve("C:\\Q\\b link.wav")] =
+      fake::Get().files.at(fake::Resolve("C:\\P\\b.wav"));
+  fake::Get().outputFor["C:\\Q\\b link.wav"] = kMp3OfWav;
+  fake::PutFolder("C:\\Q");
+  // Once b has ended; its turn comes after c's, when b is done.
+  fake::Get().arriving = {{1, {77, DropOfALaterStart({"C:\\Q\\b link.wav"})}}};
+
+  EXPECT_EQ(Start("C:\\P\\b.wav C:\\P\\c.wav"), ExitFailed);
+
+  EXPECT_EQ(Ran(), 3u) << "b's second name was converted";
+  bool lastCame = false;
+  EXPECT_THAT(ToldTo(77, &lastCame), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, true))));
+  EXPECT_TRUE(lastCame);
+}
+
 TEST_F(Runs, AFileDroppedAgainUnderAnotherNameIsCountedOnce) {
   fake::Get().processors = 1;
   Put("C:\\P\\a.wav");

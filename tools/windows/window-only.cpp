@@ -1,0 +1,39 @@
+// DropConvert's own progress window and nothing else, for as long as a run of
+// MILLISECONDS would show it: nothing for the program's delay, then the
+// window, brought up to date each tick with a bar that grows to the end.
+// The benchmark's floor for the program's CPU on a long encode: what the
+// window alone costs under the same system.
+//
+//   window-only.exe MILLISECONDS
+#include "DropProgress.h"
+#include "ProgressText.h"
+#include "System.h"
+#include "windows/ProgressWindow.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
+  const unsigned long long length = std::strtoull(commandLine, nullptr, 10);
+  const unsigned long long start = GetTickCount64();
+  Sleep(static_cast<DWORD>(kProgressDelayMs));
+  for (;;) {
+    const unsigned long long elapsed = GetTickCount64() - start;
+    ProgressView view;
+    view.percent = elapsed >= length ? 100 : static_cast<int>(100 * elapsed / length);
+    view.counts = elapsed >= length ? "1 of 1 files done" : "0 of 1 files done";
+    view.converting = elapsed >= length ? "" : "Converting bench_1.wav";
+    ShowProgress(view);
+    if (elapsed >= length)
+      break;
+    // Waits as the run does, taking the window's messages as they come.
+    const unsigned long long tickEnd = GetTickCount64() + kProgressTickMs;
+    for (unsigned long long now = GetTickCount64(); now < tickEnd; now = GetTickCount64()) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(tickEnd - now), QS_ALLINPUT);
+      HandleProgramMessages();
+    }
+  }
+  ProgressDone();
+  return 0;
+}

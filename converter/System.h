@@ -227,7 +227,8 @@ public:
   virtual std::string Words() = 0;
 };
 
-// Whether the encoder's console window is shown (minimized), or none at all.
+// Whether the encoder's console window is shown (minimized), or it has no
+// console at all.
 enum class EncoderWindow { Minimized, None };
 
 struct EncoderStart {

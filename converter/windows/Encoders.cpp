@@ -168,7 +168,11 @@ EncoderStart StartEncoder(const std::string &application, const std::string &ans
   // ANSI form (or is a short name that has).
   std::vector<char> mutableCommandLine(ansiCommandLine.begin(), ansiCommandLine.end());
   mutableCommandLine.push_back('\0');
-  const DWORD flags = CREATE_SUSPENDED | (window == EncoderWindow::None ? CREATE_NO_WINDOW : 0) |
+  // An encoder without a window has no console at all: its words go to the
+  // output file, and no console host is started beside each one (under Wine
+  // a whole process of its own each time, which on many small files loaded
+  // the wineserver as much as the encoders did).
+  const DWORD flags = CREATE_SUSPENDED | (window == EncoderWindow::None ? DETACHED_PROCESS : 0) |
                       (startupEx.lpAttributeList != nullptr ? EXTENDED_STARTUPINFO_PRESENT : 0);
   PROCESS_INFORMATION process{};
   const BOOL created =

@@ -140,11 +140,17 @@ std::string FullPathOf(const std::string &path) {
   if (length == 0 || length >= size)
     return path;
   full.resize(length);
-  const DWORD longSize = GetLongPathNameW(full.c_str(), nullptr, 0);
-  std::wstring longPath(longSize, L'\0');
-  const DWORD longLength =
-      longSize == 0 ? 0 : GetLongPathNameW(full.c_str(), &longPath[0], longSize);
-  if (longLength == 0 || longLength >= longSize)
+  // Each call looks at every folder on the way, a request of the system's
+  // for each under Wine: one call, in room enough for the long names, and a
+  // second only where they need more.
+  std::wstring longPath(full.size() + MAX_PATH, L'\0');
+  DWORD longLength =
+      GetLongPathNameW(full.c_str(), &longPath[0], static_cast<DWORD>(longPath.size()));
+  if (longLength >= longPath.size()) {
+    longPath.assign(longLength, L'\0');
+    longLength = GetLongPathNameW(full.c_str(), &longPath[0], static_cast<DWORD>(longPath.size()));
+  }
+  if (longLength == 0 || longLength >= longPath.size())
     return Utf8(full);
   longPath.resize(longLength);
   return Utf8(longPath);

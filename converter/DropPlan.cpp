@@ -91,6 +91,17 @@ std::vector<std::string> DroppedItems(const std::string &argumentText) {
 DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut) {
   DropPlan plan;
   Seen seen;
+  // What each item is, first: a file's one spelling, a look at every folder
+  // on its way, is needed only where a folder of the drop reaches the file
+  // again by its spelling, or where the file has no identity to be known by.
+  std::vector<PathFacts> looked(items.size());
+  bool anyFolder = false;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (lastItemCut && i + 1 == items.size())
+      continue;
+    looked[i] = LookAtPath(items[i]);
+    anyFolder = anyFolder || looked[i].folder;
+  }
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::string &path = items[i];
     if (lastItemCut && i + 1 == items.size()) {
@@ -102,13 +113,13 @@ DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut) {
                                 kLeftAsItWas)));
       continue;
     }
-    const PathFacts facts = LookAtPath(path);
+    const PathFacts &facts = looked[i];
     if (facts.folder) {
       if (!seen.Again(facts))
         PlanFolder(path, plan, seen);
       continue;
     }
-    if (seen.Again(facts) || seen.Again(FullPathOf(path)))
+    if (seen.Again(facts) || ((anyFolder || !facts.exists) && seen.Again(FullPathOf(path))))
       continue;
     if (ConversionFor(SourceKindOf(path))) {
       PlannedEntry entry;

@@ -596,6 +596,7 @@ private:
 } // namespace
 
 std::string FullPathOf(const std::string &path) {
+  ++Get().spellingsLookedUp;
   // The disk's own key: folded to lower case, which is one spelling too.
   return Resolve(path);
 }

@@ -70,6 +70,7 @@ struct State {
   // How many times a path was looked at, and a file opened to be read: what
   // a drop of many files costs before anything is converted.
   std::size_t looks = 0, opens = 0;
+  std::size_t spellingsLookedUp = 0; // FullPathOf, which looks at every folder on the way
 
   // An encoder starts where its file is on the disk (and `encoderStarts`).
   // The encoder writes to the last quoted path it is given: half of its

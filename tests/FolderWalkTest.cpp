@@ -112,6 +112,19 @@ TEST_F(Folders, AFileReachedTwiceIsPlannedOnce) {
   EXPECT_THAT(plan.folders, ElementsAre("C:\\Album"));
 }
 
+TEST_F(Folders, FilesAreSpelledOutOnlyWhereAFolderOfTheDropCouldReachThemAgain) {
+  Put({"C:\\Album\\a.wav", "C:\\Album\\b.wav", "C:\\Other\\c.wav"});
+
+  PlanDrop({"C:\\Album\\a.wav", "C:\\Album\\b.wav", "C:\\Other\\gone.wav"}, false);
+  EXPECT_EQ(fake::Get().spellingsLookedUp, 1u); // only the file that is not there
+
+  fake::Get().spellingsLookedUp = 0;
+  const DropPlan plan = PlanDrop({"C:\\Album\\a.wav", "C:\\Other\\c.wav", "C:\\Album"}, false);
+  EXPECT_EQ(fake::Get().spellingsLookedUp, 3u); // both files and the folder
+  EXPECT_THAT(PathsOf(plan),
+              ElementsAre("C:\\Album\\a.wav", "C:\\Other\\c.wav", "C:\\Album\\b.wav (in)"));
+}
+
 TEST_F(Folders, OtherKindsInAFolderAreQuietButOneDroppedIsNamed) {
   Put({"C:\\Album\\a.wav", "C:\\Album\\notes.txt", "C:\\notes.txt"});
 

@@ -104,6 +104,24 @@ TEST_F(Drop, EveryFileOfBothKindsIsConvertedAndTheOthersAreSaid) {
   EXPECT_EQ(WorkFilesLeft({"My Take.mp3", "LOUD.wav", "e2e_quiet.wav", "e2e_busy (2).mp3"}), 0u);
 }
 
+// In a drop of several files the encoders have no console: their words
+// still reach the summary.
+TEST_F(Drop, AFileTheEncoderCannotTakeAmongOthersGetsTheEncodersOwnWords) {
+  const fs::path six = Folder() / "e2e_six.wav";
+  ASSERT_EQ(Shell("sox -q -n -r 44100 -c 6 -b 16 '" + six.string() + "' synth 1 sine 440"), 0);
+  const std::string before = Bytes(six);
+  PutTone(Folder() / "e2e_two.wav", "tone.wav");
+
+  const ProgramRun run = RunDropConvert(Items({"e2e_six.wav", "e2e_two.wav"}), OverwriteAnswer::No);
+
+  ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "DropConvert converted 1 of 2 files."));
+  EXPECT_THAT(run.dialogs[0].text,
+              HasSubstr("Reason: The encoder said: Unsupported number of channels: 6"));
+  EXPECT_EQ(Bytes(six), before);
+  ExpectMp3OfTone(Folder() / "e2e_two.mp3");
+  EXPECT_EQ(WorkFilesLeft({"e2e_six.mp3", "e2e_two.mp3"}), 0u);
+}
+
 TEST_F(Drop, SeveralEncodersRunAtOnceUnderAMovingBar) {
   if (std::thread::hardware_concurrency() < 2)
     GTEST_SKIP() << "one processor runs one encoder at a time";

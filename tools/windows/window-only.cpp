@@ -13,6 +13,8 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   const unsigned long long length = std::strtoull(commandLine, nullptr, 10);
@@ -20,12 +22,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
   Sleep(static_cast<DWORD>(kProgressDelayMs));
   for (;;) {
     const unsigned long long elapsed = GetTickCount64() - start;
-    ProgressView view;
-    view.percent = elapsed >= length ? 100 : static_cast<int>(100 * elapsed / length);
-    view.counts = elapsed >= length ? "1 of 1 files done" : "0 of 1 files done";
-    view.converting = elapsed >= length ? "" : "Converting bench_1.wav";
-    ShowProgress(view);
-    if (elapsed >= length)
+    const bool done = elapsed >= length;
+    // As the run shows one file of the drop, converting and then done.
+    ShowProgress(ProgressViewOf(
+        done ? 1 : 0, 1, done ? 0 : static_cast<double>(elapsed) / static_cast<double>(length),
+        done ? std::vector<std::string>{} : std::vector<std::string>{"bench_1.wav"}));
+    if (done)
       break;
     // Waits as the run does, taking the window's messages as they come.
     const unsigned long long tickEnd = GetTickCount64() + kProgressTickMs;

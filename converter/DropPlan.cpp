@@ -94,17 +94,16 @@ DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut) {
   // What each item is, first: a file's one spelling, a look at every folder
   // on its way, is needed only where a folder of the drop reaches the file
   // again by its spelling, or where the file has no identity to be known by.
-  std::vector<PathFacts> looked(items.size());
-  bool anyFolder = false;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (lastItemCut && i + 1 == items.size())
-      continue;
-    looked[i] = LookAtPath(items[i]);
-    anyFolder = anyFolder || looked[i].folder;
-  }
+  // (A last item that Windows may have cut short is not looked at.)
+  const std::size_t whole = lastItemCut && !items.empty() ? items.size() - 1 : items.size();
+  std::vector<PathFacts> looked;
+  for (std::size_t i = 0; i < whole; ++i)
+    looked.push_back(LookAtPath(items[i]));
+  const bool anyFolder = std::any_of(looked.begin(), looked.end(),
+                                     [](const PathFacts &facts) { return facts.folder; });
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::string &path = items[i];
-    if (lastItemCut && i + 1 == items.size()) {
+    if (i == whole) {
       plan.entries.push_back(
           Note(path, RunFailure("read the whole drop", path,
                                 "The drop was too long: Windows passed on only its first " +

@@ -1,4 +1,4 @@
-#include "ArgumentText.h"
+#include "text/ArgumentText.h"
 #include "FakeSystem.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "AudioHeaders.h"
-#include "AudioCheck.h"
+#include "audio/AudioHeaders.h"
+#include "audio/AudioCheck.h"
 #include "TestAudio.h"
 
 #include <gmock/gmock.h>

@@ -1,12 +1,12 @@
 // The record each run keeps of the files it makes, and the clean-up after
 // runs that were ended before they could remove them.
-#include "BoxesAndExitCodes.h"
+#include "text/BoxesAndExitCodes.h"
 #include "FakeSystem.h"
-#include "FileBytes.h"
-#include "Program.h"
-#include "RunRecord.h"
+#include "audio/FileBytes.h"
+#include "run/Program.h"
+#include "run/RunRecord.h"
 #include "TestAudio.h"
-#include "Unicode.h"
+#include "text/Unicode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

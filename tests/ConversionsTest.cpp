@@ -1,6 +1,6 @@
-#include "Conversions.h"
-#include "EncoderPlace.h"
-#include "RunFailure.h"
+#include "conversion/Conversions.h"
+#include "conversion/EncoderPlace.h"
+#include "conversion/RunFailure.h"
 
 #include <gtest/gtest.h>
 

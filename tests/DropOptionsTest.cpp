@@ -1,7 +1,7 @@
 // The options a drop may begin with, and the command line each gives.
-#include "DropOptions.h"
-#include "Conversions.h"
-#include "EncoderPlace.h"
+#include "run/DropOptions.h"
+#include "conversion/Conversions.h"
+#include "conversion/EncoderPlace.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 // The originals that the tests of whole drops put on the fake disk, and what
 // the fake encoder makes of each.
-#include "Conversions.h"
+#include "conversion/Conversions.h"
 #include "FakeSystem.h"
 #include "TestAudio.h"
 

@@ -1,9 +1,9 @@
-#include "Drop.h"
-#include "BoxesAndExitCodes.h"
+#include "run/Drop.h"
+#include "text/BoxesAndExitCodes.h"
 #include "DropOriginals.h"
 #include "FakeSystem.h"
-#include "Program.h"
-#include "Unicode.h"
+#include "run/Program.h"
+#include "text/Unicode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

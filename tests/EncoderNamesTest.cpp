@@ -1,9 +1,9 @@
-#include "EncoderNames.h"
-#include "BoxesAndExitCodes.h"
+#include "conversion/EncoderNames.h"
+#include "text/BoxesAndExitCodes.h"
 #include "FakeSystem.h"
-#include "Program.h"
+#include "run/Program.h"
 #include "TestAudio.h"
-#include "Unicode.h"
+#include "text/Unicode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

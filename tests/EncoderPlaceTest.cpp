@@ -1,13 +1,13 @@
 // Which encoder a drop is converted with: the user's own at
 // C:\lame-3.93\lame.exe first, else the one beside the program, else a box
 // that says where it looked.
-#include "EncoderPlace.h"
-#include "BoxesAndExitCodes.h"
-#include "EncoderNames.h"
+#include "conversion/EncoderPlace.h"
+#include "text/BoxesAndExitCodes.h"
+#include "conversion/EncoderNames.h"
 #include "FakeSystem.h"
-#include "Program.h"
+#include "run/Program.h"
 #include "TestAudio.h"
-#include "Unicode.h"
+#include "text/Unicode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "EncoderWords.h"
+#include "text/EncoderWords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "FakeSystem.h"
 
-#include "EncoderPlace.h"
-#include "Unicode.h"
+#include "conversion/EncoderPlace.h"
+#include "text/Unicode.h"
 
 #include <algorithm>
 #include <cctype>

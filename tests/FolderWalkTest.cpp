@@ -1,6 +1,6 @@
 // What a dropped folder stands for, and the reading of a drop into a plan.
-#include "FolderWalk.h"
-#include "DropPlan.h"
+#include "run/FolderWalk.h"
+#include "run/DropPlan.h"
 #include "FakeSystem.h"
 
 #include <gmock/gmock.h>

@@ -1,13 +1,13 @@
 // Whole runs with folders dropped, and with later starts handing their drops
 // to the run that is going.
-#include "BoxesAndExitCodes.h"
-#include "Drop.h"
+#include "text/BoxesAndExitCodes.h"
+#include "run/Drop.h"
 #include "DropOriginals.h"
-#include "DropPlan.h"
+#include "run/DropPlan.h"
 #include "FakeSystem.h"
-#include "HandOvers.h"
-#include "Program.h"
-#include "Unicode.h"
+#include "run/HandOvers.h"
+#include "run/Program.h"
+#include "text/Unicode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

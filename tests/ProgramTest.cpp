@@ -1,9 +1,9 @@
-#include "Program.h"
-#include "BoxesAndExitCodes.h"
-#include "Conversions.h"
+#include "run/Program.h"
+#include "text/BoxesAndExitCodes.h"
+#include "conversion/Conversions.h"
 #include "FakeSystem.h"
 #include "TestAudio.h"
-#include "Unicode.h"
+#include "text/Unicode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ProgressText.h"
+#include "text/ProgressText.h"
 
 #include <gtest/gtest.h>
 

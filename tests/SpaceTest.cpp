@@ -1,15 +1,15 @@
 // The space a drop needs: the forecast of each converted file against what
 // LAME 3.100 really makes, and runs onto volumes with little room.
-#include "Space.h"
-#include "AudioCheck.h"
-#include "BoxesAndExitCodes.h"
-#include "Drop.h"
-#include "DropPlan.h"
+#include "run/Space.h"
+#include "audio/AudioCheck.h"
+#include "text/BoxesAndExitCodes.h"
+#include "run/Drop.h"
+#include "run/DropPlan.h"
 #include "FakeSystem.h"
-#include "HandOvers.h"
-#include "Program.h"
+#include "run/HandOvers.h"
+#include "run/Program.h"
 #include "TestAudio.h"
-#include "Unicode.h"
+#include "text/Unicode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ArgumentText.h"
+#include "text/ArgumentText.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Summary.h"
+#include "text/Summary.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
 // The tags a conversion carries, both ways, as the formats' own bytes.
-#include "AudioCheck.h"
-#include "BoxesAndExitCodes.h"
-#include "CarriedTags.h"
+#include "audio/AudioCheck.h"
+#include "text/BoxesAndExitCodes.h"
+#include "tags/CarriedTags.h"
 #include "FakeSystem.h"
-#include "Id3v2.h"
-#include "Mp3Tags.h"
-#include "Program.h"
-#include "RiffTags.h"
-#include "Space.h"
+#include "tags/Id3v2.h"
+#include "tags/Mp3Tags.h"
+#include "run/Program.h"
+#include "tags/RiffTags.h"
+#include "run/Space.h"
 #include "TestAudio.h"
-#include "Unicode.h"
+#include "text/Unicode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Unicode.h"
+#include "text/Unicode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The command line and message boxes on Windows.
-#include "../System.h"
+#include "System.h"
 #include "Win32Support.h"
 
 #include <vector>

@@ -1,5 +1,5 @@
 // The encoder processes on Windows, and the clock.
-#include "../System.h"
+#include "System.h"
 #include "Beside.h"
 #include "ProgressWindow.h"
 #include "Win32Support.h"

@@ -1,5 +1,5 @@
 // Files, names and folders on Windows.
-#include "../System.h"
+#include "System.h"
 #include "Win32Support.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // program ends: destroying or hiding it can wait on the desktop (a desktop
 // without a window manager waits seconds), and ending the program does not.
 #include "ProgressWindow.h"
-#include "../System.h"
+#include "System.h"
 #include "Win32Support.h"
 
 #include <commctrl.h>

@@ -1,5 +1,5 @@
 // This run, and the record of runs, on Windows.
-#include "../System.h"
+#include "System.h"
 #include "Win32Support.h"
 
 #include <shlobj.h>

@@ -1,5 +1,5 @@
 // The shell's copy and Recycle Bin on Windows.
-#include "../System.h"
+#include "System.h"
 #include "Win32Support.h"
 
 #include <shellapi.h>

@@ -7,7 +7,7 @@
 // display driver, which would hold them up); a later start that comes before
 // it waits for it. Another named mutex keeps two starts from both becoming
 // the running one.
-#include "../System.h"
+#include "System.h"
 #include "ProgressWindow.h"
 #include "Win32Support.h"
 

@@ -3,7 +3,7 @@
 // details in a read-only text that scrolls, Copy and OK. It is fitted to the
 // work area of its monitor, whatever the screen and its DPI.
 #include "../../resources/SummaryDialog.h"
-#include "../System.h"
+#include "System.h"
 #include "Win32Support.h"
 
 #include <commctrl.h>

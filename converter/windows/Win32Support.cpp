@@ -1,6 +1,6 @@
 #include "Win32Support.h"
 
-#include "../Unicode.h"
+#include "text/Unicode.h"
 
 #include <commctrl.h>
 

@@ -1,4 +1,4 @@
-#include "../Program.h"
+#include "run/Program.h"
 
 #include <windows.h>
 

@@ -5,8 +5,8 @@
 // window alone costs under the same system.
 //
 //   window-only.exe MILLISECONDS
-#include "DropProgress.h"
-#include "ProgressText.h"
+#include "run/DropProgress.h"
+#include "text/ProgressText.h"
 #include "System.h"
 #include "windows/ProgressWindow.h"
 

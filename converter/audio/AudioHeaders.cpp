@@ -1,0 +1,280 @@
+#include "audio/AudioHeaders.h"
+
+#include "audio/ByteOrder.h"
+
+#include <algorithm>
+
+namespace {
+
+const std::uint32_t kUnknownLength = 0xFFFFFFFF; // what a streaming writer leaves
+
+} // namespace
+
+WavFacts ReadWavFacts(ByteSource &file) {
+  WavFacts wav;
+  unsigned char riff[12];
+  if (!file.Get(0, 12, riff) || !HasTag(riff, "RIFF") || !HasTag(riff + 8, "WAVE")) {
+    wav.problem = file.failure().empty() ? "It is not a RIFF/WAVE file." : file.failure();
+    return wav;
+  }
+  bool haveFormat = false, haveData = false;
+  std::uint64_t dataOffset = 0;
+  for (std::uint64_t at = 12; at + 8 <= file.size();) {
+    unsigned char chunk[8];
+    if (!file.Get(at, 8, chunk))
+      break;
+    const std::uint32_t size = Le32(chunk + 4);
+    if (HasTag(chunk, "fmt ") && size >= 16) {
+      unsigned char format[26] = {};
+      if (!file.Get(at + 8, std::min<std::uint32_t>(size, sizeof format), format))
+        break;
+      const std::uint16_t tag = Le16(format);
+      // WAVE_FORMAT_EXTENSIBLE names its format in the first two bytes of a GUID.
+      wav.pcm = tag == 1 || (tag == 0xFFFE && size >= 26 && Le16(format + 24) == 1);
+      wav.channels = Le16(format + 2);
+      wav.sampleRate = static_cast<long>(Le32(format + 4));
+      wav.byteRate = Le32(format + 8);
+      wav.blockAlign = Le16(format + 12);
+      wav.bitsPerSample = Le16(format + 14);
+      haveFormat = true;
+    } else if (HasTag(chunk, "data")) {
+      dataOffset = at + 8;
+      wav.dataBytes = size;
+      haveData = true;
+      break;
+    }
+    at += 8 + static_cast<std::uint64_t>(size) + (size & 1);
+  }
+  if (!file.failure().empty()) {
+    wav.problem = file.failure();
+    return wav;
+  }
+  if (!haveFormat || !haveData) {
+    wav.problem = haveFormat ? "It has no data chunk." : "It has no format chunk.";
+    return wav;
+  }
+  wav.found = true;
+  const bool dataFits = dataOffset + wav.dataBytes <= file.size();
+  wav.placeholderSize = wav.dataBytes == 0 || wav.dataBytes == kUnknownLength || !dataFits;
+  const std::uint64_t toTheEnd = file.size() - std::min(file.size(), dataOffset);
+  wav.bytesInFile = wav.blockAlign > 0 ? toTheEnd - toTheEnd % wav.blockAlign : toTheEnd;
+  wav.sizesAgree = Le32(riff + 4) + std::uint64_t{8} == file.size() && dataFits;
+  if (wav.byteRate == 0)
+    wav.problem = "Its header gives no byte rate.";
+  else if (wav.dataBytes == 0 || wav.dataBytes == kUnknownLength)
+    wav.problem = "Its header does not give the length of its audio.";
+  else if (!dataFits)
+    wav.problem = "Its header claims " + std::to_string(wav.dataBytes) +
+                  " bytes of audio, more than the file holds.";
+  else
+    wav.seconds = static_cast<double>(wav.dataBytes) / wav.byteRate;
+  if (wav.problem.empty() && !wav.sizesAgree)
+    wav.problem = "Its RIFF size is not the file's size.";
+  return wav;
+}
+
+namespace {
+
+struct FrameHeader {
+  int version = 0; // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+  int layer = 0;   // 1, 2 or 3
+  long sampleRate = 0;
+  int channels = 0;
+  int samplesPerFrame = 0;
+  std::uint32_t bytes = 0;
+  bool crc = false;
+};
+
+std::optional<FrameHeader> ParseFrameHeader(const unsigned char *h) {
+  static const int kKbps[2][3][16] = {
+      // MPEG-1: layers I, II, III
+      {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
+       {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
+       {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0}},
+      // MPEG-2 and 2.5: layers I, II, III
+      {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
+       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}}};
+  static const long kRates[4][3] = {
+      {11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
+  if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0)
+    return std::nullopt;
+  FrameHeader frame;
+  frame.version = (h[1] >> 3) & 3;
+  const int layerBits = (h[1] >> 1) & 3;
+  const int bitrateIndex = h[2] >> 4, rateIndex = (h[2] >> 2) & 3;
+  if (frame.version == 1 || layerBits == 0 || rateIndex == 3)
+    return std::nullopt;
+  frame.layer = 4 - layerBits;
+  const bool mpeg1 = frame.version == 3;
+  const int kbps = kKbps[mpeg1 ? 0 : 1][frame.layer - 1][bitrateIndex];
+  if (kbps == 0) // free format, or a forbidden index: no size to walk by
+    return std::nullopt;
+  frame.sampleRate = kRates[frame.version][rateIndex];
+  frame.channels = (h[3] >> 6) == 3 ? 1 : 2;
+  frame.crc = (h[1] & 1) == 0;
+  const std::uint32_t padding = (h[2] >> 1) & 1;
+  const std::uint32_t bitsPerSecond = static_cast<std::uint32_t>(kbps) * 1000;
+  const std::uint32_t rate = static_cast<std::uint32_t>(frame.sampleRate);
+  if (frame.layer == 1) {
+    frame.samplesPerFrame = 384;
+    frame.bytes = (12 * bitsPerSecond / rate + padding) * 4;
+  } else if (frame.layer == 2 || mpeg1) {
+    frame.samplesPerFrame = 1152;
+    frame.bytes = 144 * bitsPerSecond / rate + padding;
+  } else {
+    frame.samplesPerFrame = 576;
+    frame.bytes = 72 * bitsPerSecond / rate + padding;
+  }
+  return frame;
+}
+
+// The count of audio frames that a Xing, Info or VBRI header in the frame at
+// `at` gives, if it is such a frame.
+struct InfoFrame {
+  bool is = false;
+  std::optional<std::uint64_t> frames;
+};
+
+InfoFrame ReadInfoFrame(ByteSource &file, std::uint64_t at, const FrameHeader &frame) {
+  InfoFrame info;
+  if (frame.layer != 3)
+    return info;
+  const bool mono = frame.channels == 1;
+  const std::uint32_t sideInfo = frame.version == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+  for (const std::uint32_t offset : {4 + sideInfo, 6 + sideInfo}) {
+    unsigned char tag[12];
+    if (offset + 12 <= frame.bytes && file.Get(at + offset, 12, tag) &&
+        (HasTag(tag, "Xing") || HasTag(tag, "Info"))) {
+      info.is = true;
+      if (Be32(tag + 4) & 1)
+        info.frames = Be32(tag + 8);
+      return info;
+    }
+  }
+  unsigned char vbri[18];
+  if (36 + 18 <= frame.bytes && file.Get(at + 36, 18, vbri) && HasTag(vbri, "VBRI")) {
+    info.is = true;
+    info.frames = Be32(vbri + 14);
+  }
+  return info;
+}
+
+std::optional<FrameHeader> FrameAt(ByteSource &file, std::uint64_t at) {
+  unsigned char h[4];
+  if (!file.Get(at, 4, h))
+    return std::nullopt;
+  return ParseFrameHeader(h);
+}
+
+// A frame at `at` of the stream's own kind, whose successor starts right
+// after it (or the file ends there): not a chance pattern in the audio data.
+bool StreamResumesAt(ByteSource &file, std::uint64_t at, const FrameHeader &first) {
+  const std::optional<FrameHeader> frame = FrameAt(file, at);
+  if (!frame || frame->version != first.version || frame->layer != first.layer ||
+      frame->sampleRate != first.sampleRate)
+    return false;
+  const std::uint64_t next = at + frame->bytes;
+  if (next == file.size())
+    return true;
+  const std::optional<FrameHeader> after = FrameAt(file, next);
+  return after && after->version == first.version && after->sampleRate == first.sampleRate;
+}
+
+// Where the audio starts: after the ID3v2 tags that lead the file.
+std::uint64_t SkipId3v2(ByteSource &file) {
+  std::uint64_t at = 0;
+  unsigned char tag[10];
+  while (file.Get(at, 10, tag) && HasTag(tag, "ID3")) {
+    const std::uint64_t size =
+        (tag[6] & 0x7F) << 21 | (tag[7] & 0x7F) << 14 | (tag[8] & 0x7F) << 7 | (tag[9] & 0x7F);
+    const bool footer = (tag[5] & 0x10) != 0;
+    at += 10 + size + (footer ? 10 : 0);
+  }
+  return at;
+}
+
+bool Id3v1At(ByteSource &file, std::uint64_t at) {
+  unsigned char tag[3];
+  return at + 128 == file.size() && file.Get(at, 3, tag) && HasTag(tag, "TAG");
+}
+
+const std::uint64_t kLongestLeadingJunk = 1 << 16;
+
+} // namespace
+
+Mp3Facts ReadMp3Facts(ByteSource &file) {
+  Mp3Facts mp3;
+  std::uint64_t at = SkipId3v2(file);
+  std::optional<FrameHeader> first = FrameAt(file, at);
+  bool backToBack = true;
+  if (!first) {
+    // Some files carry bytes of their own before the audio, which decoders
+    // pass over: look a little further for the stream.
+    backToBack = false;
+    const std::uint64_t end = std::min(file.size(), at + kLongestLeadingJunk);
+    for (++at; at < end && !first; ++at) {
+      const std::optional<FrameHeader> candidate = FrameAt(file, at);
+      if (candidate && StreamResumesAt(file, at, *candidate))
+        first = candidate;
+    }
+    if (first)
+      --at;
+  }
+  if (!first) {
+    mp3.problem = !file.failure().empty() ? file.failure() : "It holds no MPEG audio frames.";
+    return mp3;
+  }
+  mp3.found = true;
+  mp3.firstFrameOffset = at;
+  mp3.sampleRate = first->sampleRate;
+  mp3.channels = first->channels;
+  mp3.samplesPerFrame = first->samplesPerFrame;
+  if (!backToBack)
+    mp3.problem = "Its audio does not start at its first byte.";
+
+  bool isFirst = true;
+  while (at < file.size()) {
+    const std::optional<FrameHeader> frame = FrameAt(file, at);
+    if (!frame || frame->sampleRate != first->sampleRate || frame->layer != first->layer) {
+      if (Id3v1At(file, at))
+        break;
+      if (file.size() - at < 4 || (frame && file.size() - at < frame->bytes)) {
+        backToBack = false;
+        mp3.problem = "It ends in " + std::to_string(file.size() - at) +
+                      " bytes that are not a whole MPEG frame.";
+        break;
+      }
+      backToBack = false;
+      mp3.problem = "Byte " + std::to_string(at) + " does not start an MPEG frame.";
+      // Go on from where the stream resumes, as a decoder would.
+      while (++at < file.size() && !StreamResumesAt(file, at, *first)) {
+      }
+      continue;
+    }
+    if (at + frame->bytes > file.size()) {
+      backToBack = false;
+      mp3.problem = "Its last MPEG frame is cut short: " + std::to_string(file.size() - at) +
+                    " of its " + std::to_string(frame->bytes) + " bytes are there.";
+      break;
+    }
+    const InfoFrame info = isFirst ? ReadInfoFrame(file, at, *frame) : InfoFrame{};
+    if (info.is)
+      mp3.taggedFrames = info.frames;
+    else
+      ++mp3.frames;
+    isFirst = false;
+    at += frame->bytes;
+  }
+  if (!file.failure().empty()) {
+    mp3.problem = file.failure();
+    return mp3;
+  }
+  mp3.complete = backToBack && mp3.frames > 0;
+  const std::uint64_t frames = mp3.taggedFrames.value_or(mp3.frames);
+  if (frames > 0)
+    mp3.seconds = static_cast<double>(frames) * mp3.samplesPerFrame / mp3.sampleRate;
+  else if (mp3.problem.empty())
+    mp3.problem = "It holds no MPEG audio frames.";
+  return mp3;
+}

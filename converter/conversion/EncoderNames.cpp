@@ -1,0 +1,32 @@
+#include "conversion/EncoderNames.h"
+
+#include "conversion/Conversions.h"
+#include "System.h"
+
+#include <cstdio>
+
+EncoderName EncoderNameFor(const std::string &path) {
+  if (const std::optional<std::string> exact = ExactAnsi(path))
+    return {EncoderName::Exact, *exact};
+  const ShortPath shortPath = ShortPathOf(path);
+  if (shortPath.result.ok)
+    if (const std::optional<std::string> exact = ExactAnsi(shortPath.path))
+      return {EncoderName::ShortName, *exact};
+  return {};
+}
+
+EncoderName EncoderInputNameFor(const std::string &path) {
+  if (const std::optional<std::string> exact = ExactAnsi(path))
+    return {EncoderName::Exact, *exact};
+  const std::string fileName = path.substr(path.rfind('\\') + 1);
+  if (!ExactAnsi(fileName))
+    return {};
+  const EncoderName name = EncoderNameFor(path);
+  return name;
+}
+
+std::string StandInFor(unsigned long volume, unsigned long long index, const std::string &kind) {
+  char name[64];
+  std::snprintf(name, sizeof name, "DropConvert-%08lx-%016llx.", volume, index);
+  return kWorkFolder + std::string(name) + kind;
+}

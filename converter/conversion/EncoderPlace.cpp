@@ -1,0 +1,61 @@
+#include "conversion/EncoderPlace.h"
+
+#include "conversion/EncoderNames.h"
+#include "text/PathParts.h"
+#include "System.h"
+
+namespace {
+const char kNothingChanged[] = "Nothing was changed.";
+
+// What stands at a place where the encoder was looked for, when it is not a
+// file that can be run: "" where nothing is there.
+std::string WhyNot(const PathFacts &facts) {
+  if (!facts.result.ok)
+    return " (it could not be looked at: " + facts.result.reason + ")";
+  if (facts.exists && !facts.plainFile)
+    return " (a folder or link of that name is there, not the encoder)";
+  return "";
+}
+} // namespace
+
+std::string EncoderPlace::CommandName() const {
+  return ansiName.find_first_of(" \t") == std::string::npos ? ansiName : '"' + ansiName + '"';
+}
+
+FoundEncoder FindEncoder(const std::string &programFile) {
+  FoundEncoder found;
+  const PathFacts users = LookAtPath(kUsersEncoder);
+  if (users.result.ok && users.plainFile) {
+    found.place = EncoderPlace{kUsersEncoder, kUsersEncoder};
+    return found;
+  }
+  const std::string folder = GetFolder(programFile);
+  const std::string beside = folder + kEncoderFile;
+  // Without the program's own folder, a relative name would be looked for
+  // in the current folder, which is no place of the program's.
+  PathFacts facts;
+  if (folder.empty())
+    facts.result = {false, "The program's own folder could not be learnt."};
+  else
+    facts = LookAtPath(beside);
+  if (facts.result.ok && facts.plainFile) {
+    const EncoderName name = EncoderNameFor(beside);
+    if (name.kind != EncoderName::None) {
+      found.place = EncoderPlace{beside, name.ansi};
+      return found;
+    }
+    found.failure = RunFailure("start the encoder", beside, kNoAnsiNameReason,
+                               std::string(kNothingChanged) +
+                                   " Move DropConvert's folder to a place whose name the encoder "
+                                   "can take, or put lame.exe at " +
+                                   kUsersEncoder + ".");
+    return found;
+  }
+  found.failure = RunFailure("find the encoder", kEncoderFile,
+                             "It is neither at " + std::string(kUsersEncoder) + WhyNot(users) +
+                                 " nor beside DropConvert at " + beside + WhyNot(facts) + ".",
+                             std::string(kNothingChanged) +
+                                 " Install DropConvert again, or put LAME's lame.exe at " +
+                                 kUsersEncoder + ".");
+  return found;
+}

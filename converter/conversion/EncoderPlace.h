@@ -1,0 +1,26 @@
+#pragma once
+
+#include "conversion/RunFailure.h"
+
+#include <optional>
+#include <string>
+
+// Where the encoder is: C:\lame-3.93\lame.exe, where users have always put
+// it, else the lame.exe that comes with the program, beside its own file.
+
+inline constexpr char kUsersEncoder[] = "C:\\lame-3.93\\lame.exe";
+inline constexpr char kEncoderFile[] = "lame.exe";
+
+struct EncoderPlace {
+  std::string path;     // UTF-8, for the boxes
+  std::string ansiName; // in the ANSI code page, to start it by
+  // How its command line names it: quoted where a blank would split it.
+  std::string CommandName() const;
+};
+
+struct FoundEncoder {
+  std::optional<EncoderPlace> place;
+  std::optional<RunFailure> failure; // where there is none: it says where it looked
+};
+// Looks at C:\lame-3.93\lame.exe, then beside `programFile`.
+FoundEncoder FindEncoder(const std::string &programFile);

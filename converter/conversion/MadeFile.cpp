@@ -1,0 +1,80 @@
+#include "conversion/MadeFile.h"
+
+#include "run/RunRecord.h"
+
+#include <utility>
+
+MadeFile::MadeFile(std::string path, const FileIdentity &identity, std::string name,
+                   bool sayRemoved, RunRecord *record, std::string *notes)
+    : owned_(true), path_(std::move(path)), identity_(identity), name_(std::move(name)),
+      sayRemoved_(sayRemoved), record_(record), notes_(notes) {
+  if (record_ != nullptr)
+    record_->Made(path_, identity_);
+}
+
+MadeFile::MadeFile(MadeFile &&other) noexcept {
+  *this = std::move(other);
+}
+
+MadeFile &MadeFile::operator=(MadeFile &&other) noexcept {
+  if (this != &other) {
+    RemoveAtEnd();
+    owned_ = std::exchange(other.owned_, false);
+    path_ = std::move(other.path_);
+    identity_ = other.identity_;
+    name_ = std::move(other.name_);
+    sayRemoved_ = other.sayRemoved_;
+    record_ = other.record_;
+    notes_ = other.notes_;
+  }
+  return *this;
+}
+
+MadeFile::~MadeFile() {
+  try {
+    RemoveAtEnd();
+  } catch (...) {
+    // Out of memory for the words: the file is left to a later run's clean-up.
+  }
+}
+
+void MadeFile::Keep() {
+  if (owned_ && record_ != nullptr)
+    record_->Gone(path_);
+  owned_ = false;
+}
+
+SystemResult MadeFile::Remove() {
+  if (!owned_)
+    return {};
+  owned_ = false;
+  const SystemResult removed = RemoveFile(path_);
+  // One that could not be removed stays in the record, for a later run.
+  if (removed.ok && record_ != nullptr)
+    record_->Gone(path_);
+  return removed;
+}
+
+void MadeFile::RemoveAtEnd() {
+  if (!owned_)
+    return;
+  const PathFacts now = LookAtPath(path_);
+  std::string said;
+  if (!now.result.ok) {
+    said = " " + name_ + " " + path_ + " could not be looked at: " + now.result.reason;
+    owned_ = false;
+  } else if (!now.exists) {
+    Keep(); // nothing of it is left to remove
+  } else if (now.identity != identity_) {
+    said = " " + path_ + " is no longer the file this run made, and was left as it was.";
+    Keep();
+  } else {
+    const SystemResult removed = Remove();
+    if (!removed.ok)
+      said = " " + name_ + " " + path_ + " could not be removed: " + removed.reason;
+    else if (sayRemoved_)
+      said = " " + name_ + " " + path_ + " was removed.";
+  }
+  if (notes_ != nullptr)
+    *notes_ += said;
+}

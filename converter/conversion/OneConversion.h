@@ -1,0 +1,88 @@
+#pragma once
+
+#include "audio/AudioCheck.h"
+#include "conversion/Conversions.h"
+#include "conversion/CopyUnderWay.h"
+#include "conversion/MadeFile.h"
+#include "System.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class RunRecord;
+
+// The conversion of one dropped file, in the two halves that the wait for its
+// encoder separates, so that several can run side by side. Either half throws
+// RunFailure when a step fails; the failure's `kept` says what became of the
+// user's files.
+//
+// Everything the conversion makes has one owner here, and destroying the
+// conversion undoes what is still owned, whichever way it ends: the encoder
+// is ended and waited for, the hold on the original let go of, an incomplete
+// copy at the target removed, the stand-in and the work file removed while
+// they are still the files it made. What that did is added to `notes`.
+class OneConversion {
+public:
+  OneConversion(std::string sourcePath, const Conversion &conversion, EncoderWindow window,
+                RunRecord *record, std::string *notes);
+  OneConversion(const OneConversion &) = delete;
+  OneConversion &operator=(const OneConversion &) = delete;
+  ~OneConversion();
+
+  // Names the files, holds the original open (no other program can write,
+  // rename or delete it until just before it goes), reads its length,
+  // reserves the work file and starts `encoder`.
+  void Start(const EncoderPlace &encoder);
+
+  // The encoder has ended: checks that the result is whole, copies it into
+  // place, deletes the work file and moves the original to the Recycle Bin.
+  void Finish(unsigned long exitCode);
+  // (The run calls Start and Finish beside the encoders, each on a thread of
+  // its own, and looks at nothing of this conversion until they return;
+  // conversions share only the run's record.)
+
+  // At most how large the converted file will be, from the original's header,
+  // read before anything is done.
+  unsigned long long Forecast();
+  // Whether the original is in the work folder, where it is converted in place.
+  bool InWorkFolder() const;
+  // How much of the work file the encoder has written so far.
+  unsigned long long WorkBytes() const;
+
+  const std::string &sourcePath() const { return sourcePath_; }
+  // The work file's own name, before a taken one is numbered: two
+  // conversions with one such name never run at once.
+  const std::string &workFile() const { return workFile_; }
+  const std::string &targetFile() const { return targetFile_; }
+  Encoder *encoder() const { return encoder_.get(); }
+  // How far the encoder has got, from 0 to 1, as its output's size against
+  // the size expected of it; 0 when that is unknown.
+  double Share() const;
+
+private:
+  MadeFile MakeStandIn();
+  MadeFile ReserveWorkFile();
+  void CheckAndPlace(unsigned long exitCode, const std::string &words);
+  // Whether the original had tags, which are now in the work file.
+  bool PutTagsOfTheOriginal();
+  void MoveOriginalToRecycleBin();
+
+  std::string sourcePath_;
+  Conversion conversion_;
+  EncoderWindow window_;
+  RunRecord *record_;
+  std::string *notes_;
+  std::string workFile_, targetFile_;
+  PathFacts sourceAtStart_;
+  OriginalLength originalLength_;
+
+  // The owners, in the order they are undone from the last: the encoder
+  // lets go of the files first, and no name of the original can be removed
+  // while it is held.
+  MadeFile work_;    // the file the encoder writes
+  MadeFile standIn_; // the encoder's name for an original it cannot be given
+  Opened source_;    // the hold on the original
+  std::optional<CopyUnderWay> copy_;
+  std::unique_ptr<Encoder> encoder_;
+};

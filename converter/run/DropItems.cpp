@@ -1,0 +1,168 @@
+#include "run/DropItems.h"
+
+#include "text/AsciiCase.h"
+#include "text/BoxesAndExitCodes.h"
+#include "conversion/Conversions.h"
+#include "text/PathParts.h"
+
+namespace {
+// Where the file's converted file goes, folded; empty where it has none.
+std::string TargetKeyOf(const std::string &path) {
+  const std::optional<Conversion> conversion = ConversionFor(SourceKindOf(path));
+  if (!conversion)
+    return "";
+  try {
+    return AsciiLower(TargetFileFor(*conversion, path, GetBaseName(path)));
+  } catch (const RunFailure &) {
+    return ""; // no name to take: its start says so
+  }
+}
+} // namespace
+
+DropItems::Taken DropItems::Take(const DropPlan &plan, std::size_t drop, EncoderWindow window) {
+  Taken taken;
+  std::vector<std::size_t> fresh;
+  for (std::size_t e = 0; e < plan.entries.size(); ++e) {
+    const PlannedEntry &entry = plan.entries[e];
+    const Holder holder{drop, e};
+    const std::string key = AsciiLower(entry.path);
+    if (!entry.note) {
+      if (const std::optional<std::size_t> same = SameFileAs(key, entry.path)) {
+        Item &item = items_[*same];
+        item.holders.push_back(holder);
+        if (item.state == ItemState::Done)
+          taken.joinedDone.emplace_back(*same, holder);
+        continue;
+      }
+    }
+    const std::size_t index = items_.size();
+    Item &item = items_.emplace_back();
+    item.path = entry.path;
+    item.key = key;
+    item.quality = plan.quality;
+    item.window = window;
+    item.holders.push_back(holder);
+    if (entry.note) {
+      item.failure = *entry.note;
+      Done(index);
+      continue;
+    }
+    underWayByPath_[key] = index;
+    fresh.push_back(index);
+  }
+  LeaveThoseThatReplaceEachOther(fresh);
+  for (std::size_t index : fresh)
+    if (items_[index].state == ItemState::New)
+      taken.toConvert.push_back(index);
+  return taken;
+}
+
+std::optional<std::size_t> DropItems::SameFileAs(const std::string &key,
+                                                 const std::string &path) const {
+  const auto underWay = underWayByPath_.find(key);
+  if (underWay != underWayByPath_.end())
+    return underWay->second;
+  // Converted by this run, and so gone: unless a new file has its name now.
+  const auto converted = convertedByPath_.find(key);
+  if (converted != convertedByPath_.end()) {
+    const PathFacts now = LookAtPath(path);
+    if (now.result.ok && !now.exists)
+      return converted->second;
+  }
+  return std::nullopt;
+}
+
+// A new file whose converted file would take the place of another file of
+// the run not yet started: converting either would replace the other's
+// original. Known by their paths, as the folder holds them side by side.
+void DropItems::LeaveThoseThatReplaceEachOther(const std::vector<std::size_t> &fresh) {
+  std::vector<std::pair<std::size_t, std::string>> left;
+  for (std::size_t i : fresh) {
+    const auto other = underWayByPath_.find(TargetKeyOf(items_[i].path));
+    if (other == underWayByPath_.end() || other->second == i)
+      continue;
+    const ItemState state = items_[other->second].state;
+    if (state != ItemState::New && state != ItemState::Waiting)
+      continue;
+    left.emplace_back(i, items_[other->second].path);
+    left.emplace_back(other->second, items_[i].path);
+  }
+  for (const auto &[index, other] : left) {
+    if (items_[index].state == ItemState::Done)
+      continue;
+    Fail(index, RunFailure("convert the file", items_[index].path,
+                           "Its converted file would take the place of " + other +
+                               ", which was dropped too.",
+                           "It was left as it was, and so was " + other + "."));
+  }
+}
+
+bool DropItems::TakeTurn(std::size_t index, const MakeConversion &make) {
+  Item &item = items_[index];
+  const PathFacts facts = LookAtPath(item.path);
+  if (facts.exists) {
+    const auto [same, added] = lookedAtByIdentity_.emplace(facts.identity, index);
+    if (!added && same->second != index && items_[same->second].state != ItemState::Done) {
+      // Another name of a file under way: that item converts it for both.
+      Item &other = items_[same->second];
+      other.holders.insert(other.holders.end(), item.holders.begin(), item.holders.end());
+      item.holders.clear();
+      item.joined = true;
+      Done(index);
+      return false;
+    }
+    same->second = index;
+  }
+  item.work = make(item);
+  return true;
+}
+
+void DropItems::Forget(std::size_t index) {
+  const auto byPath = underWayByPath_.find(items_[index].key);
+  if (byPath != underWayByPath_.end() && byPath->second == index)
+    underWayByPath_.erase(byPath);
+}
+
+void DropItems::Move(std::size_t index, ItemState to) {
+  Item &item = items_[index];
+  const ItemState from = item.state;
+  item.state = to;
+  if (to == ItemState::Done)
+    Forget(index);
+  for (const Watcher &watcher : watchers_)
+    watcher(index, item, from);
+}
+
+void DropItems::Done(std::size_t index) {
+  if (items_[index].state != ItemState::Done)
+    Move(index, ItemState::Done);
+}
+
+void DropItems::Fail(std::size_t index, RunFailure failure) {
+  Item &item = items_[index];
+  if (item.state == ItemState::Done)
+    return;
+  item.work.reset();
+  failure.kept += item.notes;
+  item.notes.clear();
+  item.failure = std::move(failure);
+  Done(index);
+}
+
+void DropItems::FailUnforeseen(std::size_t index, const std::string &unforeseen) {
+  Item &item = items_[index];
+  item.work.reset();
+  const PathFacts original = LookAtPath(item.path);
+  Fail(index,
+       RunFailure("convert the file", item.path, unforeseen,
+                  original.exists ? OriginalKept(item.path)
+                                  : "Your original file is no longer at " + item.path + "."));
+}
+
+void DropItems::Converted(std::size_t index) {
+  Item &item = items_[index];
+  item.converted = true;
+  item.work.reset();
+  convertedByPath_[item.key] = index;
+  Done(index);
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "run/DropPlan.h"
+#include "conversion/OneConversion.h"
+#include "conversion/RunFailure.h"
+#include "run/Space.h"
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// The files of every drop a run took, each once, and where each one is.
+// Taking a drop in costs no look at its files: each file is looked at when
+// its turn comes, just before it starts.
+
+// An entry of a drop that an item stands for.
+struct Holder {
+  std::size_t drop = 0, entry = 0;
+};
+
+enum class ItemState {
+  New,      // taken in
+  Waiting,  // to be converted, in turn
+  Starting, // its encoder is being started beside the run
+  Running,  // its encoder runs
+  Placing,  // its encoder has ended, and it is being placed beside the run
+  Done,     // converted, or `failure` says why not, or joined to another item
+};
+
+// One file of the run, and what became of it.
+struct Item {
+  std::string path;
+  std::string key;             // the path folded to lower case
+  std::vector<Holder> holders; // the entries of every drop that hold this file
+  ItemState state = ItemState::New;
+  // Looked at once its turn comes: then its space is set aside while it
+  // waits or is under way.
+  bool planned = false;
+  SpaceLedger::Need need;
+  bool converted = false;
+  bool joined = false; // another name of a file that another item converts
+  std::optional<RunFailure> failure;
+  Mp3Quality quality; // of its drop
+  EncoderWindow window = EncoderWindow::None;
+  // What undoing the conversion's leftovers did; declared before the
+  // conversion, which writes to it as it is destroyed.
+  std::string notes;
+  std::unique_ptr<OneConversion> work; // made when its turn comes
+};
+
+class DropItems {
+public:
+  // Told of every change of an item's state, with the state it left: each
+  // item comes to Done once.
+  using Watcher = std::function<void(std::size_t index, const Item &, ItemState from)>;
+  void Watch(Watcher watcher) { watchers_.push_back(std::move(watcher)); }
+
+  // Takes in the entries of a drop: a file that is waiting or under way for
+  // another drop already (or that another drop converted, so that it is no
+  // longer there) is held by that same item; the others become items of
+  // their own, those with a note done at once. Two new files whose converted
+  // files would take each other's places are both left. Returns the items
+  // made that are to be converted, in the drop's order, and the entries that
+  // joined an item that is done already.
+  struct Taken {
+    std::vector<std::size_t> toConvert;
+    std::vector<std::pair<std::size_t, Holder>> joinedDone;
+  };
+  Taken Take(const DropPlan &plan, std::size_t drop, EncoderWindow window);
+
+  // The item's turn has come: its file is looked at, and its conversion
+  // made. False when it is not to be converted after all: another name of a
+  // file another item converts (its drops are that item's now).
+  using MakeConversion = std::function<std::unique_ptr<OneConversion>(Item &)>;
+  bool TakeTurn(std::size_t index, const MakeConversion &make);
+
+  void Move(std::size_t index, ItemState to);
+  // Ends the item: its conversion, if it has one, is undone, and the
+  // failure keeps what that did.
+  void Fail(std::size_t index, RunFailure failure);
+  // A failure that no step foresaw (out of memory, a fault of the program's
+  // own): the conversion is undone like any other, and the box says so.
+  void FailUnforeseen(std::size_t index, const std::string &unforeseen);
+  void Converted(std::size_t index);
+
+  Item &operator[](std::size_t index) { return items_[index]; }
+  const Item &operator[](std::size_t index) const { return items_[index]; }
+  std::size_t size() const { return items_.size(); }
+  const std::deque<Item> &all() const { return items_; }
+
+private:
+  std::optional<std::size_t> SameFileAs(const std::string &key, const std::string &path) const;
+  void LeaveThoseThatReplaceEachOther(const std::vector<std::size_t> &fresh);
+  void Done(std::size_t index);
+  void Forget(std::size_t index);
+
+  // A deque, so that the items stay where they are: each conversion keeps
+  // a pointer to its item's notes.
+  std::deque<Item> items_;
+  std::vector<Watcher> watchers_;
+  // The items not yet done, by their folded path; the item last looked at
+  // of each file, by its identity (one that is done no longer stands for
+  // it); those converted by their folded path: their file has gone to the
+  // Recycle Bin.
+  std::unordered_map<std::string, std::size_t> underWayByPath_;
+  std::map<FileIdentity, std::size_t> lookedAtByIdentity_;
+  std::unordered_map<std::string, std::size_t> convertedByPath_;
+};

@@ -1,0 +1,159 @@
+#include "tags/TagFields.h"
+
+namespace {
+const char *const kGenres[] = {"Blues",
+                               "Classic Rock",
+                               "Country",
+                               "Dance",
+                               "Disco",
+                               "Funk",
+                               "Grunge",
+                               "Hip-Hop",
+                               "Jazz",
+                               "Metal",
+                               "New Age",
+                               "Oldies",
+                               "Other",
+                               "Pop",
+                               "R&B",
+                               "Rap",
+                               "Reggae",
+                               "Rock",
+                               "Techno",
+                               "Industrial",
+                               "Alternative",
+                               "Ska",
+                               "Death Metal",
+                               "Pranks",
+                               "Soundtrack",
+                               "Euro-Techno",
+                               "Ambient",
+                               "Trip-Hop",
+                               "Vocal",
+                               "Jazz+Funk",
+                               "Fusion",
+                               "Trance",
+                               "Classical",
+                               "Instrumental",
+                               "Acid",
+                               "House",
+                               "Game",
+                               "Sound Clip",
+                               "Gospel",
+                               "Noise",
+                               "AlternRock",
+                               "Bass",
+                               "Soul",
+                               "Punk",
+                               "Space",
+                               "Meditative",
+                               "Instrumental Pop",
+                               "Instrumental Rock",
+                               "Ethnic",
+                               "Gothic",
+                               "Darkwave",
+                               "Techno-Industrial",
+                               "Electronic",
+                               "Pop-Folk",
+                               "Eurodance",
+                               "Dream",
+                               "Southern Rock",
+                               "Comedy",
+                               "Cult",
+                               "Gangsta",
+                               "Top 40",
+                               "Christian Rap",
+                               "Pop/Funk",
+                               "Jungle",
+                               "Native American",
+                               "Cabaret",
+                               "New Wave",
+                               "Psychadelic",
+                               "Rave",
+                               "Showtunes",
+                               "Trailer",
+                               "Lo-Fi",
+                               "Tribal",
+                               "Acid Punk",
+                               "Acid Jazz",
+                               "Polka",
+                               "Retro",
+                               "Musical",
+                               "Rock & Roll",
+                               "Hard Rock"};
+
+bool AllDigits(const std::string &text) {
+  return !text.empty() && text.size() <= 3 &&
+         text.find_first_not_of("0123456789") == std::string::npos;
+}
+} // namespace
+
+const std::array<FieldNames, kFieldCount> &AllFields() {
+  static const std::array<FieldNames, kFieldCount> fields = {{
+      {Field::Title, "TIT2", "TT2", nullptr, "INAM", {}, "Title"},
+      {Field::Artist, "TPE1", "TP1", nullptr, "IART", {}, "Artist"},
+      {Field::Album, "TALB", "TAL", nullptr, "IPRD", {}, "Album"},
+      {Field::Track, "TRCK", "TRK", nullptr, "ITRK", {"IPRT"}, "Track"},
+      {Field::Year, "TYER", "TYE", "TDRC", "ICRD", {}, "Year"},
+      {Field::Genre, "TCON", "TCO", nullptr, "IGNR", {}, "Genre"},
+      {Field::Comment, "COMM", "COM", nullptr, "ICMT", {}, "Comment"},
+      {Field::Copyright, "TCOP", "TCR", nullptr, "ICOP", {}, "Copyright"},
+      // INFO has no composer of its own: the engineer, else who commissioned
+      // it, stands for one, and none is written.
+      {Field::Composer, "TCOM", "TCM", nullptr, nullptr, {"IENG", "ICMS"}, "Composer"},
+      {Field::Software, "TSSE", "TSS", nullptr, "ISFT", {}, nullptr},
+      {Field::EncodedBy, "TENC", "TEN", nullptr, "ITCH", {}, nullptr},
+      {Field::Language, "TLAN", "TLA", nullptr, "ILNG", {}, "Language"},
+  }};
+  return fields;
+}
+
+void TagFields::Offer(Field field, const std::string &text) {
+  std::string &held = text_[Index(field)];
+  if (held.empty())
+    held = text;
+}
+
+void TagFields::FillFrom(const TagFields &other) {
+  for (std::size_t i = 0; i < kFieldCount; ++i)
+    if (text_[i].empty())
+      text_[i] = other.text_[i];
+}
+
+bool TagFields::empty() const {
+  for (const std::string &text : text_)
+    if (!text.empty())
+      return false;
+  return true;
+}
+
+std::optional<std::string> Id3v1Genre(unsigned number) {
+  if (number < sizeof kGenres / sizeof kGenres[0])
+    return kGenres[number];
+  return std::nullopt;
+}
+
+std::string GenreName(const std::string &id3Genre) {
+  std::string number = id3Genre;
+  std::string after;
+  if (id3Genre.size() > 2 && id3Genre[0] == '(') {
+    const std::size_t close = id3Genre.find(')');
+    if (close != std::string::npos) {
+      number = id3Genre.substr(1, close - 1);
+      after = id3Genre.substr(close + 1);
+    }
+  }
+  if (!after.empty())
+    return after; // "(17)Rock": the name refines the number
+  if (AllDigits(number))
+    if (const std::optional<std::string> name =
+            Id3v1Genre(static_cast<unsigned>(std::stoi(number))))
+      return *name;
+  return id3Genre;
+}
+
+std::string YearOf(const std::string &date) {
+  if (date.size() >= 4 && date.substr(0, 4).find_first_not_of("0123456789") == std::string::npos)
+    return date.substr(0, 4);
+  return "";
+}

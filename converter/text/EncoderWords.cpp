@@ -1,0 +1,94 @@
+#include "text/EncoderWords.h"
+
+#include "text/Unicode.h"
+
+#include <vector>
+
+namespace {
+bool StartsWith(const std::string &text, const char *prefix) {
+  return text.rfind(prefix, 0) == 0;
+}
+
+// What LAME says on every run, failing or not: its name, what it is doing,
+// its progress. None of it says why it failed.
+bool IsChatter(const std::string &line) {
+  for (const char *prefix :
+       {"LAME ", "Resampling:", "Using polyphase", "Encoding ", "Decoding ",
+        "input:", "output:", "skipping ", "Frame#", "Autoconverting", "Assuming ", "polyphase"})
+    if (StartsWith(line, prefix))
+      return true;
+  return false;
+}
+
+// What LAME adds after the line that says what went wrong with a file.
+bool IsFollowUp(const std::string &line) {
+  return StartsWith(line, "Can't init infile") || StartsWith(line, "Can't init outfile");
+}
+
+// The longest reason said, in characters: a whole Windows path and the
+// words around it.
+constexpr std::size_t kMostCharacters = 300;
+
+bool Printable(char32_t c) {
+  return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c <= 0x9F) && c != 0xFFFD &&
+         !(c >= 0xFDD0 && c <= 0xFDEF) && (c & 0xFFFE) != 0xFFFE;
+}
+
+// The line's printable characters, a tab as a blank: what the encoder's
+// buffers held past a name's end is not text, and never reaches a box.
+std::string PrintableOnly(const std::string &line) {
+  std::string kept;
+  for (std::size_t at = 0, length = 0; at < line.size(); at += length) {
+    const std::optional<char32_t> c = Utf8CharacterAt(line, at, length);
+    if (c == U'\t')
+      kept += ' ';
+    else if (c && Printable(*c))
+      kept.append(line, at, length);
+  }
+  return kept;
+}
+
+// At most kMostCharacters of the line, cut after its last whole word.
+std::string AtMostASentence(const std::string &line) {
+  std::size_t characters = 0, at = 0, length = 0;
+  for (; at < line.size() && characters < kMostCharacters; at += length, ++characters)
+    Utf8CharacterAt(line, at, length);
+  if (at == line.size())
+    return line;
+  const std::size_t blank = line.rfind(' ', at);
+  const std::size_t cut = blank != std::string::npos && blank > at / 2 ? blank : at;
+  return line.substr(0, cut) + "\xe2\x80\xa6"; // …
+}
+
+std::vector<std::string> Lines(const std::string &words) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : words + '\n') {
+    if (c == '\n' || c == '\r') {
+      line = PrintableOnly(line);
+      const std::size_t first = line.find_first_not_of(' ');
+      const std::size_t last = line.find_last_not_of(' ');
+      if (first != std::string::npos)
+        lines.push_back(AtMostASentence(line.substr(first, last - first + 1)));
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  return lines;
+}
+} // namespace
+
+std::string EncoderFailureReason(unsigned long exitCode, const std::string &words) {
+  std::string said, followUp;
+  for (const std::string &line : Lines(words)) {
+    if (IsChatter(line))
+      continue;
+    (IsFollowUp(line) ? followUp : said) = line;
+  }
+  if (said.empty())
+    said = followUp;
+  if (said.empty())
+    return "The encoder ended with exit code " + std::to_string(exitCode) + ".";
+  return "The encoder said: " + said;
+}

@@ -1,0 +1,25 @@
+#include "text/PathParts.h"
+
+#include "conversion/RunFailure.h"
+
+namespace {
+// Position of the last backslash counted from 1, or 0 when there is none.
+std::size_t LastBackslashPosition(const std::string &path) {
+  const std::size_t index = path.rfind('\\');
+  return index == std::string::npos ? 0 : index + 1;
+}
+} // namespace
+
+std::string GetFolder(const std::string &path) {
+  return path.substr(0, LastBackslashPosition(path));
+}
+
+std::string GetBaseName(const std::string &path) {
+  const std::size_t folderEnd = LastBackslashPosition(path);
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot + 1 <= folderEnd)
+    throw RunFailure("name the converted file", path,
+                     "The file name has no extension after its last backslash.",
+                     "Nothing was changed.");
+  return path.substr(folderEnd, dot - folderEnd);
+}

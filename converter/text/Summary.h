@@ -1,0 +1,24 @@
+#pragma once
+
+#include "run/Drop.h"
+
+#include <string>
+
+// The summary of a run that did not convert everything, to be read at a
+// glance: first how many were converted, then the files not converted
+// grouped by their reason, a line a reason with its count, then every file
+// not converted with its step, reason and what was kept.
+struct SummaryView {
+  std::string counts;  // "DropConvert converted 12 of 30 files."
+  std::string details; // the reasons and every file, to be read in a list that scrolls
+};
+SummaryView SummaryOf(const DropOutcome &outcome);
+
+// The part of a reason that files with the same trouble share: its first
+// sentence, or what comes before its colon ("There is not enough free space
+// on D:\ for the converted file"), the encoder's own words whole but for the
+// paths in them.
+std::string ReasonGroup(const std::string &reason);
+
+// The whole summary as one text, as a copy of it gives it.
+std::string SummaryCopy(const SummaryView &summary);

@@ -1,0 +1,50 @@
+#include "text/PathParts.h"
+#include "conversion/RunFailure.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PathCase {
+  const char *path;
+  const char *folder;
+  const char *baseName; // nullptr: GetBaseName fails
+};
+void PrintTo(const PathCase &c, std::ostream *os) {
+  *os << testing::PrintToString(std::string(c.path));
+}
+
+class PathFunctions : public testing::TestWithParam<PathCase> {};
+
+TEST_P(PathFunctions, SplitFolderAndBaseName) {
+  const PathCase &c = GetParam();
+  EXPECT_EQ(GetFolder(c.path), c.folder);
+  if (c.baseName != nullptr)
+    EXPECT_EQ(GetBaseName(c.path), c.baseName);
+  else
+    EXPECT_THROW(GetBaseName(c.path), RunFailure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PathFunctions,
+    testing::Values(PathCase{"C:\\Music\\song.mp3", "C:\\Music\\", "song"},
+                    PathCase{"C:\\Music\\my.song.mp3", "C:\\Music\\", "my.song"},
+                    PathCase{"song.mp3", "", "song"},
+                    PathCase{"C:\\Music\\.mp3", "C:\\Music\\", ""},
+                    PathCase{"C:\\Music\\songmp3", "C:\\Music\\", nullptr},
+                    PathCase{"C:\\my.dir\\songmp3", "C:\\my.dir\\", nullptr},
+                    PathCase{"C:\\", "C:\\", nullptr}, PathCase{"", "", nullptr},
+                    PathCase{".mp3", "", ""},
+                    PathCase{"\\\\server\\share\\a b.c.wav", "\\\\server\\share\\", "a b.c"}));
+
+TEST(GetBaseName, FailureNamesThePathAndChangesNothing) {
+  try {
+    GetBaseName("C:\\my.dir\\songmp3");
+    FAIL() << "GetBaseName accepted a name without an extension";
+  } catch (const RunFailure &failure) {
+    EXPECT_EQ(failure.file, "C:\\my.dir\\songmp3");
+    EXPECT_EQ(failure.kept, "Nothing was changed.");
+  }
+}
+
+} // namespace

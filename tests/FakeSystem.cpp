@@ -299,6 +299,20 @@ std::string Contents(const std::string &path) {
   return file->contents;
 }
 
+unsigned long long LastWrite(const std::string &path) {
+  const std::shared_ptr<File> file = FileAt(path);
+  if (file == nullptr)
+    throw std::out_of_range("no file at " + path);
+  return file->lastWrite;
+}
+
+void SetLastWrite(const std::string &path, unsigned long long lastWrite) {
+  const std::shared_ptr<File> file = FileAt(path);
+  if (file == nullptr)
+    throw std::out_of_range("no file at " + path);
+  file->lastWrite = lastWrite;
+}
+
 bool SaveAsAnotherProgram(const std::string &path, const std::string &contents) {
   const std::shared_ptr<File> file = FileAt(path);
   // The program's hold shares only reading; an encoder's shares writing.

@@ -211,6 +211,11 @@ bool Exists(const std::string &path);
 std::string Contents(const std::string &path);
 // The bytes free on the volume of `path`.
 unsigned long long FreeBytes(const std::string &path);
+// A file's last-write time, and a time a test gives it: the clock moves at
+// every write, and a tool that copies a file's time back (or a test that
+// changes one fact of a file alone) sets it.
+unsigned long long LastWrite(const std::string &path);
+void SetLastWrite(const std::string &path, unsigned long long lastWrite);
 // Writes a file as another Windows program would: refused while it is held.
 bool SaveAsAnotherProgram(const std::string &path, const std::string &contents);
 // The names of the records of runs on the disk.

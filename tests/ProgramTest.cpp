@@ -562,13 +562,31 @@ TEST_F(RunOfSong, AnotherProgramCannotSaveOverTheOriginalDuringTheRun) {
   EXPECT_EQ(fake::Contents(kTarget), kWavOfMp3);
 }
 
-TEST_F(RunOfSong, AnOriginalChangedPastTheHoldIsKeptBesideTheConvertedFile) {
-  // A program outside Windows' sharing rules writes it anyway.
-  fake::Get().whileEncoding = [] { fake::PutFile(kSource, "a new take"); };
+// An original that is no longer just as it was when the run first looked at
+// it (its size, its last-write time, the file itself) is kept beside the
+// converted file. Each case changes what a program outside Windows' sharing
+// rules could change while the encoder runs; some change one fact alone.
+
+struct ChangedOriginalCase {
+  const char *name;
+  void (*change)(const std::string &original);
+  std::string left; // what the original's path holds after
+};
+void PrintTo(const ChangedOriginalCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class OriginalChanges : public RunOfSong,
+                        public testing::WithParamInterface<ChangedOriginalCase> {};
+
+TEST_P(OriginalChanges, IsKeptBesideTheConvertedFile) {
+  const std::string path = kSource;
+  fake::Get().whileEncoding = [&] { GetParam().change(path); };
 
   EXPECT_EQ(DropSong(), ExitFailed);
 
-  EXPECT_EQ(fake::Contents(kSource), "a new take");
+  EXPECT_EQ(fake::Contents(kSource), GetParam().left);
+  EXPECT_THAT(Calls(), testing::Not(testing::Contains("recycle C:\\Music\\song.mp3")));
   EXPECT_EQ(fake::Contents(kTarget), kWavOfMp3);
   EXPECT_FALSE(fake::Exists(kWork));
   const std::string box = ErrorBoxText();
@@ -577,15 +595,51 @@ TEST_F(RunOfSong, AnOriginalChangedPastTheHoldIsKeptBesideTheConvertedFile) {
   EXPECT_THAT(box, HasSubstr("The converted file is at C:\\Music\\song.wav."));
 }
 
-TEST_F(RunOfSong, AnOriginalReplacedByAnotherFileOfTheSameSizeIsKept) {
-  fake::Get().whileEncoding = [] {
-    fake::Get().files.erase(fake::Resolve(kSource));
-    fake::PutFile(kSource, kMp3);
-  };
-  EXPECT_EQ(DropSong(), ExitFailed);
-  EXPECT_TRUE(fake::Exists(kSource));
-  EXPECT_THAT(ErrorBoxText(), HasSubstr("It changed while it was being converted."));
+// What another program does to the original while it is converted.
+void WriteANewTake(const std::string &original) {
+  fake::PutFile(original, "a new take");
 }
+// Takes the file at `path` away and puts a new one of `contents` there.
+void PutAnotherFile(const std::string &path, const std::string &contents) {
+  fake::Get().files.erase(fake::Resolve(path));
+  fake::PutFile(path, contents);
+}
+void PutAnotherOfTheSameSize(const std::string &original) {
+  PutAnotherFile(original, kMp3);
+}
+void GrowKeepingItsTime(const std::string &original) {
+  const unsigned long long time = fake::LastWrite(original);
+  fake::PutFile(original, kMp3 + "more");
+  fake::SetLastWrite(original, time);
+}
+void WriteTheSameBytesAgain(const std::string &original) {
+  fake::PutFile(original, kMp3);
+}
+void PutACopyWithItsTime(const std::string &original) {
+  const unsigned long long time = fake::LastWrite(original);
+  PutAnotherFile(original, kMp3);
+  fake::SetLastWrite(original, time);
+}
+// Another recording of the original's size, given the original's time.
+const std::string kOtherOfTheSameSize(kMp3.size(), 'x');
+void SwapForAnotherOfTheSameSizeAndTime(const std::string &original) {
+  const unsigned long long time = fake::LastWrite(original);
+  PutAnotherFile(original, kOtherOfTheSameSize);
+  fake::SetLastWrite(original, time);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, OriginalChanges,
+    testing::Values(ChangedOriginalCase{"WrittenPastTheHold", WriteANewTake, "a new take"},
+                    ChangedOriginalCase{"ReplacedByAnotherFileOfTheSameSize",
+                                        PutAnotherOfTheSameSize, kMp3},
+                    // One of its size, its last-write time and its identity alone.
+                    ChangedOriginalCase{"OnlyItsSize", GrowKeepingItsTime, kMp3 + "more"},
+                    ChangedOriginalCase{"OnlyItsLastWriteTime", WriteTheSameBytesAgain, kMp3},
+                    ChangedOriginalCase{"OnlyTheFile", PutACopyWithItsTime, kMp3},
+                    ChangedOriginalCase{"SwappedForAnotherOfTheSameSizeAndTime",
+                                        SwapForAnotherOfTheSameSizeAndTime, kOtherOfTheSameSize}),
+    [](const testing::TestParamInfo<ChangedOriginalCase> &info) { return info.param.name; });
 
 TEST_F(RunOfSong, AnOriginalThatCannotBeOpenedIsLeftAsItWas) {
   fake::Get().failing = {"open C:\\Music\\song.mp3"};

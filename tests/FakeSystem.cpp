@@ -779,6 +779,8 @@ ShellOutcome MoveToRecycleBin(const std::string &path) {
     outcome.done = false;
     outcome.aborted = true;
     outcome.reason = kCancelledByUser;
+  } else if (Get().recycleLeavesTheFile) {
+    // Said to be done; nothing moved.
   } else {
     Get().recycleBin[Resolve(path)] = Contents(path);
     Get().files.erase(Resolve(path));

@@ -156,6 +156,8 @@ struct State {
   std::map<std::string, std::string> recycleBin;
   bool recycleDeclined = false;
   std::vector<std::string> askedToDeleteForGood;
+  // The shell says it moved the file, and the file is still where it was.
+  bool recycleLeavesTheFile = false;
 
   // The user's answer to the program's own Yes/No question.
   bool answerYes = false;

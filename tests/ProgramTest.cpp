@@ -433,6 +433,7 @@ struct RecycleCase {
   const char *name;
   bool declined, fails;
   const char *reason;
+  bool saidDoneButLeft = false; // the shell says it moved the file, which is still there
 };
 void PrintTo(const RecycleCase &c, std::ostream *os) {
   *os << c.name;
@@ -442,6 +443,7 @@ class RecycleFails : public RunOfSong, public testing::WithParamInterface<Recycl
 
 TEST_P(RecycleFails, KeepsTheOriginalBesideTheConvertedFileAndSaysSo) {
   fake::Get().recycleDeclined = GetParam().declined;
+  fake::Get().recycleLeavesTheFile = GetParam().saidDoneButLeft;
   if (GetParam().fails)
     fake::Get().failing = {"recycle"};
 
@@ -461,7 +463,9 @@ TEST_P(RecycleFails, KeepsTheOriginalBesideTheConvertedFileAndSaysSo) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, RecycleFails,
     testing::Values(RecycleCase{"Declined", true, false, "deleting it for good was declined"},
-                    RecycleCase{"Failed", false, true, "An unknown error occurred."}),
+                    RecycleCase{"Failed", false, true, "An unknown error occurred."},
+                    RecycleCase{"SaidDoneButStillThere", false, false,
+                                "It is still there after the shell moved it.", true}),
     [](const testing::TestParamInfo<RecycleCase> &info) { return info.param.name; });
 
 TEST_F(RunOfSong, AnUnforeseenFailureEndsTheRunWithTheOriginalInPlace) {

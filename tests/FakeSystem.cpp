@@ -691,6 +691,10 @@ ShellOutcome ShellCopy(const std::string &source, const std::string &destination
     outcome.reason = kCancelledByUser;
   } else {
     PutFile(into, Get().copyWritesWrongBytes ? "garbled" : Contents(source));
+    if (Get().copyFailsAfterWriting) {
+      outcome.done = false;
+      outcome.reason = "The copy failed.";
+    }
   }
   return outcome;
 }

@@ -136,6 +136,9 @@ struct State {
   bool copyFails = false;
   bool copyWritesWrongBytes = false;
   bool copyStopsPartWay = false;
+  // Or writes the whole file and still says it failed, as a copy whose last
+  // step (the file's times or attributes) failed does.
+  bool copyFailsAfterWriting = false;
 
   // The fake's ANSI code page: ASCII and these UTF-8 characters.
   std::set<std::string> ansiCharacters = {"\xc3\xa9"}; // é

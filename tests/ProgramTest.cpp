@@ -8,6 +8,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace {
 
 using testing::ElementsAre;
@@ -357,32 +361,11 @@ TEST_F(RunOfSong, AWorkFileThatCannotBeRemovedAfterAFailureIsSaid) {
   ExpectSourceKept();
 }
 
-TEST_F(RunOfSong, DecliningToReplaceAnExistingTargetKeepsBothFiles) {
-  fake::PutFile(kTarget, "older conversion");
-  fake::Get().declineOverwrite = true;
-
-  EXPECT_EQ(DropSong(), ExitFailed);
-
-  EXPECT_EQ(fake::Contents(kTarget), "older conversion");
-  ExpectSourceKept();
-  EXPECT_FALSE(fake::Exists(kWork));
-  EXPECT_THAT(Calls(), testing::Not(testing::Contains("recycle C:\\Music\\song.mp3")));
-  EXPECT_THAT(ErrorBoxText(), HasSubstr("C:\\Music\\song.wav was not replaced."));
-}
-
 TEST_F(RunOfSong, AcceptingToReplaceAnExistingTargetConverts) {
   fake::PutFile(kTarget, "older conversion");
   EXPECT_EQ(DropSong(), ExitConverted);
   EXPECT_EQ(fake::Contents(kTarget), kWavOfMp3);
   EXPECT_FALSE(fake::Exists(kSource));
-}
-
-TEST_F(RunOfSong, AFailedCopyKeepsTheSource) {
-  fake::Get().copyFails = true;
-  EXPECT_EQ(DropSong(), ExitFailed);
-  ExpectSourceKept();
-  EXPECT_FALSE(fake::Exists(kWork));
-  EXPECT_THAT(ErrorBoxText(), HasSubstr("could not copy the converted file into place"));
 }
 
 struct CheckCase {
@@ -481,62 +464,128 @@ TEST_F(RunOfSong, AnUnforeseenFailureEndsTheRunWithTheOriginalInPlace) {
   EXPECT_THAT(ErrorBoxText(), HasSubstr("The work file C:\\song.wav was removed."));
 }
 
-// The shell's copy that stops part way, as Wine's does on a full disk and
-// says "cancelled": the truth in the box, and no partial copy left.
+// A shell's copy that did not end with the converted file in place: the
+// original stays, an incomplete copy is not left at the target, and the box
+// says what is there now. Wine's copy that stops part way on a full disk
+// says "cancelled".
 
-TEST_F(RunOfSong, ACopyThatStopsPartWayLeavesNoPartialCopy) {
-  fake::Get().copyStopsPartWay = true;
+struct FailedCopyCase {
+  const char *name;
+  bool olderTarget;                       // the target holds "older conversion" before the copy
+  bool fake::State::*goesWrong;           // the fake's switch for the shell's copy
+  const char *failingOperation;           // one more that fails, or none
+  std::optional<std::string> targetAfter; // what the target holds after, if anything
+  std::string step;
+  std::vector<std::string> said, notSaid;
+};
+void PrintTo(const FailedCopyCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class CopyFails : public RunOfSong, public testing::WithParamInterface<FailedCopyCase> {};
+
+TEST_P(CopyFails, KeepsTheOriginalAndSaysWhatIsAtTheTarget) {
+  const FailedCopyCase &c = GetParam();
+  if (c.olderTarget)
+    fake::PutFile(kTarget, "older conversion");
+  fake::Get().*c.goesWrong = true;
+  if (c.failingOperation != nullptr)
+    fake::Get().failing = {c.failingOperation};
 
   EXPECT_EQ(DropSong(), ExitFailed);
 
   ExpectSourceKept();
-  EXPECT_FALSE(fake::Exists(kTarget));
+  EXPECT_THAT(Calls(), testing::Not(testing::Contains("recycle C:\\Music\\song.mp3")));
   EXPECT_FALSE(fake::Exists(kWork));
+  if (c.targetAfter)
+    EXPECT_EQ(fake::Contents(kTarget), *c.targetAfter);
+  else
+    EXPECT_FALSE(fake::Exists(kTarget));
   const std::string box = ErrorBoxText();
-  EXPECT_THAT(box, HasSubstr("An incomplete copy at C:\\Music\\song.wav was removed."));
-  EXPECT_THAT(box, testing::Not(HasSubstr("was not replaced")));
+  EXPECT_THAT(box, HasSubstr("could not " + c.step));
+  for (const std::string &words : c.said)
+    EXPECT_THAT(box, HasSubstr(words));
+  for (const std::string &words : c.notSaid)
+    EXPECT_THAT(box, testing::Not(HasSubstr(words)));
 }
 
-TEST_F(RunOfSong, ACopyThatStopsPartWayOverAnOlderFileSaysTheOlderFileIsGone) {
-  fake::PutFile(kTarget, "older conversion");
-  fake::Get().copyStopsPartWay = true;
+const char kCopyStep[] = "copy the converted file into place";
 
-  EXPECT_EQ(DropSong(), ExitFailed);
-
-  ExpectSourceKept();
-  EXPECT_FALSE(fake::Exists(kTarget));
-  EXPECT_THAT(ErrorBoxText(), HasSubstr("The older file at C:\\Music\\song.wav was replaced by "
-                                        "an incomplete copy, which was removed."));
-}
-
-TEST_F(RunOfSong, AnIncompleteCopyThatCannotBeRemovedIsSaid) {
-  fake::Get().copyStopsPartWay = true;
-  fake::Get().failing = {"remove C:\\Music\\song.wav"};
-
-  EXPECT_EQ(DropSong(), ExitFailed);
-
-  ExpectSourceKept();
-  EXPECT_THAT(ErrorBoxText(), HasSubstr("An incomplete copy is at C:\\Music\\song.wav and could "
-                                        "not be removed: Access is denied."));
-}
-
-TEST_F(RunOfSong, AWrongCopyIsRemovedAndTheOlderFileSaidToBeGone) {
-  fake::PutFile(kTarget, "older conversion");
-  fake::Get().copyWritesWrongBytes = true;
-
-  EXPECT_EQ(DropSong(), ExitFailed);
-
-  ExpectSourceKept();
-  EXPECT_FALSE(fake::Exists(kTarget));
-  EXPECT_THAT(ErrorBoxText(), HasSubstr("could not check the copied file"));
-  EXPECT_THAT(ErrorBoxText(), HasSubstr("replaced by an incomplete copy, which was removed."));
-}
-
-TEST_F(RunOfSong, AFailedCopyThatLeftNothingSaysSo) {
-  fake::Get().copyFails = true;
-  EXPECT_EQ(DropSong(), ExitFailed);
-  EXPECT_THAT(ErrorBoxText(), HasSubstr("No file was left at C:\\Music\\song.wav."));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, CopyFails,
+    testing::Values(
+        FailedCopyCase{"DecliningToReplaceAnExistingTargetKeepsBothFiles",
+                       true,
+                       &fake::State::declineOverwrite,
+                       nullptr,
+                       "older conversion",
+                       kCopyStep,
+                       {"C:\\Music\\song.wav was not replaced."},
+                       {}},
+        FailedCopyCase{"AFailedCopyThatLeftNothingSaysSo",
+                       false,
+                       &fake::State::copyFails,
+                       nullptr,
+                       std::nullopt,
+                       kCopyStep,
+                       {"No file was left at C:\\Music\\song.wav."},
+                       {}},
+        FailedCopyCase{"ACopyThatStopsPartWayLeavesNoPartialCopy",
+                       false,
+                       &fake::State::copyStopsPartWay,
+                       nullptr,
+                       std::nullopt,
+                       kCopyStep,
+                       {"An incomplete copy at C:\\Music\\song.wav was removed."},
+                       {"was not replaced"}},
+        FailedCopyCase{"ACopyThatStopsPartWayOverAnOlderFileSaysTheOlderFileIsGone",
+                       true,
+                       &fake::State::copyStopsPartWay,
+                       nullptr,
+                       std::nullopt,
+                       kCopyStep,
+                       {"The older file at C:\\Music\\song.wav was replaced by an incomplete "
+                        "copy, which was removed."},
+                       {}},
+        FailedCopyCase{"AnIncompleteCopyThatCannotBeRemovedIsSaid",
+                       false,
+                       &fake::State::copyStopsPartWay,
+                       "remove C:\\Music\\song.wav",
+                       kWavOfMp3.substr(0, kWavOfMp3.size() / 2),
+                       kCopyStep,
+                       {"An incomplete copy is at C:\\Music\\song.wav and could not be removed: "
+                        "Access is denied."},
+                       {}},
+        FailedCopyCase{"AWrongCopyIsRemovedAndTheOlderFileSaidToBeGone",
+                       true,
+                       &fake::State::copyWritesWrongBytes,
+                       nullptr,
+                       std::nullopt,
+                       "check the copied file",
+                       {"replaced by an incomplete copy, which was removed."},
+                       {}},
+        // The shell said the copy failed, yet the whole converted file is
+        // there: it stays, and so does the original, which goes only after a
+        // copy the shell said was done.
+        FailedCopyCase{"AFailedCopyThatLeftTheWholeFileKeepsItAndSaysSo",
+                       false,
+                       &fake::State::copyFailsAfterWriting,
+                       nullptr,
+                       kWavOfMp3,
+                       kCopyStep,
+                       {"Reason: The copy failed.",
+                        "Your original file was kept: C:\\Music\\song.mp3. The converted file "
+                        "is at C:\\Music\\song.wav."},
+                       {"incomplete"}},
+        FailedCopyCase{"AFailedCopyThatLeftTheWholeFileOverAnOlderOneKeepsIt",
+                       true,
+                       &fake::State::copyFailsAfterWriting,
+                       nullptr,
+                       kWavOfMp3,
+                       kCopyStep,
+                       {"The converted file is at C:\\Music\\song.wav."},
+                       {"incomplete", "was not replaced"}}),
+    [](const testing::TestParamInfo<FailedCopyCase> &info) { return info.param.name; });
 
 TEST_F(RunOfSong, AFolderWithTheConvertedFilesNameStopsTheCopy) {
   fake::PutFolder(kTarget);

@@ -11,9 +11,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 const RunId kEndedRun{500, 1};
@@ -118,49 +122,87 @@ protected:
     return RunProgram();
   }
 
+  // This run has ended, and another run of the program starts.
+  static void ALaterRunStarts() {
+    const RunId ended = fake::Get().thisRun;
+    fake::Get().thisRun = RunId{ended.process + 1, ended.started + 1};
+    fake::Get().calls.clear();
+    fake::Get().boxes.clear();
+  }
+
   static constexpr const char *kSource = "C:\\Music\\take.wav";
   static constexpr const char *kWork = "C:\\take.mp3";
   static constexpr const char *kTarget = "C:\\Music\\take.mp3";
 };
 
-TEST_F(AfterAnEndedRun, ItsWorkFileIsRemovedAndItsNameServesAgain) {
-  fake::PutFile(kWork, testaudio::Mp3(10)); // what its encoder wrote before it was ended
+// The work file an ended run had recorded, and what has become of it since.
+
+struct EndedRunCase {
+  const char *name;
+  std::string itsWorkFile;                // what its encoder had written
+  void (*since)(const std::string &work); // what has happened since, if anything
+  std::optional<std::string> workAfter;   // what is at its path after this run, if anything
+  bool removalTried;                      // by this run's clean-up, before anything else
+  std::string thisRunsWork;               // the name this run's encoder writes to
+  bool recordStays;
+};
+void PrintTo(const EndedRunCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class AfterAnEndedRunItsWorkFile : public AfterAnEndedRun,
+                                   public testing::WithParamInterface<EndedRunCase> {};
+
+TEST_P(AfterAnEndedRunItsWorkFile, IsRemovedOnlyWhereItIsStillProvablyThatRunsAndCanBe) {
+  const EndedRunCase &c = GetParam();
+  fake::PutFile(kWork, c.itsWorkFile);
   EndedRunRecorded([](RunRecord &record) { record.Made(kWork, IdentityAt(kWork)); });
+  if (c.since != nullptr)
+    c.since(kWork);
 
   EXPECT_EQ(DropTake(), ExitConverted);
 
   EXPECT_EQ(fake::Contents(kTarget), testaudio::Mp3(30, 30));
-  EXPECT_EQ(fake::Get().calls.front(), "remove C:\\take.mp3");
-  EXPECT_THAT(fake::Get().calls, testing::Contains("reserve C:\\take.mp3"));
-  EXPECT_FALSE(fake::Exists(kWork));
-  EXPECT_THAT(fake::RecordNames(), IsEmpty());
+  if (c.workAfter)
+    EXPECT_EQ(fake::Contents(kWork), *c.workAfter);
+  else
+    EXPECT_FALSE(fake::Exists(kWork));
+  if (c.removalTried)
+    EXPECT_EQ(fake::Get().calls.front(), "remove C:\\take.mp3");
+  else
+    EXPECT_THAT(fake::Get().calls, testing::Not(testing::Contains("remove C:\\take.mp3")));
+  EXPECT_THAT(fake::Get().calls, testing::Contains("reserve " + c.thisRunsWork));
+  EXPECT_THAT(fake::Get().calls, testing::Contains(HasSubstr("\"" + c.thisRunsWork + "\"")));
+  if (c.recordStays)
+    EXPECT_THAT(fake::RecordNames(), ElementsAre(RecordNameFor(kEndedRun)));
+  else
+    EXPECT_THAT(fake::RecordNames(), IsEmpty()) << "nothing of it is left to see to";
 }
 
-TEST_F(AfterAnEndedRun, AFileThatIsNoLongerTheOneItMadeIsLeftAlone) {
-  fake::PutFile(kWork, "the ended run's");
-  EndedRunRecorded([](RunRecord &record) { record.Made(kWork, IdentityAt(kWork)); });
-  // Since removed by someone, and a file of the user's own put there.
-  fake::Get().files.erase(fake::Resolve(kWork));
-  fake::PutFile(kWork, "the user's own");
-
-  EXPECT_EQ(DropTake(), ExitConverted);
-
-  EXPECT_EQ(fake::Contents(kWork), "the user's own");
-  EXPECT_EQ(fake::Contents(kTarget), testaudio::Mp3(30, 30));
-  EXPECT_THAT(fake::Get().calls, testing::Contains("reserve C:\\take (2).mp3"));
-  EXPECT_THAT(fake::RecordNames(), IsEmpty()) << "nothing of it is left to see to";
+// Since removed by someone, and a file of the user's own put there.
+void ReplacedByTheUsersOwn(const std::string &work) {
+  fake::Get().files.erase(fake::Resolve(work));
+  fake::PutFile(work, "the user's own");
 }
-
-TEST_F(AfterAnEndedRun, TheFilesOfARunStillGoingAreLeftAlone) {
-  fake::PutFile(kWork, "being written");
-  EndedRunRecorded([](RunRecord &record) { record.Made(kWork, IdentityAt(kWork)); });
+void TheRunIsStillGoing(const std::string &) {
   fake::Get().processesGoing = {kEndedRun.process};
-
-  EXPECT_EQ(DropTake(), ExitConverted);
-
-  EXPECT_EQ(fake::Contents(kWork), "being written");
-  EXPECT_THAT(fake::RecordNames(), ElementsAre(RecordNameFor(kEndedRun)));
 }
+void CannotBeRemovedNow(const std::string &work) {
+  fake::Get().failing = {"remove " + work};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, AfterAnEndedRunItsWorkFile,
+    testing::Values(
+        EndedRunCase{"IsRemovedAndItsNameServesAgain", testaudio::Mp3(10), nullptr, std::nullopt,
+                     true, "C:\\take.mp3", false},
+        EndedRunCase{"IsLeftAloneWhenItIsNoLongerTheOneItMade", "the ended run's",
+                     ReplacedByTheUsersOwn, "the user's own", false, "C:\\take (2).mp3", false},
+        EndedRunCase{"IsLeftAloneWhileThatRunIsStillGoing", "being written", TheRunIsStillGoing,
+                     "being written", false, "C:\\take (2).mp3", true},
+        EndedRunCase{"IsTriedAgainLaterWhenItCannotBeRemovedNow", "the ended run's",
+                     CannotBeRemovedNow, "the ended run's", true, "C:\\take (2).mp3", true}),
+    [](const testing::TestParamInfo<EndedRunCase> &info) { return info.param.name; });
 
 TEST_F(AfterAnEndedRun, ACopyItLeftPartWayIsRemovedButNotAFileThatIsNotItsCopy) {
   const std::string work = "C:\\other.wav", copied = "D:\\x\\other.wav";
@@ -184,15 +226,72 @@ TEST_F(AfterAnEndedRun, ACopyItLeftPartWayIsRemovedButNotAFileThatIsNotItsCopy) 
   EXPECT_EQ(fake::Contents(notACopy), "the user's older song.wav");
 }
 
-TEST_F(AfterAnEndedRun, AFileItMadeThatCannotBeRemovedNowIsTriedAgainLater) {
-  fake::PutFile(kWork, "the ended run's");
-  EndedRunRecorded([](RunRecord &record) { record.Made(kWork, IdentityAt(kWork)); });
+// A run's own files that it could not remove stay in its record, and a
+// later run removes them; a file it made that became the user's does not.
+
+struct UnremovableWorkCase {
+  const char *name;
+  unsigned long exitCode; // the encoder's
+  std::string said;
+};
+void PrintTo(const UnremovableWorkCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class AWorkFileThatCouldNotBeRemoved : public AfterAnEndedRun,
+                                       public testing::WithParamInterface<UnremovableWorkCase> {};
+
+TEST_P(AWorkFileThatCouldNotBeRemoved, StaysInTheRecordAndALaterRunRemovesIt) {
+  fake::Get().encoderExitCode = GetParam().exitCode;
   fake::Get().failing = {"remove C:\\take.mp3"};
+
+  EXPECT_EQ(DropTake(), ExitFailed);
+
+  ASSERT_TRUE(fake::Exists(kWork));
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr(GetParam().said));
+  EXPECT_THAT(fake::RecordNames(), ElementsAre(RecordNameFor(fake::Get().thisRun)))
+      << "the record says the work file has gone";
+
+  ALaterRunStarts();
+  fake::Get().encoderExitCode = 0;
+  fake::Get().failing.clear();
 
   EXPECT_EQ(DropTake(), ExitConverted);
 
-  EXPECT_EQ(fake::Contents(kWork), "the ended run's");
-  EXPECT_THAT(fake::RecordNames(), ElementsAre(RecordNameFor(kEndedRun)));
+  EXPECT_EQ(fake::Get().calls.front(), "remove C:\\take.mp3");
+  EXPECT_FALSE(fake::Exists(kWork));
+  EXPECT_EQ(fake::Contents(kTarget), testaudio::Mp3(30, 30));
+  EXPECT_THAT(fake::RecordNames(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, AWorkFileThatCouldNotBeRemoved,
+    testing::Values(UnremovableWorkCase{"AfterItWasCopiedIntoPlace", 0,
+                                        "could not delete the work file"},
+                    UnremovableWorkCase{"AfterTheEncoderFailed", 3,
+                                        "The work file C:\\take.mp3 could not be removed: Access "
+                                        "is denied."}),
+    [](const testing::TestParamInfo<UnremovableWorkCase> &info) { return info.param.name; });
+
+// A file converted where it sits, in the work folder, is the encoder's work
+// file kept as the user's: a later run must not take it for a leftover.
+TEST_F(AfterAnEndedRun, AFileConvertedInTheWorkFolderOutlivesALaterRunsCleanUp) {
+  fake::PutFile("C:\\song.wav", testaudio::Wav(1.0));
+  fake::Get().commandLine = u"DropConvert.exe C:\\song.wav";
+
+  EXPECT_EQ(RunProgram(), ExitConverted);
+
+  ASSERT_EQ(fake::Contents("C:\\song.mp3"), testaudio::Mp3(30, 30));
+  EXPECT_EQ(fake::Get().recycleBin.count(fake::Resolve("C:\\song.wav")), 1u);
+  EXPECT_THAT(fake::RecordNames(), IsEmpty()) << "the converted file is still in the record";
+
+  ALaterRunStarts();
+  EXPECT_EQ(DropTake(), ExitConverted);
+
+  ASSERT_TRUE(fake::Exists("C:\\song.mp3")) << "the later run removed the converted file";
+  EXPECT_EQ(fake::Contents("C:\\song.mp3"), testaudio::Mp3(30, 30));
+  EXPECT_THAT(fake::Get().calls, testing::Not(testing::Contains("remove C:\\song.mp3")));
 }
 
 TEST_F(AfterAnEndedRun, ThisRunRecordsItsWorkFileWhileItConvertsAndNotAfter) {

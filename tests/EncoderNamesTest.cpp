@@ -106,6 +106,34 @@ TEST_F(UnicodeRun, ANameOutsideTheCodePageConvertsThroughAStandInAndAShortWorkNa
   EXPECT_TRUE(fake::Get().boxes.empty());
 }
 
+// The stand-in is another name of the original: while it cannot be
+// removed, the original is not moved, or the stand-in would be all that is
+// left of it, in C:\ under the program's name.
+TEST_F(UnicodeRun, AStandInThatCannotBeRemovedKeepsTheOriginal) {
+  const std::string source = std::string("C:\\My Music\\") + kHan + ".wav";
+  const std::string target = std::string("C:\\My Music\\") + kHan + ".mp3";
+  const std::string standIn = "C:\\DropConvert-00000063-0000000000000001.wav";
+  fake::PutFile(source, testaudio::Wav(1.0));
+  fake::Get().encoderOutput = testaudio::Mp3(30, 30);
+  fake::Get().failing = {"remove " + standIn};
+
+  EXPECT_EQ(Drop("\"" + source + "\""), ExitFailed);
+
+  ASSERT_TRUE(fake::Exists(source)) << "the original was moved";
+  EXPECT_EQ(fake::Contents(source), testaudio::Wav(1.0));
+  EXPECT_THAT(fake::Get().calls, testing::Not(testing::Contains("recycle " + source)));
+  EXPECT_EQ(fake::Contents(target), testaudio::Mp3(30, 30));
+  EXPECT_TRUE(fake::Exists(standIn));
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  const std::string box = fake::Get().boxes[0].text;
+  EXPECT_THAT(box, HasSubstr("could not remove the encoder's stand-in"));
+  EXPECT_THAT(box, HasSubstr("File: " + standIn));
+  EXPECT_THAT(box, HasSubstr("The converted file is at " + target +
+                             ". Your original file was kept: " + source + "."));
+  // Its record stays, for a later run to remove it.
+  EXPECT_EQ(fake::RecordNames().size(), 1u);
+}
+
 TEST_F(UnicodeRun, AFullWidthNameNeverTouchesTheAsciiFileBesideIt) {
   fake::PutFile("C:\\x\\a.mp3", "the other file");
   fake::PutFile("C:\\x\\\xef\xbd\x81.mp3", testaudio::Mp3(28, 28));

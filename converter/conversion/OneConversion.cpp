@@ -1,23 +1,21 @@
 #include "conversion/OneConversion.h"
 
-#include "text/BoxesAndExitCodes.h"
-#include "tags/CarriedTags.h"
-#include "conversion/EncoderNames.h"
-#include "text/EncoderWords.h"
 #include "audio/FileBytes.h"
+#include "conversion/EncoderNames.h"
 #include "conversion/FileFacts.h"
-#include "text/PathParts.h"
 #include "conversion/RunFailure.h"
 #include "run/Space.h"
+#include "tags/CarriedTags.h"
+#include "text/EncoderWords.h"
+#include "text/FailureTexts.h"
+#include "text/PathParts.h"
 
 #include <algorithm>
 
 namespace {
-const char kNothingChanged[] = "Nothing was changed.";
-
 std::string CopyFailureReason(const ShellOutcome &copy) {
   if (copy.aborted)
-    return "The copy was cancelled, or the existing file was not to be replaced.";
+    return kCopyCancelledReason;
   return copy.reason;
 }
 } // namespace
@@ -67,15 +65,13 @@ MadeFile OneConversion::MakeStandIn() {
     const std::string path = n == 1 ? name : NumberedName(name, n);
     const Reservation linked = LinkOrCopyFile(sourcePath_, path);
     if (linked.result.ok)
-      return MadeFile(path, linked.identity, "The encoder's stand-in", false, record_, notes_);
+      return MadeFile(path, linked.identity, kStandInName, false, record_, notes_);
     if (!linked.taken)
       throw RunFailure("give the encoder a name it can read", path, linked.result.reason,
                        kNothingChanged);
   }
-  throw RunFailure("give the encoder a name it can read", name,
-                   "That name and the numbered names after it are all taken.",
-                   std::string(kNothingChanged) + " The files that have those names were left "
-                                                  "as they were.");
+  throw RunFailure("give the encoder a name it can read", name, kAllNamesTakenReason,
+                   NamedFilesLeft());
 }
 
 MadeFile OneConversion::ReserveWorkFile() {
@@ -86,14 +82,11 @@ MadeFile OneConversion::ReserveWorkFile() {
     const std::string path = n == 1 ? workFile_ : NumberedName(workFile_, n);
     const Reservation reserved = ReserveNewFile(path);
     if (reserved.result.ok)
-      return MadeFile(path, reserved.identity, "The work file", true, record_, notes_);
+      return MadeFile(path, reserved.identity, kWorkFileName, true, record_, notes_);
     if (!reserved.taken)
       throw RunFailure("reserve the work file", path, reserved.result.reason, kNothingChanged);
   }
-  throw RunFailure("reserve the work file", workFile_,
-                   "That name and the numbered names after it are all taken.",
-                   std::string(kNothingChanged) + " The files that have those names were left "
-                                                  "as they were.");
+  throw RunFailure("reserve the work file", workFile_, kAllNamesTakenReason, NamedFilesLeft());
 }
 
 void OneConversion::Start(const EncoderPlace &encoder) {
@@ -105,8 +98,7 @@ void OneConversion::Start(const EncoderPlace &encoder) {
   sourceAtStart_ = LookAtPath(sourcePath_);
   if (!sourceAtStart_.result.ok || !sourceAtStart_.exists)
     throw RunFailure("open the dropped file", sourcePath_,
-                     sourceAtStart_.result.ok ? "The system cannot find the file specified."
-                                              : sourceAtStart_.result.reason,
+                     sourceAtStart_.result.ok ? kFileNotFoundReason : sourceAtStart_.result.reason,
                      kNothingChanged);
   std::string sourceName = EncoderInputNameFor(sourcePath_).ansi;
   if (sourceName.empty()) {
@@ -127,7 +119,7 @@ void OneConversion::Start(const EncoderPlace &encoder) {
   const EncoderName workName = EncoderNameFor(work_.path());
   if (workName.kind == EncoderName::None)
     throw RunFailure("read the dropped file's name", work_.path(), kNoAnsiNameReason,
-                     OriginalKept(sourcePath_) + " Rename the file and drop it again.");
+                     OriginalKeptRenameIt(sourcePath_));
   EncoderStart started =
       StartEncoder(encoder.ansiName,
                    EncoderCommandLine(encoder, conversion_, sourceName, workName.ansi), window_);
@@ -149,34 +141,28 @@ void OneConversion::Finish(unsigned long exitCode) {
   const SystemResult standInRemoved = standIn_.Remove();
   if (!standInRemoved.ok)
     throw RunFailure("remove the encoder's stand-in", standIn, standInRemoved.reason,
-                     "The converted file is at " + targetFile_ + ". " + OriginalKept(sourcePath_));
+                     ConvertedFileAtOriginalKept(targetFile_, sourcePath_));
   MoveOriginalToRecycleBin();
 }
 
 void OneConversion::MoveOriginalToRecycleBin() {
   const std::string step = "move the original file to the Recycle Bin";
-  const std::string bothKept = "Your original file is still at " + sourcePath_ +
-                               ", and the converted file is at " + targetFile_ + ".";
+  const std::string bothKept = BothFilesKept(sourcePath_, targetFile_);
   // Where another program has it open, neither the move nor deleting it for
   // good can work: the shell is not to be asked.
   const Use use = OpenElsewhere(sourcePath_);
   if (use.result.ok && use.byAnotherProgram)
-    throw RunFailure(step, sourcePath_,
-                     "Another program has it open, so it cannot be moved now. Close that "
-                     "program, then move or delete the original yourself.",
-                     bothKept);
+    throw RunFailure(step, sourcePath_, kOpenElsewhereReason, bothKept);
 
   // To the Recycle Bin, not deleted for good: a WAV cannot be had back from
   // its MP3, and the wrong folder dropped should cost nothing.
   const ShellOutcome recycled = MoveToRecycleBin(sourcePath_);
   const PathFacts left = LookAtPath(sourcePath_);
   if (!recycled.succeeded() || left.exists || !left.result.ok) {
-    const std::string reason =
-        recycled.aborted ? "It could not go to the Recycle Bin, and deleting it for good was "
-                           "declined."
-        : !recycled.succeeded() ? recycled.reason
-        : left.result.ok        ? "It is still there after the shell moved it."
-                                : left.result.reason;
+    const std::string reason = recycled.aborted        ? kRecycleDeclinedReason
+                               : !recycled.succeeded() ? recycled.reason
+                               : left.result.ok        ? kStillThereAfterRecycleReason
+                                                       : left.result.reason;
     throw RunFailure(step, sourcePath_, reason, bothKept);
   }
 }
@@ -211,10 +197,9 @@ void OneConversion::CheckAndPlace(unsigned long exitCode, const std::string &wor
     throw RunFailure("convert the file", SourcePath, EncoderFailureReason(exitCode, words), kept);
   PathFacts written = LookAtPath(WorkFile);
   if (!written.result.ok || written.bytes == 0)
-    throw RunFailure("convert the file", SourcePath,
-                     written.result.ok ? "The encoder wrote nothing to " + WorkFile + "."
-                                       : written.result.reason,
-                     kept);
+    throw RunFailure(
+        "convert the file", SourcePath,
+        written.result.ok ? EncoderWroteNothingReason(WorkFile) : written.result.reason, kept);
   if (PutTagsOfTheOriginal())
     written = LookAtPath(WorkFile);
 
@@ -239,14 +224,11 @@ void OneConversion::CheckAndPlace(unsigned long exitCode, const std::string &wor
     const std::string step = "copy the converted file into place";
     if (!targetBefore.result.ok)
       throw RunFailure(step, TargetFile, targetBefore.result.reason,
-                       kept + " " + TargetFile + " was not changed.");
+                       kept + " " + TargetNotChanged(TargetFile));
     // The shell would copy into a folder of that name, over a file in it.
     if (targetBefore.exists && !targetBefore.plainFile)
-      throw RunFailure(step, TargetFile,
-                       "A folder (or something else that is not a file) has the converted "
-                       "file's name: " +
-                           TargetFile + ".",
-                       kept + " Nothing in " + TargetFile + " was changed.");
+      throw RunFailure(step, TargetFile, TargetNotAFileReason(TargetFile),
+                       kept + " " + NothingInTargetChanged(TargetFile));
     copy_.emplace(targetBefore, TargetFile, WorkFile, written.identity, record_, notes_);
     const ShellOutcome copy = ShellCopy(WorkFile, TargetFile);
     if (!copy.succeeded()) {
@@ -260,24 +242,23 @@ void OneConversion::CheckAndPlace(unsigned long exitCode, const std::string &wor
     const Comparison placed = CompareFileBytes(WorkFile, TargetFile);
     if (!placed.result.ok || !placed.same)
       throw RunFailure("check the copied file", TargetFile,
-                       placed.result.ok ? "It does not hold the same bytes as " + WorkFile + "."
-                                        : placed.result.reason,
+                       placed.result.ok ? NotTheSameBytesReason(WorkFile) : placed.result.reason,
                        kept);
     copy_->Placed();
 
     const SystemResult workRemoved = work_.Remove();
     if (!workRemoved.ok)
       throw RunFailure("delete the work file", WorkFile, workRemoved.reason,
-                       kept + " The converted file is at " + TargetFile + ".");
+                       kept + " " + ConvertedFileAt(TargetFile));
   }
 
-  const std::string placedKept = "The converted file is at " + TargetFile + ". " + kept;
+  const std::string placedKept = ConvertedFileAtOriginalKept(TargetFile, SourcePath);
   if (audio.verdict == AudioVerdict::Unchecked)
     throw RunFailure("check the converted file", SourcePath, audio.reason, placedKept);
   const PathFacts sourceNow = LookAtPath(SourcePath);
   if (!sourceNow.result.ok)
     throw RunFailure("delete the original file", SourcePath, sourceNow.result.reason, placedKept);
   if (!Unchanged(sourceAtStart_, sourceNow))
-    throw RunFailure("delete the original file", SourcePath,
-                     "It changed while it was being converted.", placedKept);
+    throw RunFailure("delete the original file", SourcePath, kChangedWhileConvertingReason,
+                     placedKept);
 }

@@ -4,6 +4,7 @@
 #include "audio/AudioCheck.h"
 #include "run/BesideJobs.h"
 #include "text/BoxesAndExitCodes.h"
+#include "text/FailureTexts.h"
 #include "conversion/Conversions.h"
 #include "run/DropItems.h"
 #include "run/DropProgress.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-const char kLeftAsItWas[] = "It was left as it was.";
 const char kCancelled[] = "The conversion was cancelled.";
 
 using Kind = BesideJobs::Kind;
@@ -341,8 +341,7 @@ private:
   void StopEverything(const std::string &reason) {
     StopTaking();
     const auto failure = [reason](const Item &item) {
-      return RunFailure("convert the file", item.path, reason,
-                        "Your original file was left as it was: " + item.path + ".");
+      return RunFailure("convert the file", item.path, reason, OriginalLeftAsItWas(item.path));
     };
     StopRunningWith(failure);
     const std::deque<std::size_t> waiting = std::move(waiting_);

@@ -6,14 +6,13 @@
 #include "run/FolderWalk.h"
 #include "run/Messages.h"
 #include "System.h"
+#include "text/FailureTexts.h"
 
 #include <algorithm>
 #include <set>
 #include <unordered_set>
 
 namespace {
-const char kLeftAsItWas[] = "It was left as it was.";
-
 // Items that name one and the same file are taken once: by the identity of
 // what was dropped, and by the path of what a folder holds, which costs no
 // look at each of its files. (A file that two spellings of one path reach

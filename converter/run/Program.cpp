@@ -10,10 +10,9 @@
 #include "conversion/RunFailure.h"
 #include "text/Summary.h"
 #include "System.h"
+#include "text/FailureTexts.h"
 
 namespace {
-const char kNothingChanged[] = "Nothing was changed.";
-
 // How many times a start tries to hand its drop over, or to become the run
 // that others hand theirs to, when another start is doing the same.
 const int kTriesToJoin = 5;

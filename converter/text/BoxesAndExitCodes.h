@@ -15,6 +15,3 @@ inline constexpr char kErrorTitle[] = "DropConvert";
 inline constexpr int ExitConverted = 0;
 inline constexpr int ExitFailed = 1;
 inline constexpr int ExitNotStarted = 2; // after the "To Begin" or "Sorry," box
-
-// What the box says of an original that is still where it was.
-std::string OriginalKept(const std::string &sourcePath);

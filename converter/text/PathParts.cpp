@@ -15,6 +15,10 @@ std::string GetFolder(const std::string &path) {
   return path.substr(0, LastBackslashPosition(path));
 }
 
+std::string FileNameOf(const std::string &path) {
+  return path.substr(LastBackslashPosition(path));
+}
+
 std::string GetBaseName(const std::string &path) {
   const std::size_t folderEnd = LastBackslashPosition(path);
   const std::size_t dot = path.rfind('.');

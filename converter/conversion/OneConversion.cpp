@@ -11,6 +11,7 @@
 #include "text/PathParts.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 std::string CopyFailureReason(const ShellOutcome &copy) {
@@ -61,32 +62,31 @@ MadeFile OneConversion::MakeStandIn() {
   // passed over.
   const std::string name = StandInFor(sourceAtStart_.identity.volume, sourceAtStart_.identity.index,
                                       conversion_.sourceKind);
-  for (int n = 1; n <= kMostNumberedNames + 1; ++n) {
-    const std::string path = n == 1 ? name : NumberedName(name, n);
-    const Reservation linked = LinkOrCopyFile(sourcePath_, path);
-    if (linked.result.ok)
-      return MadeFile(path, linked.identity, kStandInName, false, record_, notes_);
-    if (!linked.taken)
-      throw RunFailure("give the encoder a name it can read", path, linked.result.reason,
-                       kNothingChanged);
-  }
-  throw RunFailure("give the encoder a name it can read", name, kAllNamesTakenReason,
-                   NamedFilesLeft());
+  return MakeAtFreeName(
+      name, "give the encoder a name it can read", kStandInName, false,
+      [this](const std::string &path) { return LinkOrCopyFile(sourcePath_, path); });
 }
 
 MadeFile OneConversion::ReserveWorkFile() {
   // Claiming the work file first means that a file already there, someone
   // else's or another run's, is never overwritten or deleted: the encoder
   // writes to the next free name instead.
+  return MakeAtFreeName(workFile_, "reserve the work file", kWorkFileName, true, ReserveNewFile);
+}
+
+MadeFile
+OneConversion::MakeAtFreeName(const std::string &name, const std::string &step,
+                              const std::string &madeName, bool sayRemoved,
+                              const std::function<Reservation(const std::string &)> &make) {
   for (int n = 1; n <= kMostNumberedNames + 1; ++n) {
-    const std::string path = n == 1 ? workFile_ : NumberedName(workFile_, n);
-    const Reservation reserved = ReserveNewFile(path);
-    if (reserved.result.ok)
-      return MadeFile(path, reserved.identity, kWorkFileName, true, record_, notes_);
-    if (!reserved.taken)
-      throw RunFailure("reserve the work file", path, reserved.result.reason, kNothingChanged);
+    const std::string path = n == 1 ? name : NumberedName(name, n);
+    const Reservation made = make(path);
+    if (made.result.ok)
+      return MadeFile(path, made.identity, madeName, sayRemoved, record_, notes_);
+    if (!made.taken)
+      throw RunFailure(step, path, made.result.reason, kNothingChanged);
   }
-  throw RunFailure("reserve the work file", workFile_, kAllNamesTakenReason, NamedFilesLeft());
+  throw RunFailure(step, name, kAllNamesTakenReason, NamedFilesLeft());
 }
 
 void OneConversion::Start(const EncoderPlace &encoder) {

@@ -6,6 +6,7 @@
 #include "conversion/MadeFile.h"
 #include "System.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,11 @@ public:
 private:
   MadeFile MakeStandIn();
   MadeFile ReserveWorkFile();
+  // The first of `name` and its numbered names at which `make` can make a
+  // new file, owned as `madeName`; `step` is what a failure says was not done.
+  MadeFile MakeAtFreeName(const std::string &name, const std::string &step,
+                          const std::string &madeName, bool sayRemoved,
+                          const std::function<Reservation(const std::string &)> &make);
   void CheckAndPlace(unsigned long exitCode, const std::string &words);
   // Whether the original had tags, which are now in the work file.
   bool PutTagsOfTheOriginal();

@@ -36,15 +36,6 @@ OneConversion::OneConversion(std::string sourcePath, const Conversion &conversio
 
 OneConversion::~OneConversion() = default;
 
-unsigned long long OneConversion::Forecast() {
-  Opened original = OpenForReading(sourcePath_, Sharing::Any);
-  if (!original.result.ok)
-    return 0; // Start says why
-  ByteSource bytes = BytesOf(*original.file);
-  return ReadOriginalLength(conversion_.sourceKind, bytes, conversion_.quality).forecastBytes +
-         TagsToCarry(conversion_.sourceKind, bytes).bytes();
-}
-
 bool OneConversion::InWorkFolder() const {
   const std::string folder = GetFolder(sourcePath_);
   const PathFacts here = LookAtPath(folder.empty() ? "." : folder);

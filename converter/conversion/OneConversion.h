@@ -43,15 +43,13 @@ public:
   // its own, and looks at nothing of this conversion until they return;
   // conversions share only the run's record.)
 
-  // At most how large the converted file will be, from the original's header,
-  // read before anything is done.
-  unsigned long long Forecast();
   // Whether the original is in the work folder, where it is converted in place.
   bool InWorkFolder() const;
   // How much of the work file the encoder has written so far.
   unsigned long long WorkBytes() const;
 
   const std::string &sourcePath() const { return sourcePath_; }
+  const Conversion &conversion() const { return conversion_; }
   // The work file's own name, before a taken one is numbered: two
   // conversions with one such name never run at once.
   const std::string &workFile() const { return workFile_; }

@@ -6,6 +6,7 @@
 #include "text/BoxesAndExitCodes.h"
 #include "text/FailureTexts.h"
 #include "conversion/Conversions.h"
+#include "conversion/ConvertedSize.h"
 #include "run/DropItems.h"
 #include "run/DropProgress.h"
 #include "text/PathParts.h"
@@ -236,7 +237,7 @@ private:
   // work folder is looked at once.
   SpaceLedger::Need NeedOf(OneConversion &work) {
     SpaceLedger::Need need;
-    need.bytes = work.Forecast();
+    need.bytes = ConvertedSizeAtMost(work.sourcePath(), work.conversion());
     const std::string folder = AsciiLower(GetFolder(work.sourcePath()));
     const auto known = inWorkFolder_.find(folder);
     need.inPlace = known != inWorkFolder_.end() ? known->second
@@ -391,10 +392,9 @@ std::string SpaceNeededBy(const DropPlan &plan) {
     const std::string folder = GetFolder(entry.path), kind = SourceKindOf(entry.path);
     const auto [ratio, first] = growth.emplace(std::make_pair(AsciiLower(folder), kind), 0.0);
     if (first && entry.bytes > 0) {
-      std::string notes;
-      OneConversion sample(entry.path, *ConversionFor(kind, plan.quality), EncoderWindow::None,
-                           nullptr, &notes);
-      ratio->second = static_cast<double>(sample.Forecast()) / static_cast<double>(entry.bytes);
+      const unsigned long long converted =
+          ConvertedSizeAtMost(entry.path, *ConversionFor(kind, plan.quality));
+      ratio->second = static_cast<double>(converted) / static_cast<double>(entry.bytes);
     }
     const unsigned long long bytes =
         ratio->second > 0 ? static_cast<unsigned long long>(entry.bytes * ratio->second)

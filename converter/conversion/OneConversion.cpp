@@ -123,7 +123,9 @@ void OneConversion::Start(const EncoderPlace &encoder) {
 void OneConversion::Finish(unsigned long exitCode) {
   const std::string words = encoder_->Words();
   encoder_.reset(); // it has ended: this only lets go of it
-  CheckAndPlace(exitCode, words);
+  const CheckedResult checked = CheckResult(exitCode, words);
+  PlaceResult(checked.written);
+  CheckTheOriginalMayGo(checked.audio);
 
   // The original is let go of before it is moved, and so is any stand-in, a
   // second name of it, which cannot be removed while it is held.
@@ -180,76 +182,86 @@ double OneConversion::Share() const {
                            static_cast<double>(originalLength_.forecastBytes));
 }
 
-void OneConversion::CheckAndPlace(unsigned long exitCode, const std::string &words) {
-  const std::string &SourcePath = sourcePath_, &WorkFile = work_.path(), &TargetFile = targetFile_;
-  const std::string kept = OriginalKept(SourcePath);
-
+OneConversion::CheckedResult OneConversion::CheckResult(unsigned long exitCode,
+                                                        const std::string &words) {
+  const std::string &workFile = work_.path();
+  const std::string kept = OriginalKept(sourcePath_);
   if (exitCode != 0)
-    throw RunFailure("convert the file", SourcePath, EncoderFailureReason(exitCode, words), kept);
-  PathFacts written = LookAtPath(WorkFile);
-  if (!written.result.ok || written.bytes == 0)
-    throw RunFailure(
-        "convert the file", SourcePath,
-        written.result.ok ? EncoderWroteNothingReason(WorkFile) : written.result.reason, kept);
+    throw RunFailure("convert the file", sourcePath_, EncoderFailureReason(exitCode, words), kept);
+  CheckedResult checked;
+  checked.written = LookAtPath(workFile);
+  if (!checked.written.result.ok || checked.written.bytes == 0)
+    throw RunFailure("convert the file", sourcePath_,
+                     checked.written.result.ok ? EncoderWroteNothingReason(workFile)
+                                               : checked.written.result.reason,
+                     kept);
   if (PutTagsOfTheOriginal())
-    written = LookAtPath(WorkFile);
+    checked.written = LookAtPath(workFile);
 
   // An exit code of 0 does not mean that the encoder read and wrote it all:
   // a killed encoder, or one that met a full disk, can end with 0.
-  Opened result = OpenForReading(WorkFile, Sharing::Any);
+  Opened result = OpenForReading(workFile, Sharing::Any);
   if (!result.result.ok)
-    throw RunFailure("check the converted file", WorkFile, result.result.reason, kept);
+    throw RunFailure("check the converted file", workFile, result.result.reason, kept);
   ByteSource resultBytes = BytesOf(*result.file);
-  const AudioCheck audio =
-      CheckConvertedAudio(conversion_.sourceKind, originalLength_, resultBytes);
+  checked.audio = CheckConvertedAudio(conversion_.sourceKind, originalLength_, resultBytes);
   result.file.reset();
-  if (audio.verdict == AudioVerdict::Incomplete)
-    throw RunFailure("convert the file", SourcePath, audio.reason, kept);
+  if (checked.audio.verdict == AudioVerdict::Incomplete)
+    throw RunFailure("convert the file", sourcePath_, checked.audio.reason, kept);
+  return checked;
+}
 
-  const PathFacts targetBefore = LookAtPath(TargetFile);
+void OneConversion::PlaceResult(const PathFacts &written) {
+  const PathFacts targetBefore = LookAtPath(targetFile_);
   // A source in the work folder itself: the encoder's output is the result.
-  const bool resultInPlace = targetBefore.exists && targetBefore.identity == written.identity;
-  if (resultInPlace) {
+  if (targetBefore.exists && targetBefore.identity == written.identity)
     work_.Keep();
-  } else {
-    const std::string step = "copy the converted file into place";
-    if (!targetBefore.result.ok)
-      throw RunFailure(step, TargetFile, targetBefore.result.reason,
-                       kept + " " + TargetNotChanged(TargetFile));
-    // The shell would copy into a folder of that name, over a file in it.
-    if (targetBefore.exists && !targetBefore.plainFile)
-      throw RunFailure(step, TargetFile, TargetNotAFileReason(TargetFile),
-                       kept + " " + NothingInTargetChanged(TargetFile));
-    copy_.emplace(targetBefore, TargetFile, WorkFile, written.identity, record_, notes_);
-    const ShellOutcome copy = ShellCopy(WorkFile, TargetFile);
-    if (!copy.succeeded()) {
-      // Wine says a full disk is a cancelled copy: the disk is looked at.
-      const PathFacts left = LookAtPath(TargetFile);
-      const std::optional<std::string> full =
-          FullFolder(GetFolder(TargetFile), written.bytes,
-                     targetBefore.exists || !left.exists ? 0 : left.bytes);
-      throw RunFailure(step, TargetFile, full ? *full : CopyFailureReason(copy), kept);
-    }
-    const Comparison placed = CompareFileBytes(WorkFile, TargetFile);
-    if (!placed.result.ok || !placed.same)
-      throw RunFailure("check the copied file", TargetFile,
-                       placed.result.ok ? NotTheSameBytesReason(WorkFile) : placed.result.reason,
-                       kept);
-    copy_->Placed();
+  else
+    CopyIntoPlace(targetBefore, written);
+}
 
-    const SystemResult workRemoved = work_.Remove();
-    if (!workRemoved.ok)
-      throw RunFailure("delete the work file", WorkFile, workRemoved.reason,
-                       kept + " " + ConvertedFileAt(TargetFile));
+void OneConversion::CopyIntoPlace(const PathFacts &targetBefore, const PathFacts &written) {
+  const std::string &workFile = work_.path();
+  const std::string kept = OriginalKept(sourcePath_);
+  const std::string step = "copy the converted file into place";
+  if (!targetBefore.result.ok)
+    throw RunFailure(step, targetFile_, targetBefore.result.reason,
+                     kept + " " + TargetNotChanged(targetFile_));
+  // The shell would copy into a folder of that name, over a file in it.
+  if (targetBefore.exists && !targetBefore.plainFile)
+    throw RunFailure(step, targetFile_, TargetNotAFileReason(targetFile_),
+                     kept + " " + NothingInTargetChanged(targetFile_));
+  copy_.emplace(targetBefore, targetFile_, workFile, written.identity, record_, notes_);
+  const ShellOutcome copy = ShellCopy(workFile, targetFile_);
+  if (!copy.succeeded()) {
+    // Wine says a full disk is a cancelled copy: the disk is looked at.
+    const PathFacts left = LookAtPath(targetFile_);
+    const std::optional<std::string> full =
+        FullFolder(GetFolder(targetFile_), written.bytes,
+                   targetBefore.exists || !left.exists ? 0 : left.bytes);
+    throw RunFailure(step, targetFile_, full ? *full : CopyFailureReason(copy), kept);
   }
+  const Comparison placed = CompareFileBytes(workFile, targetFile_);
+  if (!placed.result.ok || !placed.same)
+    throw RunFailure("check the copied file", targetFile_,
+                     placed.result.ok ? NotTheSameBytesReason(workFile) : placed.result.reason,
+                     kept);
+  copy_->Placed();
 
-  const std::string placedKept = ConvertedFileAtOriginalKept(TargetFile, SourcePath);
+  const SystemResult workRemoved = work_.Remove();
+  if (!workRemoved.ok)
+    throw RunFailure("delete the work file", workFile, workRemoved.reason,
+                     kept + " " + ConvertedFileAt(targetFile_));
+}
+
+void OneConversion::CheckTheOriginalMayGo(const AudioCheck &audio) {
+  const std::string placedKept = ConvertedFileAtOriginalKept(targetFile_, sourcePath_);
   if (audio.verdict == AudioVerdict::Unchecked)
-    throw RunFailure("check the converted file", SourcePath, audio.reason, placedKept);
-  const PathFacts sourceNow = LookAtPath(SourcePath);
+    throw RunFailure("check the converted file", sourcePath_, audio.reason, placedKept);
+  const PathFacts sourceNow = LookAtPath(sourcePath_);
   if (!sourceNow.result.ok)
-    throw RunFailure("delete the original file", SourcePath, sourceNow.result.reason, placedKept);
+    throw RunFailure("delete the original file", sourcePath_, sourceNow.result.reason, placedKept);
   if (!Unchanged(sourceAtStart_, sourceNow))
-    throw RunFailure("delete the original file", SourcePath, kChangedWhileConvertingReason,
+    throw RunFailure("delete the original file", sourcePath_, kChangedWhileConvertingReason,
                      placedKept);
 }

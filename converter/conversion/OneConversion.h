@@ -67,7 +67,23 @@ private:
   MadeFile MakeAtFreeName(const std::string &name, const std::string &step,
                           const std::string &madeName, bool sayRemoved,
                           const std::function<Reservation(const std::string &)> &make);
-  void CheckAndPlace(unsigned long exitCode, const std::string &words);
+  // What the encoder wrote, and whether it holds the whole of the original's
+  // audio.
+  struct CheckedResult {
+    PathFacts written;
+    AudioCheck audio;
+  };
+  // Refuses a result that the encoder failed to write, or that does not hold
+  // the whole of the original's audio; the original's tags are put in it.
+  CheckedResult CheckResult(unsigned long exitCode, const std::string &words);
+  // Puts the checked result at the target: where the encoder wrote it, or a
+  // copy of it, checked, after which the work file is removed.
+  void PlaceResult(const PathFacts &written);
+  void CopyIntoPlace(const PathFacts &targetBefore, const PathFacts &written);
+  // With the converted file in place, the original may go only when its
+  // result was checked against it and it is still the file that was looked at
+  // before the encoder started.
+  void CheckTheOriginalMayGo(const AudioCheck &audio);
   // Whether the original had tags, which are now in the work file.
   bool PutTagsOfTheOriginal();
   void MoveOriginalToRecycleBin();

@@ -219,8 +219,8 @@ private:
   bool Plan(std::size_t index) {
     if (!items_.TakeTurn(index, [&](Item &item) {
           return std::make_unique<OneConversion>(
-              item.path, *ConversionFor(SourceKindOf(item.path), item.quality), item.window,
-              &record_, &item.notes);
+              item.path, *ConversionFor(KindByLastThreeCharacters(item.path), item.quality),
+              item.window, &record_, &item.notes);
         }))
       return false;
     Item &item = items_[index];
@@ -389,7 +389,7 @@ std::string SpaceNeededBy(const DropPlan &plan) {
   for (const PlannedEntry &entry : plan.entries) {
     if (entry.note)
       continue;
-    const std::string folder = GetFolder(entry.path), kind = SourceKindOf(entry.path);
+    const std::string folder = GetFolder(entry.path), kind = KindByLastThreeCharacters(entry.path);
     const auto [ratio, first] = growth.emplace(std::make_pair(AsciiLower(folder), kind), 0.0);
     if (first && entry.bytes > 0) {
       const unsigned long long converted =
@@ -409,7 +409,7 @@ std::string SpaceNeededBy(const DropPlan &plan) {
 }
 
 bool UserAgreesTo(const DropPlan &plan) {
-  return !plan.AsksFirst() || AskYesNo(QuestionText(plan, SpaceNeededBy(plan)), kErrorTitle);
+  return !plan.AsksFirst() || AskYesNo(QuestionText(plan, SpaceNeededBy(plan)), kProgramTitle);
 }
 
 DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers, const EncoderPlace &encoder) {

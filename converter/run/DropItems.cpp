@@ -8,7 +8,7 @@
 namespace {
 // Where the file's converted file goes, folded; empty where it has none.
 std::string TargetKeyOf(const std::string &path) {
-  const std::optional<Conversion> conversion = ConversionFor(SourceKindOf(path));
+  const std::optional<Conversion> conversion = ConversionFor(KindByLastThreeCharacters(path));
   if (!conversion)
     return "";
   try {

@@ -9,7 +9,9 @@ inline constexpr char kBeginText[] = "Drag Mp3 or Wav Onto Me";
 inline constexpr char kBeginTitle[] = "To Begin";
 inline constexpr char kSorryText[] = "Non Supported FileType\r\nCheck ReadMe For Supported Files";
 inline constexpr char kSorryTitle[] = "Sorry,";
-inline constexpr char kErrorTitle[] = "DropConvert";
+// The title of every other box: an error, the summary, the question before a
+// large drop.
+inline constexpr char kProgramTitle[] = "DropConvert";
 
 // The process's exit codes.
 inline constexpr int ExitConverted = 0;

@@ -20,8 +20,9 @@ void PrintTo(const KindCase &c, std::ostream *os) {
 class Kind : public testing::TestWithParam<KindCase> {};
 
 TEST_P(Kind, LastThreeCharactersLowerCasedDecide) {
-  EXPECT_EQ(SourceKindOf(GetParam().path), GetParam().kind);
-  EXPECT_EQ(ConversionFor(SourceKindOf(GetParam().path)).has_value(), GetParam().converted);
+  EXPECT_EQ(KindByLastThreeCharacters(GetParam().path), GetParam().kind);
+  EXPECT_EQ(ConversionFor(KindByLastThreeCharacters(GetParam().path)).has_value(),
+            GetParam().converted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, Kind,

@@ -1,8 +1,10 @@
 #include "conversion/EncoderNames.h"
-#include "text/BoxesAndExitCodes.h"
 #include "FakeSystem.h"
-#include "run/Program.h"
 #include "TestAudio.h"
+#include "conversion/Conversions.h"
+#include "run/Program.h"
+#include "text/BoxesAndExitCodes.h"
+#include "text/FailureTexts.h"
 #include "text/Unicode.h"
 
 #include <gmock/gmock.h>
@@ -173,6 +175,48 @@ TEST_F(UnicodeRun, AStandInThatCannotBeMadeChangesNothing) {
               HasSubstr("could not give the encoder a name it can read"));
   EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("Nothing was changed."));
   EXPECT_EQ(fake::Get().files.size(), 2u); // the original and the encoder
+}
+
+// The stand-in's name, as the run names it after the original's identity.
+std::string StandInOf(const std::string &source) {
+  const PathFacts facts = LookAtPath(source);
+  return StandInFor(facts.identity.volume, facts.identity.index, "wav");
+}
+
+TEST_F(UnicodeRun, AStandInNameAlreadyTakenIsPassedOverAndItsFileLeft) {
+  const std::string source = std::string("C:\\x\\") + kHan + ".wav";
+  fake::PutFile(source, testaudio::Wav(1.0));
+  const std::string standIn = StandInOf(source);
+  fake::PutFile(standIn, "a file that is not this run's");
+  fake::Get().encoderOutput = testaudio::Mp3(30, 30);
+
+  EXPECT_EQ(Drop(source), ExitConverted);
+
+  EXPECT_THAT(fake::Get().calls,
+              testing::Contains("link " + source + " -> " + NumberedName(standIn, 2)));
+  EXPECT_EQ(fake::Contents(standIn), "a file that is not this run's");
+  EXPECT_FALSE(fake::Exists(NumberedName(standIn, 2)));
+  EXPECT_TRUE(fake::Exists(std::string("C:\\x\\") + kHan + ".mp3"));
+}
+
+TEST_F(UnicodeRun, WhenEveryNumberedStandInNameIsTakenNothingIsChanged) {
+  const std::string source = std::string("C:\\x\\") + kHan + ".wav";
+  fake::PutFile(source, testaudio::Wav(1.0));
+  const std::string standIn = StandInOf(source);
+  fake::PutFile(standIn, "taken");
+  for (int n = 2; n <= kMostNumberedNames + 1; ++n)
+    fake::PutFile(NumberedName(standIn, n), "taken");
+
+  EXPECT_EQ(Drop(source), ExitFailed);
+
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text,
+              HasSubstr("could not give the encoder a name it can read.\r\n\r\nFile: " + standIn +
+                        "\r\nReason: " + kAllNamesTakenReason + "\r\n\r\n" + NamedFilesLeft()));
+  EXPECT_THAT(fake::Get().calls, testing::Not(testing::Contains(HasSubstr("run "))));
+  EXPECT_EQ(fake::Contents(standIn), "taken");
+  EXPECT_EQ(fake::Contents(NumberedName(standIn, kMostNumberedNames + 1)), "taken");
+  EXPECT_EQ(fake::Contents(source), testaudio::Wav(1.0));
 }
 
 TEST_F(UnicodeRun, AWorkFileWithoutAnAnsiNameIsRemovedAndTheOriginalKept) {

@@ -4,6 +4,7 @@
 #include "conversion/EncoderPlace.h"
 #include "text/BoxesAndExitCodes.h"
 #include "conversion/EncoderNames.h"
+#include "text/FailureTexts.h"
 #include "FakeSystem.h"
 #include "run/Program.h"
 #include "TestAudio.h"

@@ -8,6 +8,7 @@ namespace {
 struct PathCase {
   const char *path;
   const char *folder;
+  const char *fileName;
   const char *baseName; // nullptr: GetBaseName fails
 };
 void PrintTo(const PathCase &c, std::ostream *os) {
@@ -16,9 +17,10 @@ void PrintTo(const PathCase &c, std::ostream *os) {
 
 class PathFunctions : public testing::TestWithParam<PathCase> {};
 
-TEST_P(PathFunctions, SplitFolderAndBaseName) {
+TEST_P(PathFunctions, SplitFolderFileNameAndBaseName) {
   const PathCase &c = GetParam();
   EXPECT_EQ(GetFolder(c.path), c.folder);
+  EXPECT_EQ(FileNameOf(c.path), c.fileName);
   if (c.baseName != nullptr)
     EXPECT_EQ(GetBaseName(c.path), c.baseName);
   else
@@ -27,15 +29,16 @@ TEST_P(PathFunctions, SplitFolderAndBaseName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, PathFunctions,
-    testing::Values(PathCase{"C:\\Music\\song.mp3", "C:\\Music\\", "song"},
-                    PathCase{"C:\\Music\\my.song.mp3", "C:\\Music\\", "my.song"},
-                    PathCase{"song.mp3", "", "song"},
-                    PathCase{"C:\\Music\\.mp3", "C:\\Music\\", ""},
-                    PathCase{"C:\\Music\\songmp3", "C:\\Music\\", nullptr},
-                    PathCase{"C:\\my.dir\\songmp3", "C:\\my.dir\\", nullptr},
-                    PathCase{"C:\\", "C:\\", nullptr}, PathCase{"", "", nullptr},
-                    PathCase{".mp3", "", ""},
-                    PathCase{"\\\\server\\share\\a b.c.wav", "\\\\server\\share\\", "a b.c"}));
+    testing::Values(PathCase{"C:\\Music\\song.mp3", "C:\\Music\\", "song.mp3", "song"},
+                    PathCase{"C:\\Music\\my.song.mp3", "C:\\Music\\", "my.song.mp3", "my.song"},
+                    PathCase{"song.mp3", "", "song.mp3", "song"},
+                    PathCase{"C:\\Music\\.mp3", "C:\\Music\\", ".mp3", ""},
+                    PathCase{"C:\\Music\\songmp3", "C:\\Music\\", "songmp3", nullptr},
+                    PathCase{"C:\\my.dir\\songmp3", "C:\\my.dir\\", "songmp3", nullptr},
+                    PathCase{"C:\\", "C:\\", "", nullptr}, PathCase{"", "", "", nullptr},
+                    PathCase{".mp3", "", ".mp3", ""},
+                    PathCase{"\\\\server\\share\\a b.c.wav", "\\\\server\\share\\", "a b.c.wav",
+                             "a b.c"}));
 
 TEST(GetBaseName, FailureNamesThePathAndChangesNothing) {
   try {

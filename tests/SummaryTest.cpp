@@ -72,7 +72,6 @@ TEST(Summary, SaysTheCountsThenEachReasonThenEveryFile) {
                              "File: C:\\lame-3.93\\lame.exe\r\n"
                              "Reason: The conversion was cancelled.\r\n"
                              "It was left as it was.");
-  EXPECT_EQ(SummaryCopy(summary), summary.counts + "\r\n\r\n" + summary.details);
 }
 
 } // namespace

@@ -13,7 +13,7 @@ std::string Quoted(const std::string &text) {
 }
 } // namespace
 
-std::string SourceKindOf(const std::string &sourcePath) {
+std::string KindByLastThreeCharacters(const std::string &sourcePath) {
   return AsciiLower(sourcePath.size() > 3 ? sourcePath.substr(sourcePath.size() - 3) : sourcePath);
 }
 

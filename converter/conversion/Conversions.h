@@ -11,8 +11,10 @@
 
 inline constexpr char kWorkFolder[] = "C:\\";
 
-// The last three characters of the path (all of it when shorter), lower-cased.
-std::string SourceKindOf(const std::string &sourcePath);
+// A file's kind as the program has always told it: the last three characters
+// of its path (all of it when shorter), lower-cased, whether or not a dot
+// stands before them: "mp3" for C:\x\Song.MP3, and for C:\x\songmp3 too.
+std::string KindByLastThreeCharacters(const std::string &sourcePath);
 
 // How one kind of file is converted.
 struct Conversion {

@@ -3,6 +3,7 @@
 #include "audio/FileBytes.h"
 #include "conversion/FileFacts.h"
 #include "run/RunRecord.h"
+#include "text/FailureTexts.h"
 
 #include <utility>
 
@@ -13,22 +14,19 @@ std::string TargetAfterFailedCopy(const PathFacts &before, const std::string &ta
                                   const std::string &workFile) {
   const PathFacts after = LookAtPath(targetFile);
   if (!after.result.ok)
-    return targetFile + " could not be looked at: " + after.result.reason;
+    return CouldNotBeLookedAt(targetFile, after.result.reason);
   if (!after.exists)
-    return before.exists ? "The file that was at " + targetFile + " is no longer there."
-                         : "No file was left at " + targetFile + ".";
+    return before.exists ? TargetGone(targetFile) : NothingLeftAtTarget(targetFile);
   if (Unchanged(before, after))
-    return targetFile + " was not replaced.";
+    return TargetNotReplaced(targetFile);
   const Comparison placed = CompareFileBytes(workFile, targetFile);
   if (placed.result.ok && placed.same)
-    return "The converted file is at " + targetFile + ".";
+    return ConvertedFileAt(targetFile);
   const SystemResult removed = RemoveFile(targetFile);
   if (before.exists)
-    return "The older file at " + targetFile + " was replaced by an incomplete copy, which " +
-           (removed.ok ? "was removed." : "could not be removed: " + removed.reason);
-  return removed.ok ? "An incomplete copy at " + targetFile + " was removed."
-                    : "An incomplete copy is at " + targetFile +
-                          " and could not be removed: " + removed.reason;
+    return OlderFileReplacedByIncompleteCopy(targetFile, removed.ok, removed.reason);
+  return removed.ok ? IncompleteCopyRemoved(targetFile)
+                    : IncompleteCopyNotRemoved(targetFile, removed.reason);
 }
 } // namespace
 CopyUnderWay::CopyUnderWay(PathFacts targetBefore, std::string target, std::string workFile,

@@ -2,6 +2,7 @@
 
 #include "conversion/Conversions.h"
 #include "System.h"
+#include "text/PathParts.h"
 
 #include <cstdio>
 
@@ -18,8 +19,7 @@ EncoderName EncoderNameFor(const std::string &path) {
 EncoderName EncoderInputNameFor(const std::string &path) {
   if (const std::optional<std::string> exact = ExactAnsi(path))
     return {EncoderName::Exact, *exact};
-  const std::string fileName = path.substr(path.rfind('\\') + 1);
-  if (!ExactAnsi(fileName))
+  if (!ExactAnsi(FileNameOf(path)))
     return {};
   const EncoderName name = EncoderNameFor(path);
   return name;

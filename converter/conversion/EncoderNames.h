@@ -26,8 +26,3 @@ EncoderName EncoderInputNameFor(const std::string &path);
 // own: a link to it (or, on another volume, a copy) in the work folder, named
 // after the original's identity, so that two originals never share one.
 std::string StandInFor(unsigned long volume, unsigned long long index, const std::string &kind);
-
-// Why a file with no EncoderName is refused.
-inline constexpr char kNoAnsiNameReason[] =
-    "The name holds characters that the system's ANSI code page cannot hold exactly, and the "
-    "encoder takes only such names.";

@@ -1,19 +1,18 @@
 #include "conversion/EncoderPlace.h"
 
-#include "conversion/EncoderNames.h"
-#include "text/PathParts.h"
 #include "System.h"
+#include "conversion/EncoderNames.h"
+#include "text/FailureTexts.h"
+#include "text/PathParts.h"
 
 namespace {
-const char kNothingChanged[] = "Nothing was changed.";
-
 // What stands at a place where the encoder was looked for, when it is not a
 // file that can be run: "" where nothing is there.
 std::string WhyNot(const PathFacts &facts) {
   if (!facts.result.ok)
-    return " (it could not be looked at: " + facts.result.reason + ")";
+    return EncoderPlaceNotLookedAt(facts.result.reason);
   if (facts.exists && !facts.plainFile)
-    return " (a folder or link of that name is there, not the encoder)";
+    return kNotTheEncoderThere;
   return "";
 }
 } // namespace
@@ -35,7 +34,7 @@ FoundEncoder FindEncoder(const std::string &programFile) {
   // in the current folder, which is no place of the program's.
   PathFacts facts;
   if (folder.empty())
-    facts.result = {false, "The program's own folder could not be learnt."};
+    facts.result = {false, kNoProgramFolderReason};
   else
     facts = LookAtPath(beside);
   if (facts.result.ok && facts.plainFile) {
@@ -45,17 +44,12 @@ FoundEncoder FindEncoder(const std::string &programFile) {
       return found;
     }
     found.failure = RunFailure("start the encoder", beside, kNoAnsiNameReason,
-                               std::string(kNothingChanged) +
-                                   " Move DropConvert's folder to a place whose name the encoder "
-                                   "can take, or put lame.exe at " +
-                                   kUsersEncoder + ".");
+                               EncoderFolderNotAnsiKept(kUsersEncoder));
     return found;
   }
-  found.failure = RunFailure("find the encoder", kEncoderFile,
-                             "It is neither at " + std::string(kUsersEncoder) + WhyNot(users) +
-                                 " nor beside DropConvert at " + beside + WhyNot(facts) + ".",
-                             std::string(kNothingChanged) +
-                                 " Install DropConvert again, or put LAME's lame.exe at " +
-                                 kUsersEncoder + ".");
+  found.failure =
+      RunFailure("find the encoder", kEncoderFile,
+                 EncoderNotFoundReason(kUsersEncoder, WhyNot(users), beside, WhyNot(facts)),
+                 EncoderNotFoundKept(kUsersEncoder));
   return found;
 }

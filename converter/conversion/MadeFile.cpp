@@ -1,6 +1,7 @@
 #include "conversion/MadeFile.h"
 
 #include "run/RunRecord.h"
+#include "text/FailureTexts.h"
 
 #include <utility>
 
@@ -59,22 +60,23 @@ void MadeFile::RemoveAtEnd() {
   if (!owned_)
     return;
   const PathFacts now = LookAtPath(path_);
+  const std::string what = name_ + " " + path_;
   std::string said;
   if (!now.result.ok) {
-    said = " " + name_ + " " + path_ + " could not be looked at: " + now.result.reason;
+    said = CouldNotBeLookedAt(what, now.result.reason);
     owned_ = false;
   } else if (!now.exists) {
     Keep(); // nothing of it is left to remove
   } else if (now.identity != identity_) {
-    said = " " + path_ + " is no longer the file this run made, and was left as it was.";
+    said = NoLongerTheFileMade(path_);
     Keep();
   } else {
     const SystemResult removed = Remove();
     if (!removed.ok)
-      said = " " + name_ + " " + path_ + " could not be removed: " + removed.reason;
+      said = CouldNotBeRemoved(what, removed.reason);
     else if (sayRemoved_)
-      said = " " + name_ + " " + path_ + " was removed.";
+      said = WasRemoved(what);
   }
-  if (notes_ != nullptr)
-    *notes_ += said;
+  if (notes_ != nullptr && !said.empty())
+    *notes_ += " " + said;
 }

@@ -30,7 +30,6 @@ public:
   SystemResult Remove();
 
 private:
-  void Release(); // forgets the file without touching it
   void RemoveAtEnd();
 
   bool owned_ = false;

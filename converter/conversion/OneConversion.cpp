@@ -1,23 +1,22 @@
 #include "conversion/OneConversion.h"
 
-#include "text/BoxesAndExitCodes.h"
-#include "tags/CarriedTags.h"
-#include "conversion/EncoderNames.h"
-#include "text/EncoderWords.h"
 #include "audio/FileBytes.h"
+#include "conversion/EncoderNames.h"
 #include "conversion/FileFacts.h"
-#include "text/PathParts.h"
 #include "conversion/RunFailure.h"
 #include "run/Space.h"
+#include "tags/CarriedTags.h"
+#include "text/EncoderWords.h"
+#include "text/FailureTexts.h"
+#include "text/PathParts.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
-const char kNothingChanged[] = "Nothing was changed.";
-
 std::string CopyFailureReason(const ShellOutcome &copy) {
   if (copy.aborted)
-    return "The copy was cancelled, or the existing file was not to be replaced.";
+    return kCopyCancelledReason;
   return copy.reason;
 }
 } // namespace
@@ -37,15 +36,6 @@ OneConversion::OneConversion(std::string sourcePath, const Conversion &conversio
 
 OneConversion::~OneConversion() = default;
 
-unsigned long long OneConversion::Forecast() {
-  Opened original = OpenForReading(sourcePath_, Sharing::Any);
-  if (!original.result.ok)
-    return 0; // Start says why
-  ByteSource bytes = BytesOf(*original.file);
-  return ReadOriginalLength(conversion_.sourceKind, bytes, conversion_.quality).forecastBytes +
-         TagsToCarry(conversion_.sourceKind, bytes).bytes();
-}
-
 bool OneConversion::InWorkFolder() const {
   const std::string folder = GetFolder(sourcePath_);
   const PathFacts here = LookAtPath(folder.empty() ? "." : folder);
@@ -63,37 +53,31 @@ MadeFile OneConversion::MakeStandIn() {
   // passed over.
   const std::string name = StandInFor(sourceAtStart_.identity.volume, sourceAtStart_.identity.index,
                                       conversion_.sourceKind);
-  for (int n = 1; n <= kMostNumberedNames + 1; ++n) {
-    const std::string path = n == 1 ? name : NumberedName(name, n);
-    const Reservation linked = LinkOrCopyFile(sourcePath_, path);
-    if (linked.result.ok)
-      return MadeFile(path, linked.identity, "The encoder's stand-in", false, record_, notes_);
-    if (!linked.taken)
-      throw RunFailure("give the encoder a name it can read", path, linked.result.reason,
-                       kNothingChanged);
-  }
-  throw RunFailure("give the encoder a name it can read", name,
-                   "That name and the numbered names after it are all taken.",
-                   std::string(kNothingChanged) + " The files that have those names were left "
-                                                  "as they were.");
+  return MakeAtFreeName(
+      name, "give the encoder a name it can read", kStandInName, false,
+      [this](const std::string &path) { return LinkOrCopyFile(sourcePath_, path); });
 }
 
 MadeFile OneConversion::ReserveWorkFile() {
   // Claiming the work file first means that a file already there, someone
   // else's or another run's, is never overwritten or deleted: the encoder
   // writes to the next free name instead.
+  return MakeAtFreeName(workFile_, "reserve the work file", kWorkFileName, true, ReserveNewFile);
+}
+
+MadeFile
+OneConversion::MakeAtFreeName(const std::string &name, const std::string &step,
+                              const std::string &madeName, bool sayRemoved,
+                              const std::function<Reservation(const std::string &)> &make) {
   for (int n = 1; n <= kMostNumberedNames + 1; ++n) {
-    const std::string path = n == 1 ? workFile_ : NumberedName(workFile_, n);
-    const Reservation reserved = ReserveNewFile(path);
-    if (reserved.result.ok)
-      return MadeFile(path, reserved.identity, "The work file", true, record_, notes_);
-    if (!reserved.taken)
-      throw RunFailure("reserve the work file", path, reserved.result.reason, kNothingChanged);
+    const std::string path = n == 1 ? name : NumberedName(name, n);
+    const Reservation made = make(path);
+    if (made.result.ok)
+      return MadeFile(path, made.identity, madeName, sayRemoved, record_, notes_);
+    if (!made.taken)
+      throw RunFailure(step, path, made.result.reason, kNothingChanged);
   }
-  throw RunFailure("reserve the work file", workFile_,
-                   "That name and the numbered names after it are all taken.",
-                   std::string(kNothingChanged) + " The files that have those names were left "
-                                                  "as they were.");
+  throw RunFailure(step, name, kAllNamesTakenReason, NamedFilesLeft());
 }
 
 void OneConversion::Start(const EncoderPlace &encoder) {
@@ -105,8 +89,7 @@ void OneConversion::Start(const EncoderPlace &encoder) {
   sourceAtStart_ = LookAtPath(sourcePath_);
   if (!sourceAtStart_.result.ok || !sourceAtStart_.exists)
     throw RunFailure("open the dropped file", sourcePath_,
-                     sourceAtStart_.result.ok ? "The system cannot find the file specified."
-                                              : sourceAtStart_.result.reason,
+                     sourceAtStart_.result.ok ? kFileNotFoundReason : sourceAtStart_.result.reason,
                      kNothingChanged);
   std::string sourceName = EncoderInputNameFor(sourcePath_).ansi;
   if (sourceName.empty()) {
@@ -127,7 +110,7 @@ void OneConversion::Start(const EncoderPlace &encoder) {
   const EncoderName workName = EncoderNameFor(work_.path());
   if (workName.kind == EncoderName::None)
     throw RunFailure("read the dropped file's name", work_.path(), kNoAnsiNameReason,
-                     OriginalKept(sourcePath_) + " Rename the file and drop it again.");
+                     OriginalKeptRenameIt(sourcePath_));
   EncoderStart started =
       StartEncoder(encoder.ansiName,
                    EncoderCommandLine(encoder, conversion_, sourceName, workName.ansi), window_);
@@ -140,7 +123,9 @@ void OneConversion::Start(const EncoderPlace &encoder) {
 void OneConversion::Finish(unsigned long exitCode) {
   const std::string words = encoder_->Words();
   encoder_.reset(); // it has ended: this only lets go of it
-  CheckAndPlace(exitCode, words);
+  const CheckedResult checked = CheckResult(exitCode, words);
+  PlaceResult(checked.written);
+  CheckTheOriginalMayGo(checked.audio);
 
   // The original is let go of before it is moved, and so is any stand-in, a
   // second name of it, which cannot be removed while it is held.
@@ -149,34 +134,28 @@ void OneConversion::Finish(unsigned long exitCode) {
   const SystemResult standInRemoved = standIn_.Remove();
   if (!standInRemoved.ok)
     throw RunFailure("remove the encoder's stand-in", standIn, standInRemoved.reason,
-                     "The converted file is at " + targetFile_ + ". " + OriginalKept(sourcePath_));
+                     ConvertedFileAtOriginalKept(targetFile_, sourcePath_));
   MoveOriginalToRecycleBin();
 }
 
 void OneConversion::MoveOriginalToRecycleBin() {
   const std::string step = "move the original file to the Recycle Bin";
-  const std::string bothKept = "Your original file is still at " + sourcePath_ +
-                               ", and the converted file is at " + targetFile_ + ".";
+  const std::string bothKept = BothFilesKept(sourcePath_, targetFile_);
   // Where another program has it open, neither the move nor deleting it for
   // good can work: the shell is not to be asked.
   const Use use = OpenElsewhere(sourcePath_);
   if (use.result.ok && use.byAnotherProgram)
-    throw RunFailure(step, sourcePath_,
-                     "Another program has it open, so it cannot be moved now. Close that "
-                     "program, then move or delete the original yourself.",
-                     bothKept);
+    throw RunFailure(step, sourcePath_, kOpenElsewhereReason, bothKept);
 
   // To the Recycle Bin, not deleted for good: a WAV cannot be had back from
   // its MP3, and the wrong folder dropped should cost nothing.
   const ShellOutcome recycled = MoveToRecycleBin(sourcePath_);
   const PathFacts left = LookAtPath(sourcePath_);
   if (!recycled.succeeded() || left.exists || !left.result.ok) {
-    const std::string reason =
-        recycled.aborted ? "It could not go to the Recycle Bin, and deleting it for good was "
-                           "declined."
-        : !recycled.succeeded() ? recycled.reason
-        : left.result.ok        ? "It is still there after the shell moved it."
-                                : left.result.reason;
+    const std::string reason = recycled.aborted        ? kRecycleDeclinedReason
+                               : !recycled.succeeded() ? recycled.reason
+                               : left.result.ok        ? kStillThereAfterRecycleReason
+                                                       : left.result.reason;
     throw RunFailure(step, sourcePath_, reason, bothKept);
   }
 }
@@ -203,81 +182,86 @@ double OneConversion::Share() const {
                            static_cast<double>(originalLength_.forecastBytes));
 }
 
-void OneConversion::CheckAndPlace(unsigned long exitCode, const std::string &words) {
-  const std::string &SourcePath = sourcePath_, &WorkFile = work_.path(), &TargetFile = targetFile_;
-  const std::string kept = OriginalKept(SourcePath);
-
+OneConversion::CheckedResult OneConversion::CheckResult(unsigned long exitCode,
+                                                        const std::string &words) {
+  const std::string &workFile = work_.path();
+  const std::string kept = OriginalKept(sourcePath_);
   if (exitCode != 0)
-    throw RunFailure("convert the file", SourcePath, EncoderFailureReason(exitCode, words), kept);
-  PathFacts written = LookAtPath(WorkFile);
-  if (!written.result.ok || written.bytes == 0)
-    throw RunFailure("convert the file", SourcePath,
-                     written.result.ok ? "The encoder wrote nothing to " + WorkFile + "."
-                                       : written.result.reason,
+    throw RunFailure("convert the file", sourcePath_, EncoderFailureReason(exitCode, words), kept);
+  CheckedResult checked;
+  checked.written = LookAtPath(workFile);
+  if (!checked.written.result.ok || checked.written.bytes == 0)
+    throw RunFailure("convert the file", sourcePath_,
+                     checked.written.result.ok ? EncoderWroteNothingReason(workFile)
+                                               : checked.written.result.reason,
                      kept);
   if (PutTagsOfTheOriginal())
-    written = LookAtPath(WorkFile);
+    checked.written = LookAtPath(workFile);
 
   // An exit code of 0 does not mean that the encoder read and wrote it all:
   // a killed encoder, or one that met a full disk, can end with 0.
-  Opened result = OpenForReading(WorkFile, Sharing::Any);
+  Opened result = OpenForReading(workFile, Sharing::Any);
   if (!result.result.ok)
-    throw RunFailure("check the converted file", WorkFile, result.result.reason, kept);
+    throw RunFailure("check the converted file", workFile, result.result.reason, kept);
   ByteSource resultBytes = BytesOf(*result.file);
-  const AudioCheck audio =
-      CheckConvertedAudio(conversion_.sourceKind, originalLength_, resultBytes);
+  checked.audio = CheckConvertedAudio(conversion_.sourceKind, originalLength_, resultBytes);
   result.file.reset();
-  if (audio.verdict == AudioVerdict::Incomplete)
-    throw RunFailure("convert the file", SourcePath, audio.reason, kept);
+  if (checked.audio.verdict == AudioVerdict::Incomplete)
+    throw RunFailure("convert the file", sourcePath_, checked.audio.reason, kept);
+  return checked;
+}
 
-  const PathFacts targetBefore = LookAtPath(TargetFile);
+void OneConversion::PlaceResult(const PathFacts &written) {
+  const PathFacts targetBefore = LookAtPath(targetFile_);
   // A source in the work folder itself: the encoder's output is the result.
-  const bool resultInPlace = targetBefore.exists && targetBefore.identity == written.identity;
-  if (resultInPlace) {
+  if (targetBefore.exists && targetBefore.identity == written.identity)
     work_.Keep();
-  } else {
-    const std::string step = "copy the converted file into place";
-    if (!targetBefore.result.ok)
-      throw RunFailure(step, TargetFile, targetBefore.result.reason,
-                       kept + " " + TargetFile + " was not changed.");
-    // The shell would copy into a folder of that name, over a file in it.
-    if (targetBefore.exists && !targetBefore.plainFile)
-      throw RunFailure(step, TargetFile,
-                       "A folder (or something else that is not a file) has the converted "
-                       "file's name: " +
-                           TargetFile + ".",
-                       kept + " Nothing in " + TargetFile + " was changed.");
-    copy_.emplace(targetBefore, TargetFile, WorkFile, written.identity, record_, notes_);
-    const ShellOutcome copy = ShellCopy(WorkFile, TargetFile);
-    if (!copy.succeeded()) {
-      // Wine says a full disk is a cancelled copy: the disk is looked at.
-      const PathFacts left = LookAtPath(TargetFile);
-      const std::optional<std::string> full =
-          FullFolder(GetFolder(TargetFile), written.bytes,
-                     targetBefore.exists || !left.exists ? 0 : left.bytes);
-      throw RunFailure(step, TargetFile, full ? *full : CopyFailureReason(copy), kept);
-    }
-    const Comparison placed = CompareFileBytes(WorkFile, TargetFile);
-    if (!placed.result.ok || !placed.same)
-      throw RunFailure("check the copied file", TargetFile,
-                       placed.result.ok ? "It does not hold the same bytes as " + WorkFile + "."
-                                        : placed.result.reason,
-                       kept);
-    copy_->Placed();
+  else
+    CopyIntoPlace(targetBefore, written);
+}
 
-    const SystemResult workRemoved = work_.Remove();
-    if (!workRemoved.ok)
-      throw RunFailure("delete the work file", WorkFile, workRemoved.reason,
-                       kept + " The converted file is at " + TargetFile + ".");
+void OneConversion::CopyIntoPlace(const PathFacts &targetBefore, const PathFacts &written) {
+  const std::string &workFile = work_.path();
+  const std::string kept = OriginalKept(sourcePath_);
+  const std::string step = "copy the converted file into place";
+  if (!targetBefore.result.ok)
+    throw RunFailure(step, targetFile_, targetBefore.result.reason,
+                     kept + " " + TargetNotChanged(targetFile_));
+  // The shell would copy into a folder of that name, over a file in it.
+  if (targetBefore.exists && !targetBefore.plainFile)
+    throw RunFailure(step, targetFile_, TargetNotAFileReason(targetFile_),
+                     kept + " " + NothingInTargetChanged(targetFile_));
+  copy_.emplace(targetBefore, targetFile_, workFile, written.identity, record_, notes_);
+  const ShellOutcome copy = ShellCopy(workFile, targetFile_);
+  if (!copy.succeeded()) {
+    // Wine says a full disk is a cancelled copy: the disk is looked at.
+    const PathFacts left = LookAtPath(targetFile_);
+    const std::optional<std::string> full =
+        FullFolder(GetFolder(targetFile_), written.bytes,
+                   targetBefore.exists || !left.exists ? 0 : left.bytes);
+    throw RunFailure(step, targetFile_, full ? *full : CopyFailureReason(copy), kept);
   }
+  const Comparison placed = CompareFileBytes(workFile, targetFile_);
+  if (!placed.result.ok || !placed.same)
+    throw RunFailure("check the copied file", targetFile_,
+                     placed.result.ok ? NotTheSameBytesReason(workFile) : placed.result.reason,
+                     kept);
+  copy_->Placed();
 
-  const std::string placedKept = "The converted file is at " + TargetFile + ". " + kept;
+  const SystemResult workRemoved = work_.Remove();
+  if (!workRemoved.ok)
+    throw RunFailure("delete the work file", workFile, workRemoved.reason,
+                     kept + " " + ConvertedFileAt(targetFile_));
+}
+
+void OneConversion::CheckTheOriginalMayGo(const AudioCheck &audio) {
+  const std::string placedKept = ConvertedFileAtOriginalKept(targetFile_, sourcePath_);
   if (audio.verdict == AudioVerdict::Unchecked)
-    throw RunFailure("check the converted file", SourcePath, audio.reason, placedKept);
-  const PathFacts sourceNow = LookAtPath(SourcePath);
+    throw RunFailure("check the converted file", sourcePath_, audio.reason, placedKept);
+  const PathFacts sourceNow = LookAtPath(sourcePath_);
   if (!sourceNow.result.ok)
-    throw RunFailure("delete the original file", SourcePath, sourceNow.result.reason, placedKept);
+    throw RunFailure("delete the original file", sourcePath_, sourceNow.result.reason, placedKept);
   if (!Unchanged(sourceAtStart_, sourceNow))
-    throw RunFailure("delete the original file", SourcePath,
-                     "It changed while it was being converted.", placedKept);
+    throw RunFailure("delete the original file", sourcePath_, kChangedWhileConvertingReason,
+                     placedKept);
 }

@@ -6,6 +6,7 @@
 #include "conversion/MadeFile.h"
 #include "System.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,15 +43,13 @@ public:
   // its own, and looks at nothing of this conversion until they return;
   // conversions share only the run's record.)
 
-  // At most how large the converted file will be, from the original's header,
-  // read before anything is done.
-  unsigned long long Forecast();
   // Whether the original is in the work folder, where it is converted in place.
   bool InWorkFolder() const;
   // How much of the work file the encoder has written so far.
   unsigned long long WorkBytes() const;
 
   const std::string &sourcePath() const { return sourcePath_; }
+  const Conversion &conversion() const { return conversion_; }
   // The work file's own name, before a taken one is numbered: two
   // conversions with one such name never run at once.
   const std::string &workFile() const { return workFile_; }
@@ -63,7 +62,28 @@ public:
 private:
   MadeFile MakeStandIn();
   MadeFile ReserveWorkFile();
-  void CheckAndPlace(unsigned long exitCode, const std::string &words);
+  // The first of `name` and its numbered names at which `make` can make a
+  // new file, owned as `madeName`; `step` is what a failure says was not done.
+  MadeFile MakeAtFreeName(const std::string &name, const std::string &step,
+                          const std::string &madeName, bool sayRemoved,
+                          const std::function<Reservation(const std::string &)> &make);
+  // What the encoder wrote, and whether it holds the whole of the original's
+  // audio.
+  struct CheckedResult {
+    PathFacts written;
+    AudioCheck audio;
+  };
+  // Refuses a result that the encoder failed to write, or that does not hold
+  // the whole of the original's audio; the original's tags are put in it.
+  CheckedResult CheckResult(unsigned long exitCode, const std::string &words);
+  // Puts the checked result at the target: where the encoder wrote it, or a
+  // copy of it, checked, after which the work file is removed.
+  void PlaceResult(const PathFacts &written);
+  void CopyIntoPlace(const PathFacts &targetBefore, const PathFacts &written);
+  // With the converted file in place, the original may go only when its
+  // result was checked against it and it is still the file that was looked at
+  // before the encoder started.
+  void CheckTheOriginalMayGo(const AudioCheck &audio);
   // Whether the original had tags, which are now in the work file.
   bool PutTagsOfTheOriginal();
   void MoveOriginalToRecycleBin();

@@ -4,7 +4,9 @@
 #include "audio/AudioCheck.h"
 #include "run/BesideJobs.h"
 #include "text/BoxesAndExitCodes.h"
+#include "text/FailureTexts.h"
 #include "conversion/Conversions.h"
+#include "conversion/ConvertedSize.h"
 #include "run/DropItems.h"
 #include "run/DropProgress.h"
 #include "text/PathParts.h"
@@ -22,7 +24,6 @@
 
 namespace {
 
-const char kLeftAsItWas[] = "It was left as it was.";
 const char kCancelled[] = "The conversion was cancelled.";
 
 using Kind = BesideJobs::Kind;
@@ -218,8 +219,8 @@ private:
   bool Plan(std::size_t index) {
     if (!items_.TakeTurn(index, [&](Item &item) {
           return std::make_unique<OneConversion>(
-              item.path, *ConversionFor(SourceKindOf(item.path), item.quality), item.window,
-              &record_, &item.notes);
+              item.path, *ConversionFor(KindByLastThreeCharacters(item.path), item.quality),
+              item.window, &record_, &item.notes);
         }))
       return false;
     Item &item = items_[index];
@@ -236,7 +237,7 @@ private:
   // work folder is looked at once.
   SpaceLedger::Need NeedOf(OneConversion &work) {
     SpaceLedger::Need need;
-    need.bytes = work.Forecast();
+    need.bytes = ConvertedSizeAtMost(work.sourcePath(), work.conversion());
     const std::string folder = AsciiLower(GetFolder(work.sourcePath()));
     const auto known = inWorkFolder_.find(folder);
     need.inPlace = known != inWorkFolder_.end() ? known->second
@@ -341,8 +342,7 @@ private:
   void StopEverything(const std::string &reason) {
     StopTaking();
     const auto failure = [reason](const Item &item) {
-      return RunFailure("convert the file", item.path, reason,
-                        "Your original file was left as it was: " + item.path + ".");
+      return RunFailure("convert the file", item.path, reason, OriginalLeftAsItWas(item.path));
     };
     StopRunningWith(failure);
     const std::deque<std::size_t> waiting = std::move(waiting_);
@@ -389,13 +389,12 @@ std::string SpaceNeededBy(const DropPlan &plan) {
   for (const PlannedEntry &entry : plan.entries) {
     if (entry.note)
       continue;
-    const std::string folder = GetFolder(entry.path), kind = SourceKindOf(entry.path);
+    const std::string folder = GetFolder(entry.path), kind = KindByLastThreeCharacters(entry.path);
     const auto [ratio, first] = growth.emplace(std::make_pair(AsciiLower(folder), kind), 0.0);
     if (first && entry.bytes > 0) {
-      std::string notes;
-      OneConversion sample(entry.path, *ConversionFor(kind, plan.quality), EncoderWindow::None,
-                           nullptr, &notes);
-      ratio->second = static_cast<double>(sample.Forecast()) / static_cast<double>(entry.bytes);
+      const unsigned long long converted =
+          ConvertedSizeAtMost(entry.path, *ConversionFor(kind, plan.quality));
+      ratio->second = static_cast<double>(converted) / static_cast<double>(entry.bytes);
     }
     const unsigned long long bytes =
         ratio->second > 0 ? static_cast<unsigned long long>(entry.bytes * ratio->second)
@@ -410,7 +409,7 @@ std::string SpaceNeededBy(const DropPlan &plan) {
 }
 
 bool UserAgreesTo(const DropPlan &plan) {
-  return !plan.AsksFirst() || AskYesNo(QuestionText(plan, SpaceNeededBy(plan)), kErrorTitle);
+  return !plan.AsksFirst() || AskYesNo(QuestionText(plan, SpaceNeededBy(plan)), kProgramTitle);
 }
 
 DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers, const EncoderPlace &encoder) {

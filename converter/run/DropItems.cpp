@@ -1,14 +1,14 @@
 #include "run/DropItems.h"
 
 #include "text/AsciiCase.h"
-#include "text/BoxesAndExitCodes.h"
+#include "text/FailureTexts.h"
 #include "conversion/Conversions.h"
 #include "text/PathParts.h"
 
 namespace {
 // Where the file's converted file goes, folded; empty where it has none.
 std::string TargetKeyOf(const std::string &path) {
-  const std::optional<Conversion> conversion = ConversionFor(SourceKindOf(path));
+  const std::optional<Conversion> conversion = ConversionFor(KindByLastThreeCharacters(path));
   if (!conversion)
     return "";
   try {
@@ -93,7 +93,7 @@ void DropItems::LeaveThoseThatReplaceEachOther(const std::vector<std::size_t> &f
     Fail(index, RunFailure("convert the file", items_[index].path,
                            "Its converted file would take the place of " + other +
                                ", which was dropped too.",
-                           "It was left as it was, and so was " + other + "."));
+                           LeftAsItWasAndSoWas(other)));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "run/DropOptions.h"
 
 #include "text/AsciiCase.h"
+#include "text/FailureTexts.h"
 
 namespace {
 const char kMp3Option[] = "/mp3:";
@@ -14,7 +15,8 @@ std::string WrongOption(const std::string &option, const std::string &why) {
          "files made of WAV files, with QUALITY one of " +
          known +
          ". A number is a constant bit rate in kbit/s (96 when no option is given); V0 to V9 "
-         "are LAME's variable bit rates, V0 the highest.\r\n\r\nNothing was changed.";
+         "are LAME's variable bit rates, V0 the highest.\r\n\r\n" +
+         kNothingChanged;
 }
 } // namespace
 

@@ -6,14 +6,13 @@
 #include "run/FolderWalk.h"
 #include "run/Messages.h"
 #include "System.h"
+#include "text/FailureTexts.h"
 
 #include <algorithm>
 #include <set>
 #include <unordered_set>
 
 namespace {
-const char kLeftAsItWas[] = "It was left as it was.";
-
 // Items that name one and the same file are taken once: by the identity of
 // what was dropped, and by the path of what a folder holds, which costs no
 // look at each of its files. (A file that two spellings of one path reach
@@ -120,7 +119,7 @@ DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut) {
     }
     if (seen.Again(facts) || ((anyFolder || !facts.exists) && seen.Again(FullPathOf(path))))
       continue;
-    if (ConversionFor(SourceKindOf(path))) {
+    if (ConversionFor(KindByLastThreeCharacters(path))) {
       PlannedEntry entry;
       entry.path = path;
       entry.bytes = facts.bytes;
@@ -146,7 +145,7 @@ std::string QuestionText(const DropPlan &plan, const std::string &spaceNeeded) {
     text += "\r\n" + folder;
   text += "\r\n\r\nEach is to be converted, and its original moved to the Recycle Bin.";
   if (std::any_of(plan.entries.begin(), plan.entries.end(), [](const PlannedEntry &entry) {
-        return !entry.note && SourceKindOf(entry.path) == "wav";
+        return !entry.note && KindByLastThreeCharacters(entry.path) == "wav";
       }))
     text += " The WAV files become MP3 files at " + Mp3QualityText(plan.quality) + ".";
   if (!spaceNeeded.empty())

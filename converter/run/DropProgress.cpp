@@ -1,13 +1,8 @@
 #include "run/DropProgress.h"
 
+#include "text/PathParts.h"
 #include "text/ProgressText.h"
 #include "System.h"
-
-namespace {
-std::string FileNameOf(const std::string &path) {
-  return path.substr(path.rfind('\\') + 1);
-}
-} // namespace
 
 DropProgress::DropProgress(const DropItems &items) : items_(items), startedAt_(MillisecondsNow()) {}
 

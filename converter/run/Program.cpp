@@ -10,10 +10,9 @@
 #include "conversion/RunFailure.h"
 #include "text/Summary.h"
 #include "System.h"
+#include "text/FailureTexts.h"
 
 namespace {
-const char kNothingChanged[] = "Nothing was changed.";
-
 // How many times a start tries to hand its drop over, or to become the run
 // that others hand theirs to, when another start is doing the same.
 const int kTriesToJoin = 5;
@@ -40,7 +39,7 @@ int Main() {
 
   const DropOptions options = ReadDropOptions(DroppedItems(argument.text));
   if (options.wrong) {
-    ShowMessage(*options.wrong, kErrorTitle, BoxIcon::Error);
+    ShowMessage(*options.wrong, kProgramTitle, BoxIcon::Error);
     return ExitNotStarted;
   }
   const std::vector<std::string> &items = options.files;
@@ -94,7 +93,7 @@ int Main() {
       !outcome.tookOthers && !handedSome)
     throw outcome.notConverted.front().failure;
   const SummaryView summary = SummaryOf(outcome);
-  ShowSummary(kErrorTitle, summary.counts, summary.details);
+  ShowSummary(kProgramTitle, summary.counts, summary.details);
   return own;
 }
 
@@ -102,14 +101,14 @@ int RunProgram() {
   try {
     return Main();
   } catch (const RunFailure &failure) {
-    ShowMessage(ErrorText(failure), kErrorTitle, BoxIcon::Error);
+    ShowMessage(ErrorText(failure), kProgramTitle, BoxIcon::Error);
   } catch (const std::exception &unexpected) {
     // Each file's failures are caught with that file: this is before or
     // after every conversion, so no original has gone unless it converted.
     ShowMessage(ErrorText(RunFailure("convert the drop", "", unexpected.what(),
                                      "No original was deleted unless its converted file was in "
                                      "place.")),
-                kErrorTitle, BoxIcon::Error);
+                kProgramTitle, BoxIcon::Error);
   }
   return ExitFailed;
 }

@@ -9,12 +9,11 @@ inline constexpr char kBeginText[] = "Drag Mp3 or Wav Onto Me";
 inline constexpr char kBeginTitle[] = "To Begin";
 inline constexpr char kSorryText[] = "Non Supported FileType\r\nCheck ReadMe For Supported Files";
 inline constexpr char kSorryTitle[] = "Sorry,";
-inline constexpr char kErrorTitle[] = "DropConvert";
+// The title of every other box: an error, the summary, the question before a
+// large drop.
+inline constexpr char kProgramTitle[] = "DropConvert";
 
 // The process's exit codes.
 inline constexpr int ExitConverted = 0;
 inline constexpr int ExitFailed = 1;
 inline constexpr int ExitNotStarted = 2; // after the "To Begin" or "Sorry," box
-
-// What the box says of an original that is still where it was.
-std::string OriginalKept(const std::string &sourcePath);

@@ -1,6 +1,7 @@
 #include "text/PathParts.h"
 
 #include "conversion/RunFailure.h"
+#include "text/FailureTexts.h"
 
 namespace {
 // Position of the last backslash counted from 1, or 0 when there is none.
@@ -14,12 +15,14 @@ std::string GetFolder(const std::string &path) {
   return path.substr(0, LastBackslashPosition(path));
 }
 
+std::string FileNameOf(const std::string &path) {
+  return path.substr(LastBackslashPosition(path));
+}
+
 std::string GetBaseName(const std::string &path) {
   const std::size_t folderEnd = LastBackslashPosition(path);
   const std::size_t dot = path.rfind('.');
   if (dot == std::string::npos || dot + 1 <= folderEnd)
-    throw RunFailure("name the converted file", path,
-                     "The file name has no extension after its last backslash.",
-                     "Nothing was changed.");
+    throw RunFailure("name the converted file", path, kNoExtensionReason, kNothingChanged);
   return path.substr(folderEnd, dot - folderEnd);
 }

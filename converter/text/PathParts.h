@@ -8,6 +8,10 @@
 // when it has none.
 std::string GetFolder(const std::string &path);
 
+// The part after the last backslash: "song.mp3" for C:\Music\song.mp3; all
+// of `path` when it has none.
+std::string FileNameOf(const std::string &path);
+
 // The name between the folder part and the last dot: "song" for
 // C:\Music\song.mp3. Throws RunFailure when the last dot does not stand after
 // the last backslash (no extension to replace), before anything is changed.

@@ -67,7 +67,3 @@ SummaryView SummaryOf(const DropOutcome &outcome) {
   }
   return summary;
 }
-
-std::string SummaryCopy(const SummaryView &summary) {
-  return summary.counts + "\r\n\r\n" + summary.details;
-}

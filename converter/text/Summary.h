@@ -19,6 +19,3 @@ SummaryView SummaryOf(const DropOutcome &outcome);
 // on D:\ for the converted file"), the encoder's own words whole but for the
 // paths in them.
 std::string ReasonGroup(const std::string &reason);
-
-// The whole summary as one text, as a copy of it gives it.
-std::string SummaryCopy(const SummaryView &summary);

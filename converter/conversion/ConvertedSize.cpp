@@ -1,0 +1,16 @@
+#include "conversion/ConvertedSize.h"
+
+#include "System.h"
+#include "audio/AudioCheck.h"
+#include "audio/FileBytes.h"
+#include "tags/CarriedTags.h"
+
+unsigned long long ConvertedSizeAtMost(const std::string &sourcePath,
+                                       const Conversion &conversion) {
+  Opened original = OpenForReading(sourcePath, Sharing::Any);
+  if (!original.result.ok)
+    return 0;
+  ByteSource bytes = BytesOf(*original.file);
+  return ReadOriginalLength(conversion.sourceKind, bytes, conversion.quality).forecastBytes +
+         TagsToCarry(conversion.sourceKind, bytes).bytes();
+}

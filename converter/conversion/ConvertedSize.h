@@ -1,0 +1,12 @@
+#pragma once
+
+#include "conversion/Conversions.h"
+
+#include <string>
+
+// At most how large the converted file of the original at `sourcePath` will
+// be: the encoder's result as its header forecasts it, and the tags carried
+// into it. It is read before anything is done, for the space a file needs
+// and for the estimate in the question before a large drop; 0 when the
+// original cannot be opened (its conversion then says why).
+unsigned long long ConvertedSizeAtMost(const std::string &sourcePath, const Conversion &conversion);

@@ -1,0 +1,120 @@
+#include "text/FailureTexts.h"
+
+std::string LeftAsItWasAndSoWas(const std::string &other) {
+  return "It was left as it was, and so was " + other + ".";
+}
+
+std::string OriginalKept(const std::string &sourcePath) {
+  return "Your original file was kept: " + sourcePath + ".";
+}
+
+std::string OriginalLeftAsItWas(const std::string &sourcePath) {
+  return "Your original file was left as it was: " + sourcePath + ".";
+}
+
+std::string OriginalKeptRenameIt(const std::string &sourcePath) {
+  return OriginalKept(sourcePath) + " Rename the file and drop it again.";
+}
+
+std::string ConvertedFileAt(const std::string &targetFile) {
+  return "The converted file is at " + targetFile + ".";
+}
+
+std::string ConvertedFileAtOriginalKept(const std::string &targetFile,
+                                        const std::string &sourcePath) {
+  return ConvertedFileAt(targetFile) + " " + OriginalKept(sourcePath);
+}
+
+std::string BothFilesKept(const std::string &sourcePath, const std::string &targetFile) {
+  return "Your original file is still at " + sourcePath + ", and the converted file is at " +
+         targetFile + ".";
+}
+
+std::string TargetNotChanged(const std::string &targetFile) {
+  return targetFile + " was not changed.";
+}
+
+std::string NothingInTargetChanged(const std::string &targetFile) {
+  return "Nothing in " + targetFile + " was changed.";
+}
+
+std::string NamedFilesLeft() {
+  return std::string(kNothingChanged) + " The files that have those names were left as they were.";
+}
+
+std::string EncoderWroteNothingReason(const std::string &workFile) {
+  return "The encoder wrote nothing to " + workFile + ".";
+}
+
+std::string TargetNotAFileReason(const std::string &targetFile) {
+  return "A folder (or something else that is not a file) has the converted file's name: " +
+         targetFile + ".";
+}
+
+std::string NotTheSameBytesReason(const std::string &workFile) {
+  return "It does not hold the same bytes as " + workFile + ".";
+}
+
+std::string EncoderPlaceNotLookedAt(const std::string &reason) {
+  return " (it could not be looked at: " + reason + ")";
+}
+
+std::string EncoderNotFoundReason(const std::string &usersEncoder, const std::string &usersWhyNot,
+                                  const std::string &beside, const std::string &besideWhyNot) {
+  return "It is neither at " + usersEncoder + usersWhyNot + " nor beside DropConvert at " + beside +
+         besideWhyNot + ".";
+}
+
+std::string EncoderNotFoundKept(const std::string &usersEncoder) {
+  return std::string(kNothingChanged) + " Install DropConvert again, or put LAME's lame.exe at " +
+         usersEncoder + ".";
+}
+
+std::string EncoderFolderNotAnsiKept(const std::string &usersEncoder) {
+  return std::string(kNothingChanged) +
+         " Move DropConvert's folder to a place whose name the encoder can take, or put lame.exe "
+         "at " +
+         usersEncoder + ".";
+}
+
+std::string CouldNotBeLookedAt(const std::string &what, const std::string &reason) {
+  return what + " could not be looked at: " + reason;
+}
+
+std::string CouldNotBeRemoved(const std::string &what, const std::string &reason) {
+  return what + " could not be removed: " + reason;
+}
+
+std::string WasRemoved(const std::string &what) {
+  return what + " was removed.";
+}
+
+std::string NoLongerTheFileMade(const std::string &path) {
+  return path + " is no longer the file this run made, and was left as it was.";
+}
+
+std::string TargetGone(const std::string &targetFile) {
+  return "The file that was at " + targetFile + " is no longer there.";
+}
+
+std::string NothingLeftAtTarget(const std::string &targetFile) {
+  return "No file was left at " + targetFile + ".";
+}
+
+std::string TargetNotReplaced(const std::string &targetFile) {
+  return targetFile + " was not replaced.";
+}
+
+std::string OlderFileReplacedByIncompleteCopy(const std::string &targetFile, bool removed,
+                                              const std::string &reason) {
+  return "The older file at " + targetFile + " was replaced by an incomplete copy, which " +
+         (removed ? "was removed." : "could not be removed: " + reason);
+}
+
+std::string IncompleteCopyRemoved(const std::string &targetFile) {
+  return "An incomplete copy at " + targetFile + " was removed.";
+}
+
+std::string IncompleteCopyNotRemoved(const std::string &targetFile, const std::string &reason) {
+  return "An incomplete copy is at " + targetFile + " and could not be removed: " + reason;
+}

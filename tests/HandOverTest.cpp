@@ -114,42 +114,79 @@ TEST_F(Runs, AFolderThatCannotBeReadIsNamedAndTheRestConverts) {
                         "denied.\r\nNothing in it was changed."));
 }
 
+// The user is asked before more than 100 files found in folders are
+// converted, counted over every folder of the drop; files dropped themselves
+// are never asked about.
 struct QuestionCase {
   const char *name;
+  std::vector<int> inFolders; // how many files each folder dropped holds
+  int loose;                  // files dropped themselves
+  const char *question;       // how the question begins; none where none is asked
   bool yes;
   int exitCode;
-  std::size_t converted;
 };
 void PrintTo(const QuestionCase &c, std::ostream *os) {
   *os << c.name;
 }
 
-class ManyFilesInFolders : public Runs, public testing::WithParamInterface<QuestionCase> {};
+class ManyFiles : public Runs, public testing::WithParamInterface<QuestionCase> {};
 
-TEST_P(ManyFilesInFolders, AreConvertedOnlyOnceTheUserSaysYes) {
-  for (int i = 0; i < 101; ++i)
-    Put("C:\\Takes\\" + std::to_string(i) + ".wav");
-  fake::Get().answerYes = GetParam().yes;
+TEST_P(ManyFiles, InFoldersAreConvertedOnlyOnceTheUserSaysYes) {
+  const QuestionCase &c = GetParam();
+  const std::vector<std::string> folders = {"C:\\Takes", "C:\\More"};
+  std::vector<std::string> files;
+  std::string text;
+  for (std::size_t f = 0; f < c.inFolders.size(); ++f) {
+    for (int i = 0; i < c.inFolders[f]; ++i)
+      files.push_back(folders.at(f) + "\\" + std::to_string(i) + ".wav");
+    text += " " + folders.at(f);
+  }
+  for (int i = 0; i < c.loose; ++i) {
+    files.push_back("C:\\Loose\\" + std::to_string(i) + ".wav");
+    text += " " + files.back();
+  }
+  for (const std::string &file : files)
+    Put(file);
+  fake::Get().answerYes = c.yes;
 
-  EXPECT_EQ(Start("C:\\Takes"), GetParam().exitCode);
+  EXPECT_EQ(Start(text), c.exitCode);
 
-  ASSERT_NE(BoxTitled("DropConvert", true), nullptr);
-  EXPECT_THAT(BoxTitled("DropConvert", true)->text,
-              HasSubstr("DropConvert found 101 .mp3 and .wav files in the folder dropped:"));
-  EXPECT_EQ(std::count(fake::Get().calls.begin(), fake::Get().calls.end(), "ask DropConvert"), 1);
-  EXPECT_EQ(Ran(), GetParam().converted);
+  const auto asks =
+      std::count(fake::Get().calls.begin(), fake::Get().calls.end(), "ask DropConvert");
+  const std::size_t expected = c.question != nullptr && !c.yes ? 0 : files.size();
+  if (c.question != nullptr) {
+    ASSERT_NE(BoxTitled("DropConvert", true), nullptr);
+    EXPECT_THAT(BoxTitled("DropConvert", true)->text, HasSubstr(c.question));
+    EXPECT_EQ(asks, 1);
+  } else {
+    EXPECT_EQ(BoxTitled("DropConvert", true), nullptr);
+    EXPECT_EQ(asks, 0);
+  }
+  EXPECT_EQ(Ran(), expected);
   std::size_t converted = 0;
-  for (int i = 0; i < 101; ++i)
-    converted += Converted("C:\\Takes\\" + std::to_string(i) + ".wav");
-  EXPECT_EQ(converted, GetParam().converted);
+  for (const std::string &file : files)
+    converted += Converted(file);
+  EXPECT_EQ(converted, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ManyFilesInFolders,
-                         testing::Values(QuestionCase{"No", false, ExitNotStarted, 0},
-                                         QuestionCase{"Yes", true, ExitConverted, 101}),
-                         [](const testing::TestParamInfo<QuestionCase> &info) {
-                           return info.param.name;
-                         });
+const char kInTheFolder[] =
+    "DropConvert found 101 .mp3 and .wav files in the folder dropped:\r\nC:\\Takes\r\n";
+const char kInTheFolders[] = "DropConvert found 101 .mp3 and .wav files in the folders dropped:"
+                             "\r\nC:\\Takes\r\nC:\\More\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ManyFiles,
+    testing::Values(
+        QuestionCase{"HundredInAFolder", {100}, 0, nullptr, false, ExitConverted},
+        QuestionCase{
+            "HundredAndOneInAFolderDeclined", {101}, 0, kInTheFolder, false, ExitNotStarted},
+        QuestionCase{"HundredAndOneInAFolderAgreed", {101}, 0, kInTheFolder, true, ExitConverted},
+        QuestionCase{"HundredInTwoFolders", {50, 50}, 0, nullptr, false, ExitConverted},
+        QuestionCase{
+            "HundredAndOneInTwoFolders", {50, 51}, 0, kInTheFolders, false, ExitNotStarted},
+        QuestionCase{"HundredInAFolderAndOneBeside", {100}, 1, nullptr, false, ExitConverted},
+        QuestionCase{"HundredAndOneNotInFolders", {}, 101, nullptr, false, ExitConverted}),
+    [](const testing::TestParamInfo<QuestionCase> &info) { return info.param.name; });
 
 TEST_F(Runs, AFolderReachedByTwoPathsIsWalkedOnce) {
   for (int i = 0; i < 101; ++i)
@@ -227,16 +264,6 @@ TEST_F(Runs, AFileDroppedAgainUnderAnotherNameIsCountedOnce) {
 
   ASSERT_EQ(fake::Get().boxes.size(), 1u);
   EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("DropConvert converted 2 of 3 files."));
-}
-
-TEST_F(Runs, ADropOfManyFilesNotInFoldersIsNeverAsked) {
-  std::string text;
-  for (int i = 0; i < 101; ++i) {
-    Put("C:\\Takes\\" + std::to_string(i) + ".wav");
-    text += " C:\\Takes\\" + std::to_string(i) + ".wav";
-  }
-  EXPECT_EQ(Start(text), ExitConverted);
-  EXPECT_EQ(BoxTitled("DropConvert", true), nullptr);
 }
 
 // The run that is going takes what later starts hand over.

@@ -7,6 +7,7 @@
 #include "FakeSystem.h"
 #include "run/HandOvers.h"
 #include "run/Program.h"
+#include "TestAudio.h"
 #include "text/Unicode.h"
 
 #include <gmock/gmock.h>
@@ -447,6 +448,82 @@ INSTANTIATE_TEST_SUITE_P(Drops, SharedFile,
                                          SharedCase{"WhenItFails", 1, 5, ExitFailed, false,
                                                     "DropConvert converted 2 of 3 files."}),
                          [](const testing::TestParamInfo<SharedCase> &info) {
+                           return info.param.name;
+                         });
+
+// A file the run converted has gone to the Recycle Bin: a new take put at
+// its path is another file, and a later drop of it is converted in its own
+// right, never taken for the file converted before.
+struct NewTakeCase {
+  const char *name;
+  // Else the first take's MP3 is still where the new take's goes, and the
+  // shell asks whether to replace it.
+  bool firstMp3MovedAway;
+  bool userKeepsTheFirstMp3; // the shell's question is answered No
+  bool converted;
+};
+void PrintTo(const NewTakeCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class NewTake : public Runs, public testing::WithParamInterface<NewTakeCase> {};
+
+TEST_P(NewTake, AtAConvertedFilesPathIsConvertedWhenDroppedAgain) {
+  fake::Get().processors = 1;
+  Put("C:\\P\\a.wav");
+  Put("C:\\P\\b.wav");
+  const std::string newTake = testaudio::Wav(2.0), newMp3 = testaudio::Mp3(58, 58);
+  fake::Get().declineOverwrite = GetParam().userKeepsTheFirstMp3;
+  // Once a has gone to the Recycle Bin, while b converts, the user records a
+  // new take of a at its old path.
+  bool recorded = false;
+  fake::Get().whenEnded = [&] {
+    if (recorded || fake::Exists("C:\\P\\a.wav"))
+      return;
+    recorded = true;
+    if (GetParam().firstMp3MovedAway) {
+      fake::PutFile("C:\\P\\a first take.mp3", fake::Contents("C:\\P\\a.mp3"));
+      fake::Get().files.erase(fake::Resolve("C:\\P\\a.mp3"));
+    }
+    fake::PutFile("C:\\P\\a.wav", newTake);
+    fake::Get().outputFor["C:\\P\\a.wav"] = newMp3;
+  };
+  fake::Get().arriving = {{2, {77, DropOfALaterStart({"C:\\P\\a.wav"})}}};
+
+  EXPECT_EQ(Start("C:\\P\\a.wav C:\\P\\b.wav"), ExitConverted);
+
+  ASSERT_TRUE(recorded);
+  EXPECT_TRUE(Converted("C:\\P\\b.wav"));
+  EXPECT_EQ(Ran(), 3u) << "the new take was encoded";
+  bool lastCame = false;
+  EXPECT_THAT(ToldTo(77, &lastCame),
+              ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, GetParam().converted))));
+  EXPECT_TRUE(lastCame);
+  const std::string firstMp3 =
+      GetParam().firstMp3MovedAway ? "C:\\P\\a first take.mp3" : "C:\\P\\a.mp3";
+  ASSERT_TRUE(fake::Exists(firstMp3));
+  if (GetParam().converted) {
+    EXPECT_FALSE(fake::Exists("C:\\P\\a.wav"));
+    EXPECT_TRUE(fake::Contents("C:\\P\\a.mp3") == newMp3) << "the new take's MP3";
+    if (GetParam().firstMp3MovedAway) {
+      EXPECT_TRUE(fake::Contents(firstMp3) == kMp3OfWav) << "the first take's MP3";
+    }
+    EXPECT_THAT(fake::Get().boxes, IsEmpty());
+    return;
+  }
+  EXPECT_TRUE(fake::Contents("C:\\P\\a.wav") == newTake) << "the new take";
+  EXPECT_TRUE(fake::Contents(firstMp3) == kMp3OfWav) << "the first take's MP3";
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("DropConvert converted 2 of 3 files."));
+  EXPECT_THAT(fake::Get().boxes[0].text,
+              HasSubstr("C:\\P\\a.wav: could not copy the converted file into place."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, NewTake,
+                         testing::Values(NewTakeCase{"TheFirstMp3MovedAway", true, false, true},
+                                         NewTakeCase{"TheFirstMp3Replaced", false, false, true},
+                                         NewTakeCase{"TheFirstMp3Kept", false, true, false}),
+                         [](const testing::TestParamInfo<NewTakeCase> &info) {
                            return info.param.name;
                          });
 

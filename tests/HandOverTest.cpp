@@ -527,6 +527,108 @@ INSTANTIATE_TEST_SUITE_P(Drops, NewTake,
                            return info.param.name;
                          });
 
+// Two files whose converted files would take each other's places are both
+// left, as within one drop, when a later drop brings the second while the
+// first waits its turn.
+struct PairCase {
+  const char *name;
+  const char *waiting; // of the run's own drop
+  const char *later;   // handed over
+};
+void PrintTo(const PairCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class PairAcrossDrops : public Runs, public testing::WithParamInterface<PairCase> {};
+
+TEST_P(PairAcrossDrops, IsLeftAloneWhileTheFirstWaits) {
+  const std::string waiting = GetParam().waiting, later = GetParam().later;
+  fake::Get().processors = 1;
+  Put("C:\\P\\a.wav");
+  Put(waiting);
+  Put(later);
+  // Taken while a converts.
+  fake::Get().arriving = {{0, {77, DropOfALaterStart({later})}}};
+
+  EXPECT_EQ(Start("C:\\P\\a.wav " + waiting), ExitFailed);
+
+  EXPECT_TRUE(Converted("C:\\P\\a.wav"));
+  EXPECT_TRUE(Untouched(waiting));
+  EXPECT_TRUE(Untouched(later));
+  EXPECT_EQ(Ran(), 1u);
+  EXPECT_THAT(fake::Get().calls, Not(testing::Contains(HasSubstr("song"))));
+  bool lastCame = false;
+  EXPECT_THAT(ToldTo(77, &lastCame), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, false))));
+  EXPECT_TRUE(lastCame);
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  const std::string &summary = fake::Get().boxes[0].text;
+  EXPECT_THAT(summary, HasSubstr("converted 1 of 3 files."));
+  // Each says why, and that the other was left too.
+  const auto refusal = [](const std::string &path, const std::string &other) {
+    return path +
+           ": could not convert the file.\r\nReason: Its converted file would take the "
+           "place of " +
+           other + ", which was dropped too.\r\nIt was left as it was, and so was " + other + ".";
+  };
+  EXPECT_THAT(summary, HasSubstr(refusal(later, waiting)));
+  EXPECT_THAT(summary, HasSubstr(refusal(waiting, later)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, PairAcrossDrops,
+    testing::Values(PairCase{"Mp3BesideAWaitingWav", "C:\\x\\song.wav", "C:\\x\\song.mp3"},
+                    PairCase{"WavBesideAWaitingMp3", "C:\\x\\song.mp3", "C:\\x\\song.wav"}),
+    [](const testing::TestParamInfo<PairCase> &info) { return info.param.name; });
+
+// One that comes while the first is being converted is left: converted
+// after it, it would take the first's place wherever the first could not be
+// placed. The first goes on, and the shell asks before its converted file
+// replaces the later file.
+struct UnderWayCase {
+  const char *name;
+  bool replace; // the user's answer to the shell's question
+};
+void PrintTo(const UnderWayCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class PairWhileTheFirstIsUnderWay : public Runs,
+                                    public testing::WithParamInterface<UnderWayCase> {};
+
+TEST_P(PairWhileTheFirstIsUnderWay, LeavesTheLaterFile) {
+  fake::Get().processors = 1;
+  Put("C:\\x\\song.wav");
+  Put("C:\\x\\song.mp3");
+  fake::Get().declineOverwrite = !GetParam().replace;
+  fake::Get().arriving = {{0, {77, DropOfALaterStart({"C:\\x\\song.mp3"})}}};
+
+  EXPECT_EQ(Start("C:\\x\\song.wav"), GetParam().replace ? ExitConverted : ExitFailed);
+
+  EXPECT_EQ(Ran(), 1u) << "song.mp3 was never converted";
+  if (GetParam().replace) {
+    EXPECT_TRUE(Converted("C:\\x\\song.wav"));
+  } else {
+    EXPECT_TRUE(Untouched("C:\\x\\song.wav"));
+    EXPECT_TRUE(Untouched("C:\\x\\song.mp3"));
+  }
+  bool lastCame = false;
+  EXPECT_THAT(ToldTo(77, &lastCame), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, false))));
+  EXPECT_TRUE(lastCame);
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text,
+              HasSubstr("C:\\x\\song.mp3: could not convert the file.\r\nReason: Its converted "
+                        "file would take the place of C:\\x\\song.wav, which was dropped before "
+                        "it and is being converted to this file's name.\r\nIt was left as it "
+                        "was."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PairWhileTheFirstIsUnderWay,
+                         testing::Values(UnderWayCase{"KeepTheLaterFile", false},
+                                         UnderWayCase{"ReplaceIt", true}),
+                         [](const testing::TestParamInfo<UnderWayCase> &info) {
+                           return info.param.name;
+                         });
+
 TEST_F(Runs, FilesDroppedOntoTheProgressWindowJoinTheRunAsItsOwn) {
   fake::Get().processors = 1;
   fake::Get().ticksPerEncoder = 3; // long enough for the window to show

@@ -119,13 +119,30 @@ private:
 std::optional<std::string> VolumeOf(const std::string &path) {
   const std::string key = Resolve(path);
   std::optional<std::string> found;
-  for (const auto &[volume, bytes] : Get().capacity) {
+  const auto consider = [&](const std::string &volume) {
     const std::string root = Resolve(volume);
     const bool under = key == root || key.rfind(root + "\\", 0) == 0;
     if (under && (!found || Resolve(*found).size() < root.size()))
       found = volume;
-  }
+  };
+  for (const auto &[volume, bytes] : Get().capacity)
+    consider(volume);
+  for (const auto &[mount, volume] : Get().mountedAgain)
+    consider(mount);
   return found;
+}
+
+// The volume in `capacity` whose bytes a volume holds: itself, unless it is
+// a second mount of another.
+std::string FileSystemOf(const std::string &volume) {
+  const auto again = Get().mountedAgain.find(volume);
+  return again == Get().mountedAgain.end() ? volume : again->second;
+}
+
+// Whether `key` is on the file system of `volume`, under any of its mounts.
+bool OnFileSystemOf(const std::string &key, const std::string &volume) {
+  const std::optional<std::string> there = VolumeOf(key);
+  return there && FileSystemOf(*there) == FileSystemOf(volume);
 }
 
 // How much of `bytes` a write to `path` can put there, with what is there now.
@@ -337,12 +354,12 @@ unsigned long long FreeBytes(const std::string &path) {
   // frees nothing.
   unsigned long long used = 0;
   for (const auto &[key, file] : Get().files)
-    if (VolumeOf(key) == volume)
+    if (OnFileSystemOf(key, *volume))
       used += file->contents.size();
   for (const auto &[key, contents] : Get().recycleBin)
-    if (VolumeOf(key) == volume)
+    if (OnFileSystemOf(key, *volume))
       used += contents.size();
-  const unsigned long long capacity = Get().capacity.at(*volume);
+  const unsigned long long capacity = Get().capacity.at(FileSystemOf(*volume));
   return used < capacity ? capacity - used : 0;
 }
 
@@ -890,7 +907,7 @@ Space SpaceAt(const std::string &folder) {
   if (name.size() == 2)
     name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
   space.volume = name + (name.back() == '\\' ? "" : "\\");
-  space.total = volume ? Get().capacity.at(*volume) : 1ULL << 50;
+  space.total = volume ? Get().capacity.at(FileSystemOf(*volume)) : 1ULL << 50;
   space.free = FreeBytes(path);
   return space;
 }

@@ -59,6 +59,12 @@ struct State {
   // is given, there is room without end. The encoder's output and the
   // shell's copy stop where a volume is full, as on a real disk.
   std::map<std::string, unsigned long long> capacity;
+  // Second mounts of those volumes, by where each is mounted, to the volume
+  // in `capacity` it shows again: "E:" to "D:" makes E: another volume by
+  // its name, whose files and D:'s fill D:'s one capacity together, as a
+  // drive letter and a mounted folder of one disk (or, under Wine, C: and a
+  // folder of Z: on one Linux file system) do.
+  std::map<std::string, std::string> mountedAgain;
   unsigned long long clock = 0; // the disk's: each write moves it on
   unsigned long long nextIndex = 1;
   unsigned long long nextFolderIndex = 0x100000; // apart from files', so that files' stay small

@@ -7,6 +7,7 @@
 #include "FakeSystem.h"
 #include "run/HandOvers.h"
 #include "run/Program.h"
+#include "TestAudio.h"
 #include "text/Unicode.h"
 
 #include <gmock/gmock.h>
@@ -114,42 +115,79 @@ TEST_F(Runs, AFolderThatCannotBeReadIsNamedAndTheRestConverts) {
                         "denied.\r\nNothing in it was changed."));
 }
 
+// The user is asked before more than 100 files found in folders are
+// converted, counted over every folder of the drop; files dropped themselves
+// are never asked about.
 struct QuestionCase {
   const char *name;
+  std::vector<int> inFolders; // how many files each folder dropped holds
+  int loose;                  // files dropped themselves
+  const char *question;       // how the question begins; none where none is asked
   bool yes;
   int exitCode;
-  std::size_t converted;
 };
 void PrintTo(const QuestionCase &c, std::ostream *os) {
   *os << c.name;
 }
 
-class ManyFilesInFolders : public Runs, public testing::WithParamInterface<QuestionCase> {};
+class ManyFiles : public Runs, public testing::WithParamInterface<QuestionCase> {};
 
-TEST_P(ManyFilesInFolders, AreConvertedOnlyOnceTheUserSaysYes) {
-  for (int i = 0; i < 101; ++i)
-    Put("C:\\Takes\\" + std::to_string(i) + ".wav");
-  fake::Get().answerYes = GetParam().yes;
+TEST_P(ManyFiles, InFoldersAreConvertedOnlyOnceTheUserSaysYes) {
+  const QuestionCase &c = GetParam();
+  const std::vector<std::string> folders = {"C:\\Takes", "C:\\More"};
+  std::vector<std::string> files;
+  std::string text;
+  for (std::size_t f = 0; f < c.inFolders.size(); ++f) {
+    for (int i = 0; i < c.inFolders[f]; ++i)
+      files.push_back(folders.at(f) + "\\" + std::to_string(i) + ".wav");
+    text += " " + folders.at(f);
+  }
+  for (int i = 0; i < c.loose; ++i) {
+    files.push_back("C:\\Loose\\" + std::to_string(i) + ".wav");
+    text += " " + files.back();
+  }
+  for (const std::string &file : files)
+    Put(file);
+  fake::Get().answerYes = c.yes;
 
-  EXPECT_EQ(Start("C:\\Takes"), GetParam().exitCode);
+  EXPECT_EQ(Start(text), c.exitCode);
 
-  ASSERT_NE(BoxTitled("DropConvert", true), nullptr);
-  EXPECT_THAT(BoxTitled("DropConvert", true)->text,
-              HasSubstr("DropConvert found 101 .mp3 and .wav files in the folder dropped:"));
-  EXPECT_EQ(std::count(fake::Get().calls.begin(), fake::Get().calls.end(), "ask DropConvert"), 1);
-  EXPECT_EQ(Ran(), GetParam().converted);
+  const auto asks =
+      std::count(fake::Get().calls.begin(), fake::Get().calls.end(), "ask DropConvert");
+  const std::size_t expected = c.question != nullptr && !c.yes ? 0 : files.size();
+  if (c.question != nullptr) {
+    ASSERT_NE(BoxTitled("DropConvert", true), nullptr);
+    EXPECT_THAT(BoxTitled("DropConvert", true)->text, HasSubstr(c.question));
+    EXPECT_EQ(asks, 1);
+  } else {
+    EXPECT_EQ(BoxTitled("DropConvert", true), nullptr);
+    EXPECT_EQ(asks, 0);
+  }
+  EXPECT_EQ(Ran(), expected);
   std::size_t converted = 0;
-  for (int i = 0; i < 101; ++i)
-    converted += Converted("C:\\Takes\\" + std::to_string(i) + ".wav");
-  EXPECT_EQ(converted, GetParam().converted);
+  for (const std::string &file : files)
+    converted += Converted(file);
+  EXPECT_EQ(converted, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ManyFilesInFolders,
-                         testing::Values(QuestionCase{"No", false, ExitNotStarted, 0},
-                                         QuestionCase{"Yes", true, ExitConverted, 101}),
-                         [](const testing::TestParamInfo<QuestionCase> &info) {
-                           return info.param.name;
-                         });
+const char kInTheFolder[] =
+    "DropConvert found 101 .mp3 and .wav files in the folder dropped:\r\nC:\\Takes\r\n";
+const char kInTheFolders[] = "DropConvert found 101 .mp3 and .wav files in the folders dropped:"
+                             "\r\nC:\\Takes\r\nC:\\More\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ManyFiles,
+    testing::Values(
+        QuestionCase{"HundredInAFolder", {100}, 0, nullptr, false, ExitConverted},
+        QuestionCase{
+            "HundredAndOneInAFolderDeclined", {101}, 0, kInTheFolder, false, ExitNotStarted},
+        QuestionCase{"HundredAndOneInAFolderAgreed", {101}, 0, kInTheFolder, true, ExitConverted},
+        QuestionCase{"HundredInTwoFolders", {50, 50}, 0, nullptr, false, ExitConverted},
+        QuestionCase{
+            "HundredAndOneInTwoFolders", {50, 51}, 0, kInTheFolders, false, ExitNotStarted},
+        QuestionCase{"HundredInAFolderAndOneBeside", {100}, 1, nullptr, false, ExitConverted},
+        QuestionCase{"HundredAndOneNotInFolders", {}, 101, nullptr, false, ExitConverted}),
+    [](const testing::TestParamInfo<QuestionCase> &info) { return info.param.name; });
 
 TEST_F(Runs, AFolderReachedByTwoPathsIsWalkedOnce) {
   for (int i = 0; i < 101; ++i)
@@ -227,16 +265,6 @@ TEST_F(Runs, AFileDroppedAgainUnderAnotherNameIsCountedOnce) {
 
   ASSERT_EQ(fake::Get().boxes.size(), 1u);
   EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("DropConvert converted 2 of 3 files."));
-}
-
-TEST_F(Runs, ADropOfManyFilesNotInFoldersIsNeverAsked) {
-  std::string text;
-  for (int i = 0; i < 101; ++i) {
-    Put("C:\\Takes\\" + std::to_string(i) + ".wav");
-    text += " C:\\Takes\\" + std::to_string(i) + ".wav";
-  }
-  EXPECT_EQ(Start(text), ExitConverted);
-  EXPECT_EQ(BoxTitled("DropConvert", true), nullptr);
 }
 
 // The run that is going takes what later starts hand over.
@@ -420,6 +448,184 @@ INSTANTIATE_TEST_SUITE_P(Drops, SharedFile,
                                          SharedCase{"WhenItFails", 1, 5, ExitFailed, false,
                                                     "DropConvert converted 2 of 3 files."}),
                          [](const testing::TestParamInfo<SharedCase> &info) {
+                           return info.param.name;
+                         });
+
+// A file the run converted has gone to the Recycle Bin: a new take put at
+// its path is another file, and a later drop of it is converted in its own
+// right, never taken for the file converted before.
+struct NewTakeCase {
+  const char *name;
+  // Else the first take's MP3 is still where the new take's goes, and the
+  // shell asks whether to replace it.
+  bool firstMp3MovedAway;
+  bool userKeepsTheFirstMp3; // the shell's question is answered No
+  bool converted;
+};
+void PrintTo(const NewTakeCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class NewTake : public Runs, public testing::WithParamInterface<NewTakeCase> {};
+
+TEST_P(NewTake, AtAConvertedFilesPathIsConvertedWhenDroppedAgain) {
+  fake::Get().processors = 1;
+  Put("C:\\P\\a.wav");
+  Put("C:\\P\\b.wav");
+  const std::string newTake = testaudio::Wav(2.0), newMp3 = testaudio::Mp3(58, 58);
+  fake::Get().declineOverwrite = GetParam().userKeepsTheFirstMp3;
+  // Once a has gone to the Recycle Bin, while b converts, the user records a
+  // new take of a at its old path.
+  bool recorded = false;
+  fake::Get().whenEnded = [&] {
+    if (recorded || fake::Exists("C:\\P\\a.wav"))
+      return;
+    recorded = true;
+    if (GetParam().firstMp3MovedAway) {
+      fake::PutFile("C:\\P\\a first take.mp3", fake::Contents("C:\\P\\a.mp3"));
+      fake::Get().files.erase(fake::Resolve("C:\\P\\a.mp3"));
+    }
+    fake::PutFile("C:\\P\\a.wav", newTake);
+    fake::Get().outputFor["C:\\P\\a.wav"] = newMp3;
+  };
+  fake::Get().arriving = {{2, {77, DropOfALaterStart({"C:\\P\\a.wav"})}}};
+
+  EXPECT_EQ(Start("C:\\P\\a.wav C:\\P\\b.wav"), ExitConverted);
+
+  ASSERT_TRUE(recorded);
+  EXPECT_TRUE(Converted("C:\\P\\b.wav"));
+  EXPECT_EQ(Ran(), 3u) << "the new take was encoded";
+  bool lastCame = false;
+  EXPECT_THAT(ToldTo(77, &lastCame),
+              ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, GetParam().converted))));
+  EXPECT_TRUE(lastCame);
+  const std::string firstMp3 =
+      GetParam().firstMp3MovedAway ? "C:\\P\\a first take.mp3" : "C:\\P\\a.mp3";
+  ASSERT_TRUE(fake::Exists(firstMp3));
+  if (GetParam().converted) {
+    EXPECT_FALSE(fake::Exists("C:\\P\\a.wav"));
+    EXPECT_TRUE(fake::Contents("C:\\P\\a.mp3") == newMp3) << "the new take's MP3";
+    if (GetParam().firstMp3MovedAway) {
+      EXPECT_TRUE(fake::Contents(firstMp3) == kMp3OfWav) << "the first take's MP3";
+    }
+    EXPECT_THAT(fake::Get().boxes, IsEmpty());
+    return;
+  }
+  EXPECT_TRUE(fake::Contents("C:\\P\\a.wav") == newTake) << "the new take";
+  EXPECT_TRUE(fake::Contents(firstMp3) == kMp3OfWav) << "the first take's MP3";
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("DropConvert converted 2 of 3 files."));
+  EXPECT_THAT(fake::Get().boxes[0].text,
+              HasSubstr("C:\\P\\a.wav: could not copy the converted file into place."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, NewTake,
+                         testing::Values(NewTakeCase{"TheFirstMp3MovedAway", true, false, true},
+                                         NewTakeCase{"TheFirstMp3Replaced", false, false, true},
+                                         NewTakeCase{"TheFirstMp3Kept", false, true, false}),
+                         [](const testing::TestParamInfo<NewTakeCase> &info) {
+                           return info.param.name;
+                         });
+
+// Two files whose converted files would take each other's places are both
+// left, as within one drop, when a later drop brings the second while the
+// first waits its turn.
+struct PairCase {
+  const char *name;
+  const char *waiting; // of the run's own drop
+  const char *later;   // handed over
+};
+void PrintTo(const PairCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class PairAcrossDrops : public Runs, public testing::WithParamInterface<PairCase> {};
+
+TEST_P(PairAcrossDrops, IsLeftAloneWhileTheFirstWaits) {
+  const std::string waiting = GetParam().waiting, later = GetParam().later;
+  fake::Get().processors = 1;
+  Put("C:\\P\\a.wav");
+  Put(waiting);
+  Put(later);
+  // Taken while a converts.
+  fake::Get().arriving = {{0, {77, DropOfALaterStart({later})}}};
+
+  EXPECT_EQ(Start("C:\\P\\a.wav " + waiting), ExitFailed);
+
+  EXPECT_TRUE(Converted("C:\\P\\a.wav"));
+  EXPECT_TRUE(Untouched(waiting));
+  EXPECT_TRUE(Untouched(later));
+  EXPECT_EQ(Ran(), 1u);
+  EXPECT_THAT(fake::Get().calls, Not(testing::Contains(HasSubstr("song"))));
+  bool lastCame = false;
+  EXPECT_THAT(ToldTo(77, &lastCame), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, false))));
+  EXPECT_TRUE(lastCame);
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  const std::string &summary = fake::Get().boxes[0].text;
+  EXPECT_THAT(summary, HasSubstr("converted 1 of 3 files."));
+  // Each says why, and that the other was left too.
+  const auto refusal = [](const std::string &path, const std::string &other) {
+    return path +
+           ": could not convert the file.\r\nReason: Its converted file would take the "
+           "place of " +
+           other + ", which was dropped too.\r\nIt was left as it was, and so was " + other + ".";
+  };
+  EXPECT_THAT(summary, HasSubstr(refusal(later, waiting)));
+  EXPECT_THAT(summary, HasSubstr(refusal(waiting, later)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, PairAcrossDrops,
+    testing::Values(PairCase{"Mp3BesideAWaitingWav", "C:\\x\\song.wav", "C:\\x\\song.mp3"},
+                    PairCase{"WavBesideAWaitingMp3", "C:\\x\\song.mp3", "C:\\x\\song.wav"}),
+    [](const testing::TestParamInfo<PairCase> &info) { return info.param.name; });
+
+// One that comes while the first is being converted is left: converted
+// after it, it would take the first's place wherever the first could not be
+// placed. The first goes on, and the shell asks before its converted file
+// replaces the later file.
+struct UnderWayCase {
+  const char *name;
+  bool replace; // the user's answer to the shell's question
+};
+void PrintTo(const UnderWayCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class PairWhileTheFirstIsUnderWay : public Runs,
+                                    public testing::WithParamInterface<UnderWayCase> {};
+
+TEST_P(PairWhileTheFirstIsUnderWay, LeavesTheLaterFile) {
+  fake::Get().processors = 1;
+  Put("C:\\x\\song.wav");
+  Put("C:\\x\\song.mp3");
+  fake::Get().declineOverwrite = !GetParam().replace;
+  fake::Get().arriving = {{0, {77, DropOfALaterStart({"C:\\x\\song.mp3"})}}};
+
+  EXPECT_EQ(Start("C:\\x\\song.wav"), GetParam().replace ? ExitConverted : ExitFailed);
+
+  EXPECT_EQ(Ran(), 1u) << "song.mp3 was never converted";
+  if (GetParam().replace) {
+    EXPECT_TRUE(Converted("C:\\x\\song.wav"));
+  } else {
+    EXPECT_TRUE(Untouched("C:\\x\\song.wav"));
+    EXPECT_TRUE(Untouched("C:\\x\\song.mp3"));
+  }
+  bool lastCame = false;
+  EXPECT_THAT(ToldTo(77, &lastCame), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, false))));
+  EXPECT_TRUE(lastCame);
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text,
+              HasSubstr("C:\\x\\song.mp3: could not convert the file.\r\nReason: Its converted "
+                        "file would take the place of C:\\x\\song.wav, which was dropped before "
+                        "it and is being converted to this file's name.\r\nIt was left as it "
+                        "was."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PairWhileTheFirstIsUnderWay,
+                         testing::Values(UnderWayCase{"KeepTheLaterFile", false},
+                                         UnderWayCase{"ReplaceIt", true}),
+                         [](const testing::TestParamInfo<UnderWayCase> &info) {
                            return info.param.name;
                          });
 

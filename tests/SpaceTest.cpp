@@ -200,14 +200,18 @@ class LittleRoom : public testing::Test {
 protected:
   void SetUp() override { fake::Reset(); }
 
+  // A take at `path`, and what the encoder makes of it; its path for the
+  // command line.
+  static std::string Take(const std::string &path, const std::string &wav = kWav,
+                          const std::string &mp3 = kMp3OfWav) {
+    fake::PutFile(path, wav);
+    fake::Get().outputFor[path] = mp3;
+    return " " + path;
+  }
   static std::string Takes(const std::string &folder, int count) {
     std::string text;
-    for (int i = 1; i <= count; ++i) {
-      const std::string path = folder + "take" + std::to_string(i) + ".wav";
-      fake::PutFile(path, kWav);
-      fake::Get().outputFor[path] = kMp3OfWav;
-      text += " " + path;
-    }
+    for (int i = 1; i <= count; ++i)
+      text += Take(folder + "take" + std::to_string(i) + ".wav");
     return text;
   }
   static int Drop(const std::string &text) {
@@ -247,18 +251,48 @@ TEST_F(LittleRoom, FilesWhoseConvertedFilesDoNotFitInDropOrderAreNotStarted) {
   EXPECT_THAT(summary, HasSubstr("D:\\Music\\take4.wav: could not convert the file."));
 }
 
-TEST_F(LittleRoom, ADropOfOneFileThatDoesNotFitSaysSoInItsBox) {
-  const std::string text = Takes("D:\\Music\\", 1);
-  fake::Get().capacity["D:"] = kWav.size() + kReserveBytes + 5000;
-
-  EXPECT_EQ(Drop(text), ExitFailed);
-
-  ASSERT_EQ(fake::Get().boxes.size(), 1u);
-  EXPECT_THAT(fake::Get().boxes[0].text,
-              HasSubstr("Reason: There is not enough free space on D:\\ for the converted file: "
-                        "it needs about 15 KB, and 5.0 KB are free."));
-  EXPECT_EQ(Calls("reserve "), 0u);
+// A drop of one file onto a volume with room for its original and the
+// reserve, and `room` bytes more: it is converted where its forecast fits
+// exactly, and refused, with its box, where it does not.
+struct OneFileRoomCase {
+  const char *name;
+  unsigned long long room;
+  const char *reason; // why it was left; none where it converts
+};
+void PrintTo(const OneFileRoomCase &c, std::ostream *os) {
+  *os << c.name;
 }
+
+class OneFileRoom : public LittleRoom, public testing::WithParamInterface<OneFileRoomCase> {};
+
+TEST_P(OneFileRoom, ConvertsOnlyWhereItsForecastFits) {
+  const std::string text = Takes("D:\\Music\\", 1);
+  fake::Get().capacity["D:"] = kWav.size() + kReserveBytes + GetParam().room;
+
+  const bool fits = GetParam().reason == nullptr;
+  EXPECT_EQ(Drop(text), fits ? ExitConverted : ExitFailed);
+
+  EXPECT_EQ(Converted("D:\\Music\\", 1), fits);
+  if (fits) {
+    EXPECT_THAT(fake::Get().boxes, IsEmpty());
+    return;
+  }
+  EXPECT_TRUE(fake::Exists("D:\\Music\\take1.wav"));
+  EXPECT_EQ(Calls("reserve "), 0u);
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr(GetParam().reason));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boundary, OneFileRoom,
+    testing::Values(OneFileRoomCase{"ExactlyEnough", kForecast, nullptr},
+                    OneFileRoomCase{"OneByteShort", kForecast - 1,
+                                    "Reason: There is not enough free space on D:\\ for the "
+                                    "converted file: it needs about 15 KB, and 14 KB are free."},
+                    OneFileRoomCase{"FarShort", 5000,
+                                    "Reason: There is not enough free space on D:\\ for the "
+                                    "converted file: it needs about 15 KB, and 5.0 KB are free."}),
+    [](const testing::TestParamInfo<OneFileRoomCase> &info) { return info.param.name; });
 
 struct WorkRoomCase {
   const char *name;
@@ -398,6 +432,87 @@ TEST_F(LittleRoom, TheSpaceSetAsideForADoneFileIsGivenBackToALaterDrop) {
   EXPECT_TRUE(Converted("D:\\Q\\", 1));
   ASSERT_EQ(fake::Get().told.size(), 1u);
   EXPECT_EQ(fake::Get().told[0].message, EntryDoneMessage(0, true));
+}
+
+// A later drop is planned against what is free once it comes, not what was
+// free when the earlier drop's file started: its converted file, now on the
+// volume, takes its room, and what another program removed meanwhile gives
+// room back. The later take is three times as long as the earlier one.
+struct BetweenDropsCase {
+  const char *name;
+  bool anotherProgramFreesRoom; // once the earlier file's encoder has ended
+};
+void PrintTo(const BetweenDropsCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class BetweenDrops : public LittleRoom, public testing::WithParamInterface<BetweenDropsCase> {};
+
+TEST_P(BetweenDrops, TheLaterDropSeesWhatIsFreeWhenItComes) {
+  fake::Get().processors = 1;
+  const std::string own = Takes("D:\\P\\", 1);
+  const std::string longWav = testaudio::Wav(3.0, 16000, 1);
+  const std::string longMp3 = testaudio::Mp3(testaudio::Mp3FramesFor(3.0));
+  const unsigned long long longForecast = 36000 + kMp3OverheadBytes;
+  Take("D:\\Q\\long.wav", longWav, longMp3);
+  const std::string other(longForecast, 'x');
+  fake::PutFile("D:\\other program.bin", other);
+  // The originals, the other program's file, and room for the reserve and
+  // the earlier converted file: for the later one only once the other
+  // program's file has gone.
+  fake::Get().capacity["D:"] =
+      kWav.size() + longWav.size() + other.size() + kReserveBytes + kForecast + 100;
+  if (GetParam().anotherProgramFreesRoom)
+    fake::Get().whenEnded = [] { fake::Get().files.erase(fake::Resolve("D:\\other program.bin")); };
+  // It arrives once the earlier file's encoder has ended.
+  fake::Get().arriving = {{1, {77, EncodePlan(PlanDrop({"D:\\Q\\long.wav"}, false))}}};
+
+  EXPECT_EQ(Drop(own), ExitConverted);
+
+  EXPECT_TRUE(Converted("D:\\P\\", 1));
+  const bool converted = GetParam().anotherProgramFreesRoom;
+  EXPECT_EQ(!fake::Exists("D:\\Q\\long.wav") && fake::Exists("D:\\Q\\long.mp3"), converted);
+  ASSERT_EQ(fake::Get().told.size(), 1u);
+  EXPECT_EQ(fake::Get().told[0].message, EntryDoneMessage(0, converted));
+  if (!converted) {
+    EXPECT_EQ(Calls("long"), 0u) << "nothing was done with a file that does not fit";
+    ASSERT_EQ(fake::Get().boxes.size(), 1u);
+    EXPECT_THAT(fake::Get().boxes[0].text,
+                HasSubstr("D:\\Q\\long.wav: could not convert the file.\r\nReason: There is "
+                          "not enough free space on D:\\ for the converted file: it needs about "
+                          "39 KB, and 1.5 KB are free."));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, BetweenDrops,
+                         testing::Values(BetweenDropsCase{"TheEarlierFileTookTheRoom", false},
+                                         BetweenDropsCase{"AnotherProgramFreedRoom", true}),
+                         [](const testing::TestParamInfo<BetweenDropsCase> &info) {
+                           return info.param.name;
+                         });
+
+// Two volumes that show one file system's space, each by its own name: the
+// room on one is the room on the other, and is not counted twice.
+TEST_F(LittleRoom, TwoMountsOfOneFileSystemShareItsRoom) {
+  fake::Get().mountedAgain["E:"] = "D:";
+  const std::string text = Take("D:\\P\\first.wav") + Take("E:\\Q\\second.wav");
+  // The originals, and room for one converted file and the reserve.
+  fake::Get().capacity["D:"] = 2 * kWav.size() + kForecast + kReserveBytes + 100;
+  ASSERT_EQ(fake::FreeBytes("E:\\Q\\"), fake::FreeBytes("D:\\P\\"));
+
+  EXPECT_EQ(Drop(text), ExitFailed);
+
+  EXPECT_FALSE(fake::Exists("D:\\P\\first.wav"));
+  EXPECT_EQ(fake::Contents("D:\\P\\first.mp3"), kMp3OfWav);
+  EXPECT_TRUE(fake::Exists("E:\\Q\\second.wav"));
+  EXPECT_FALSE(fake::Exists("E:\\Q\\second.mp3"));
+  EXPECT_EQ(Calls("second"), 0u) << "nothing was done with a file that does not fit";
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text,
+              HasSubstr("E:\\Q\\second.wav: could not convert the file.\r\nReason: There is "
+                        "not enough free space on "));
+  EXPECT_THAT(fake::Get().boxes[0].text,
+              HasSubstr("The files dropped before it need about 15 KB there."));
 }
 
 // After a failed copy, a folder is full when what is free there, with the

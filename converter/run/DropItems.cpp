@@ -73,27 +73,39 @@ std::optional<std::size_t> DropItems::SameFileAs(const std::string &key,
 }
 
 // A new file whose converted file would take the place of another file of
-// the run not yet started: converting either would replace the other's
+// the run not yet done: converting either would replace the other's
 // original. Known by their paths, as the folder holds them side by side.
+// Both are left while the other has not started; once it has, it goes on,
+// and only the new one is left: converted after it, the new one would take
+// the other's place wherever the other could not be placed.
 void DropItems::LeaveThoseThatReplaceEachOther(const std::vector<std::size_t> &fresh) {
-  std::vector<std::pair<std::size_t, std::string>> left;
+  struct Left {
+    std::size_t index;
+    std::string other;
+    bool otherUnderWay;
+  };
+  std::vector<Left> left;
   for (std::size_t i : fresh) {
     const auto other = underWayByPath_.find(TargetKeyOf(items_[i].path));
     if (other == underWayByPath_.end() || other->second == i)
       continue;
     const ItemState state = items_[other->second].state;
-    if (state != ItemState::New && state != ItemState::Waiting)
-      continue;
-    left.emplace_back(i, items_[other->second].path);
-    left.emplace_back(other->second, items_[i].path);
+    const bool started = state != ItemState::New && state != ItemState::Waiting;
+    left.push_back({i, items_[other->second].path, started});
+    if (!started)
+      left.push_back({other->second, items_[i].path, false});
   }
-  for (const auto &[index, other] : left) {
-    if (items_[index].state == ItemState::Done)
+  for (const Left &one : left) {
+    if (items_[one.index].state == ItemState::Done)
       continue;
-    Fail(index, RunFailure("convert the file", items_[index].path,
-                           "Its converted file would take the place of " + other +
-                               ", which was dropped too.",
-                           LeftAsItWasAndSoWas(other)));
+    Fail(one.index,
+         RunFailure("convert the file", items_[one.index].path,
+                    "Its converted file would take the place of " + one.other +
+                        (one.otherUnderWay ? ", which was dropped before it and is being "
+                                             "converted to this file's name."
+                                           : ", which was dropped too."),
+                    one.otherUnderWay ? std::string(kLeftAsItWas)
+                                      : LeftAsItWasAndSoWas(one.other)));
   }
 }
 

@@ -132,36 +132,87 @@ dc_enable_deb_src() {
   apt-get update -qq
 }
 
-dc_need_lame() {
-  # LAME from Debian's source package, cross-built once into our cache, with
-  # its licence and its source beside it.
-  [ -x "$DC_LAME_EXE" ] && [ -f "$DC_LAME_COPYING" ] && [ -f "$DC_LAME_SOURCE" ] && return 0
+dc_cross_build_debian_source() {
+  # PACKAGE BUILD_FUNCTION: Debian's source package PACKAGE, its patches
+  # applied, unpacked as src/ into a new work folder under our cache, which
+  # DC_SOURCE_WORK names, with PACKAGE-source.tar.gz of that tree beside it;
+  # BUILD_FUNCTION runs in the tree. On a failure the work folder goes and
+  # the log's end is shown.
+  local package=$1 build=$2 work
   dc_need_cross_tools
   dc_apt_install dpkg-dev
   dc_enable_deb_src
-  local work
   mkdir -p "$DC_CACHE"
-  work=$(mktemp -d "$DC_CACHE/lame-build.XXXXXX")
-  dc_log "building lame.exe in $work"
+  work=$(mktemp -d "$DC_CACHE/$package-build.XXXXXX")
+  dc_log "building $package in $work"
   if ! (
     cd "$work"
     # apt checks the downloaded files against the archive's signed index.
-    { apt-get source -qq --download-only lame && dpkg-source -x lame_*.dsc src &&
-      version=$(sed -n 's/^Version: //p' lame_*.dsc) &&
-      tar -czf lame-source.tar.gz --transform "s,^src,lame-$version," --owner=0 --group=0 src &&
-      cd src &&
-      ./configure --host=i686-w64-mingw32 --disable-shared --enable-static &&
-      make -j"$(nproc)"; } >"$work/build.log" 2>&1
+    { apt-get source -qq --download-only "$package" && dpkg-source -x "$package"_*.dsc src &&
+      version=$(sed -n 's/^Version: //p' "$package"_*.dsc) &&
+      tar -czf "$package-source.tar.gz" --transform "s,^src,$package-$version," \
+        --owner=0 --group=0 src &&
+      cd src && "$build"; } >"$work/build.log" 2>&1
   ); then
     tail -30 "$work/build.log" >&2
     rm -rf "$work"
     return 1
   fi
+  DC_SOURCE_WORK=$work
+}
+
+dc_make_lame() {
+  ./configure --host=i686-w64-mingw32 --disable-shared --enable-static &&
+    make -j"$(nproc)"
+}
+
+dc_need_lame() {
+  # LAME from Debian's source package, cross-built once into our cache, with
+  # its licence and its source beside it.
+  [ -x "$DC_LAME_EXE" ] && [ -f "$DC_LAME_COPYING" ] && [ -f "$DC_LAME_SOURCE" ] && return 0
+  dc_cross_build_debian_source lame dc_make_lame
+  local work=$DC_SOURCE_WORK
   mkdir -p "$DC_LAME_DIR"
   cp "$work/src/COPYING" "$DC_LAME_COPYING"
   cp "$work/lame-source.tar.gz" "$DC_LAME_SOURCE"
   cp "$work/src/frontend/lame.exe" "$DC_LAME_EXE.tmp"
   mv "$DC_LAME_EXE.tmp" "$DC_LAME_EXE"
+  rm -rf "$work"
+}
+
+DC_FLAC_DIR="$DC_CACHE/flac-i686"
+DC_FLAC_EXE="$DC_FLAC_DIR/flac.exe"
+# The flac program is under the GPL and libFLAC, built into it, under
+# Xiph's BSD-like licence: both texts and the source go with the binary.
+DC_FLAC_COPYING_GPL="$DC_FLAC_DIR/COPYING.GPL"
+DC_FLAC_COPYING_XIPH="$DC_FLAC_DIR/COPYING.Xiph"
+DC_FLAC_SOURCE_NAME="flac-source.tar.gz"
+DC_FLAC_SOURCE="$DC_FLAC_DIR/$DC_FLAC_SOURCE_NAME"
+
+dc_make_flac() {
+  # The flac program alone: no Ogg (an Ogg FLAC is not taken), no C++
+  # library, documentation or examples. Its own CMake build, since
+  # Debian's patches touch Makefile.am files that autotools would remake.
+  cmake -S . -B build-i686 -DCMAKE_TOOLCHAIN_FILE="$DC_ROOT/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DWITH_OGG=OFF -DBUILD_CXXLIBS=OFF \
+    -DBUILD_DOCS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DINSTALL_MANPAGES=OFF \
+    -DWITH_STACK_PROTECTOR=OFF -DCMAKE_EXE_LINKER_FLAGS="-static -static-libgcc" &&
+    cmake --build build-i686 -j"$(nproc)" --target flacapp
+}
+
+dc_need_flac() {
+  # FLAC's decoder from Debian's source package, cross-built once into our
+  # cache, with its licences and its source beside it.
+  [ -x "$DC_FLAC_EXE" ] && [ -f "$DC_FLAC_COPYING_GPL" ] && [ -f "$DC_FLAC_COPYING_XIPH" ] &&
+    [ -f "$DC_FLAC_SOURCE" ] && return 0
+  dc_cross_build_debian_source flac dc_make_flac
+  local work=$DC_SOURCE_WORK
+  mkdir -p "$DC_FLAC_DIR"
+  cp "$work/src/COPYING.GPL" "$DC_FLAC_COPYING_GPL"
+  cp "$work/src/COPYING.Xiph" "$DC_FLAC_COPYING_XIPH"
+  cp "$work/flac-source.tar.gz" "$DC_FLAC_SOURCE"
+  i686-w64-mingw32-strip -o "$DC_FLAC_EXE.tmp" "$work/src/build-i686/objs/flac.exe"
+  mv "$DC_FLAC_EXE.tmp" "$DC_FLAC_EXE"
   rm -rf "$work"
 }
 

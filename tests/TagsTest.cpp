@@ -34,12 +34,7 @@ std::string Be32(std::uint64_t n) {
     out += static_cast<char>((n >> shift) & 0xFF);
   return out;
 }
-std::string Syncsafe(std::uint64_t n) {
-  std::string out;
-  for (int shift = 21; shift >= 0; shift -= 7)
-    out += static_cast<char>((n >> shift) & 0x7F);
-  return out;
-}
+using testaudio::Syncsafe;
 
 std::string Chunk(const std::string &id, const std::string &body) {
   return id + Le32(body.size()) + body + (body.size() % 2 ? std::string(1, '\0') : "");
@@ -66,10 +61,7 @@ std::string Latin1Text(const std::string &text) {
 std::string Utf8Text(const std::string &text) {
   return std::string(1, '\x03') + text;
 }
-std::string Tag(int version, const std::string &frames, int flags = 0) {
-  return std::string("ID3") + static_cast<char>(version) + '\0' + static_cast<char>(flags) +
-         Syncsafe(frames.size()) + frames;
-}
+using testaudio::Id3v2;
 // A picture of `bytes` bytes, as an APIC frame holds a JPEG.
 std::string Picture(std::size_t bytes) {
   std::string jpeg = "\xFF\xD8\xFF\xE0";
@@ -138,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(WavToMp3, AnId3ChunkIsCarriedWholePictureAndAll) {
-  const std::string tag = Tag(3, Frame23("TIT2", Latin1Text("Title")) + Picture(600000) +
-                                     Frame23("PRIV", "owner\0data"));
+  const std::string tag = Id3v2(3, Frame23("TIT2", Latin1Text("Title")) + Picture(600000) +
+                                       Frame23("PRIV", "owner\0data"));
   const CarriedTags carried =
       Carried("wav", WavWith(Info({{"INAM", "Other"}}) + Chunk("id3 ", tag)));
   EXPECT_TRUE(carried.before == tag) << "not the chunk's tag byte for byte";
@@ -163,17 +155,17 @@ TEST(WavToMp3, AnUntaggedWavCarriesNothing) {
 
 TEST(Mp3ToWav, TheTagsFieldsAreInfoInUtf8AndTheTagIsAnId3Chunk) {
   const std::string tag =
-      Tag(3, Frame23("TIT2", "\x01\xFF\xFE" + std::string("\xF2\x66", 2) /* 曲 */) +
-                 Frame23("TPE1", Latin1Text("Artist")) + Frame23("TALB", Utf8Text("Album")) +
-                 Frame23("TRCK", Latin1Text("7/9")) + Frame23("TYER", Latin1Text("1999")) +
-                 Frame23("TCON", Latin1Text("(17)")) +
-                 Frame23("COMM", std::string("\x00"
-                                             "eng"
-                                             "\x00",
-                                             5) +
-                                     "said") +
-                 Frame23("TCOP", Latin1Text("(c)")) + Frame23("TCOM", Latin1Text("Composer")) +
-                 Picture(3000));
+      Id3v2(3, Frame23("TIT2", "\x01\xFF\xFE" + std::string("\xF2\x66", 2) /* 曲 */) +
+                   Frame23("TPE1", Latin1Text("Artist")) + Frame23("TALB", Utf8Text("Album")) +
+                   Frame23("TRCK", Latin1Text("7/9")) + Frame23("TYER", Latin1Text("1999")) +
+                   Frame23("TCON", Latin1Text("(17)")) +
+                   Frame23("COMM", std::string("\x00"
+                                               "eng"
+                                               "\x00",
+                                               5) +
+                                       "said") +
+                   Frame23("TCOP", Latin1Text("(c)")) + Frame23("TCOM", Latin1Text("Composer")) +
+                   Picture(3000));
   const CarriedTags carried = Carried("mp3", tag + testaudio::Mp3(30, 30));
 
   EXPECT_TRUE(carried.before.empty());
@@ -218,7 +210,7 @@ TEST(Mp3ToWav, WithoutAnId3v2TagApeThenId3v1GiveTheFieldsAndAnId3ChunkIsMade) {
 
 TEST(Mp3ToWav, TextInAnyScriptSurvivesTheWayThereAndBack) {
   const std::string title = "\xe5\xa4\x9c\xe6\x98\x8e\xe3\x81\x91 \xf0\x9f\x8e\xb5"; // 夜明け 🎵
-  const std::string mp3 = Tag(4, Frame23("TIT2", Utf8Text(title))) + testaudio::Mp3(30, 30);
+  const std::string mp3 = Id3v2(4, Frame23("TIT2", Utf8Text(title))) + testaudio::Mp3(30, 30);
   const CarriedTags toWav = Carried("mp3", mp3);
   const CarriedTags toMp3 = Carried("wav", WavWith(toWav.after));
   EXPECT_EQ(Id3v2Fields(toMp3.before)[Field::Title], title);
@@ -254,50 +246,60 @@ std::string Frame24(const std::string &id, const std::string &data, int flags = 
 INSTANTIATE_TEST_SUITE_P(
     Writers, Id3Forms,
     testing::Values(
-        Id3Case{"Version22", Tag(2, "TT2" + std::string("\x00\x00\x06", 3) + Latin1Text("Title")),
+        Id3Case{"Version22", Id3v2(2, "TT2" + std::string("\x00\x00\x06", 3) + Latin1Text("Title")),
                 "Title"},
-        Id3Case{"Version24Syncsafe", Tag(4, Frame24("TIT2", Utf8Text(kLongTitle))),
+        Id3Case{"Version24Syncsafe", Id3v2(4, Frame24("TIT2", Utf8Text(kLongTitle))),
                 kLongTitle.c_str()},
         // 0xFF 0x00 in a tag unsynchronised as a whole stands for 0xFF.
         Id3Case{"Unsynchronised23",
-                Tag(3, "TIT2" + Be32(3) + std::string(2, '\0') + std::string("\x00\xFF\x00\xE9", 4),
-                    0x80),
+                Id3v2(3,
+                      "TIT2" + Be32(3) + std::string(2, '\0') + std::string("\x00\xFF\x00\xE9", 4),
+                      0x80),
                 "\xc3\xbf\xc3\xa9"},
         Id3Case{"UnsynchronisedFrame24",
-                Tag(4, Frame24("TIT2", std::string("\x00\xFF\x00\xE9", 4), 0x02)),
+                Id3v2(4, Frame24("TIT2", std::string("\x00\xFF\x00\xE9", 4), 0x02)),
                 "\xc3\xbf\xc3\xa9"},
-        Id3Case{"ExtendedHeader23",
-                Tag(3, Be32(6) + std::string(6, '\0') + Frame23("TIT2", Latin1Text("Title")), 0x40),
-                "Title"},
-        Id3Case{"ExtendedHeader24",
-                Tag(4,
-                    Syncsafe(6) + std::string("\x01\x00", 2) + Frame24("TIT2", Latin1Text("Title")),
-                    0x40),
-                "Title"},
+        Id3Case{
+            "ExtendedHeader23",
+            Id3v2(3, Be32(6) + std::string(6, '\0') + Frame23("TIT2", Latin1Text("Title")), 0x40),
+            "Title"},
+        Id3Case{
+            "ExtendedHeader24",
+            Id3v2(4,
+                  Syncsafe(6) + std::string("\x01\x00", 2) + Frame24("TIT2", Latin1Text("Title")),
+                  0x40),
+            "Title"},
+        Id3Case{
+            "AnExtendedHeader24WhoseSizeIsNotSyncsafe",
+            Id3v2(4,
+                  std::string("\x00\x00\x00\x86\x01\x00", 6) + Frame24("TIT2", Latin1Text("Title")),
+                  0x40),
+            ""},
         Id3Case{"PaddingAfterTheFrames",
-                Tag(3, Frame23("TIT2", Latin1Text("Title")) + std::string(300, '\0')), "Title"},
+                Id3v2(3, Frame23("TIT2", Latin1Text("Title")) + std::string(300, '\0')), "Title"},
         // A frame that says it is larger than the tag: what came before it
         // is read, it and nothing after it.
         Id3Case{"ATruncatedFrame",
-                Tag(3, Frame23("TPE1", Latin1Text("A")) + "TIT2" + Be32(5000) +
-                           std::string(2, '\0') + Latin1Text("Title")),
+                Id3v2(3, Frame23("TPE1", Latin1Text("A")) + "TIT2" + Be32(5000) +
+                             std::string(2, '\0') + Latin1Text("Title")),
                 ""},
-        Id3Case{"ACompressedFrame", Tag(3, Frame23("TIT2", Latin1Text("zzz"), 0x80)), ""},
-        Id3Case{"UTF16BigEndian", Tag(4, Frame24("TIT2", std::string("\x02\x00T\x00i", 5))), "Ti"},
-        Id3Case{"AnOddUtf16Length", Tag(3, Frame23("TIT2", std::string("\x01\xFF\xFET\x00i", 6))),
+        Id3Case{"ACompressedFrame", Id3v2(3, Frame23("TIT2", Latin1Text("zzz"), 0x80)), ""},
+        Id3Case{"UTF16BigEndian", Id3v2(4, Frame24("TIT2", std::string("\x02\x00T\x00i", 5))),
+                "Ti"},
+        Id3Case{"AnOddUtf16Length", Id3v2(3, Frame23("TIT2", std::string("\x01\xFF\xFET\x00i", 6))),
                 "T"}),
     [](const testing::TestParamInfo<Id3Case> &info) { return info.param.name; });
 
 TEST(Id3Forms, ATruncatedFrameKeepsTheFramesBeforeIt) {
-  const std::string tag = Tag(3, Frame23("TPE1", Latin1Text("Artist")) + "TIT2" + Be32(5000) +
-                                     std::string(2, '\0') + Latin1Text("Title"));
+  const std::string tag = Id3v2(3, Frame23("TPE1", Latin1Text("Artist")) + "TIT2" + Be32(5000) +
+                                       std::string(2, '\0') + Latin1Text("Title"));
   EXPECT_EQ(Id3v2Fields(tag)[Field::Artist], "Artist");
 }
 
 TEST(Id3Forms, AnAppendedTagWithAFooterAndASecondTagAtTheStartAreRead) {
-  const std::string first = Tag(3, Frame23("TIT2", Latin1Text("First")));
-  const std::string second = Tag(3, Frame23("TALB", Latin1Text("Second")));
-  std::string appended = Tag(4, Frame24("TPE1", Latin1Text("Appended")), 0x10);
+  const std::string first = Id3v2(3, Frame23("TIT2", Latin1Text("First")));
+  const std::string second = Id3v2(3, Frame23("TALB", Latin1Text("Second")));
+  std::string appended = Id3v2(4, Frame24("TPE1", Latin1Text("Appended")), 0x10);
   appended += "3DI" + appended.substr(3, 7);
   ByteSource mp3 = ByteSource::OfText(first + second + testaudio::Mp3(30, 30) + appended);
   const Mp3Tags tags = ReadMp3Tags(mp3);
@@ -311,21 +313,21 @@ TEST(Id3Forms, AnAppendedTagWithAFooterAndASecondTagAtTheStartAreRead) {
 // ---- Nothing read past an end, nothing too large carried.
 
 TEST(Unsafe, AChunkThatClaimsMoreThanTheFileIsNotRead) {
-  std::string wav = WavWith(Chunk("id3 ", Tag(3, Frame23("TIT2", Latin1Text("Title")))));
+  std::string wav = WavWith(Chunk("id3 ", Id3v2(3, Frame23("TIT2", Latin1Text("Title")))));
   wav.replace(wav.find("id3 ") + 4, 4, Le32(1u << 30));
   EXPECT_TRUE(Carried("wav", wav).empty());
 }
 
 TEST(Unsafe, ATagThatClaimsMoreThanItsChunkIsNotCarried) {
-  std::string tag = Tag(3, Frame23("TIT2", Latin1Text("Title")));
+  std::string tag = Id3v2(3, Frame23("TIT2", Latin1Text("Title")));
   tag.replace(6, 4, Syncsafe(100000));
   EXPECT_TRUE(Carried("wav", WavWith(Chunk("id3 ", tag))).empty());
 }
 
 TEST(Unsafe, ATagOfMoreThan16MiBIsNotCarried) {
-  const std::string big = Tag(3, Frame23("TIT2", Latin1Text("Title")) + Picture(kMostTagBytes));
+  const std::string big = Id3v2(3, Frame23("TIT2", Latin1Text("Title")) + Picture(kMostTagBytes));
   EXPECT_TRUE(Carried("mp3", big + testaudio::Mp3(30, 30)).empty());
-  const std::string fits = Tag(3, Frame23("TIT2", Latin1Text("Title")) + Picture(1 << 20));
+  const std::string fits = Id3v2(3, Frame23("TIT2", Latin1Text("Title")) + Picture(1 << 20));
   EXPECT_FALSE(Carried("mp3", fits + testaudio::Mp3(30, 30)).empty());
 }
 
@@ -371,12 +373,34 @@ TEST(PutTags, AnMp3WithItsTagInFrontIsStillWholeAndAsLongAsItsOriginal) {
             AudioVerdict::Whole);
 }
 
+// Only ID3v2.4 has a footer: in 2.2 and 2.3 the flag bit that announces it
+// means nothing, and a tag that has it set ends where its size says.
+TEST(PutTags, AnEarlierVersionsTagWithTheFooterBitSetIsCarriedAndTheMp3IsWhole) {
+  const std::string tags[] = {
+      Id3v2(3, Frame23("TIT2", Latin1Text("Title")), 0x10),
+      Id3v2(2, "TT2" + std::string("\x00\x00\x06", 3) + Latin1Text("Title"), 0x10)};
+  for (const std::string &tag : tags) {
+    const std::string wav = WavWith(Chunk("id3 ", tag));
+    const CarriedTags carried = Carried("wav", wav);
+    ASSERT_TRUE(carried.before == tag) << "version " << int(tag[3]);
+    InMemory result(testaudio::Mp3(30, 30));
+    std::string failure;
+    ASSERT_TRUE(PutTags(result, carried, failure)) << failure;
+
+    ByteSource original = ByteSource::OfText(wav), converted = ByteSource::OfText(result.bytes_);
+    const AudioCheck check =
+        CheckConvertedAudio("wav", ReadOriginalLength("wav", original), converted);
+    EXPECT_EQ(check.verdict, AudioVerdict::Whole)
+        << "version " << int(tag[3]) << ": " << check.reason;
+  }
+}
+
 TEST(PutTags, AWavWithItsChunksAfterAnOddDataChunkIsPaddedAndSized) {
   std::string odd = testaudio::Wav(1.0) + std::string(1, '\0');
   odd.replace(40, 4, Le32(16001)); // 8000 samples and one byte more
   odd.replace(4, 4, Le32(odd.size() - 8));
   const CarriedTags tags =
-      Carried("mp3", Tag(3, Frame23("TIT2", Latin1Text("T"))) + testaudio::Mp3(30, 30));
+      Carried("mp3", Id3v2(3, Frame23("TIT2", Latin1Text("T"))) + testaudio::Mp3(30, 30));
   InMemory result(odd);
   std::string failure;
   ASSERT_TRUE(PutTags(result, tags, failure)) << failure;
@@ -392,7 +416,7 @@ TEST(PutTags, AWavWhoseSizeIsNotItsFilesIsLeftForTheCheck) {
   std::string wav = testaudio::Wav(1.0);
   wav.replace(4, 4, Le32(10));
   const CarriedTags tags =
-      Carried("mp3", Tag(3, Frame23("TIT2", Latin1Text("T"))) + testaudio::Mp3(30, 30));
+      Carried("mp3", Id3v2(3, Frame23("TIT2", Latin1Text("T"))) + testaudio::Mp3(30, 30));
   InMemory result(wav);
   std::string failure;
   EXPECT_TRUE(PutTags(result, tags, failure));
@@ -411,7 +435,7 @@ protected:
     fake::Get().commandLine = u"DropConvert.exe " + *Utf16FromUtf8(text);
     return RunProgram();
   }
-  const std::string tag_ = Tag(3, Frame23("TIT2", Latin1Text("Title")) + Picture(600000));
+  const std::string tag_ = Id3v2(3, Frame23("TIT2", Latin1Text("Title")) + Picture(600000));
 };
 
 TEST_F(TaggedRun, AWavsTagIsAtTheStartOfTheMp3ThatTakesItsPlace) {

@@ -1,6 +1,7 @@
 #include "audio/AudioHeaders.h"
 
 #include "audio/ByteOrder.h"
+#include "audio/Id3Places.h"
 
 #include <algorithm>
 
@@ -184,19 +185,9 @@ bool StreamResumesAt(ByteSource &file, std::uint64_t at, const FrameHeader &firs
 // Where the audio starts: after the ID3v2 tags that lead the file.
 std::uint64_t SkipId3v2(ByteSource &file) {
   std::uint64_t at = 0;
-  unsigned char tag[10];
-  while (file.Get(at, 10, tag) && HasTag(tag, "ID3")) {
-    const std::uint64_t size =
-        (tag[6] & 0x7F) << 21 | (tag[7] & 0x7F) << 14 | (tag[8] & 0x7F) << 7 | (tag[9] & 0x7F);
-    const bool footer = (tag[5] & 0x10) != 0;
-    at += 10 + size + (footer ? 10 : 0);
-  }
+  while (const std::optional<Id3v2Header> tag = Id3v2HeaderAt(file, at))
+    at += tag->WholeBytes();
   return at;
-}
-
-bool Id3v1At(ByteSource &file, std::uint64_t at) {
-  unsigned char tag[3];
-  return at + 128 == file.size() && file.Get(at, 3, tag) && HasTag(tag, "TAG");
 }
 
 const std::uint64_t kLongestLeadingJunk = 1 << 16;
@@ -234,10 +225,11 @@ Mp3Facts ReadMp3Facts(ByteSource &file) {
     mp3.problem = "Its audio does not start at its first byte.";
 
   bool isFirst = true;
+  const std::optional<std::uint64_t> id3v1 = Id3v1Start(file);
   while (at < file.size()) {
     const std::optional<FrameHeader> frame = FrameAt(file, at);
     if (!frame || frame->sampleRate != first->sampleRate || frame->layer != first->layer) {
-      if (Id3v1At(file, at))
+      if (at == id3v1)
         break;
       if (file.size() - at < 4 || (frame && file.size() - at < frame->bytes)) {
         backToBack = false;

@@ -1,32 +1,14 @@
 #include "tags/Id3v2.h"
 
 #include "audio/ByteOrder.h"
+#include "audio/Id3Places.h"
 #include "tags/TagText.h"
 
 #include <vector>
 
 namespace {
-const std::size_t kHeaderBytes = 10;
-
-std::uint32_t Syncsafe(const unsigned char *b) {
-  return static_cast<std::uint32_t>(b[0] & 0x7F) << 21 | (b[1] & 0x7F) << 14 | (b[2] & 0x7F) << 7 |
-         (b[3] & 0x7F);
-}
-bool IsSyncsafe(const unsigned char *b) {
-  return ((b[0] | b[1] | b[2] | b[3]) & 0x80) == 0;
-}
 const unsigned char *Bytes(const std::string &text, std::size_t at) {
   return reinterpret_cast<const unsigned char *>(text.data() + at);
-}
-
-// A tag's header (or footer, whose first three bytes are "3DI"): its whole
-// size, with the header and any footer; 0 where it is none.
-std::uint64_t WholeSize(const unsigned char *h, const char *magic) {
-  if (h[0] != magic[0] || h[1] != magic[1] || h[2] != magic[2] || h[3] < 2 || h[3] > 4 ||
-      h[4] == 0xFF || !IsSyncsafe(h + 6))
-    return 0;
-  const bool footer = h[3] == 4 && (h[5] & 0x10) != 0;
-  return kHeaderBytes + Syncsafe(h + 6) + (footer ? kHeaderBytes : 0);
 }
 
 // Undoes unsynchronisation: each 0xFF 0x00 was a 0xFF.
@@ -100,10 +82,6 @@ void ReadFrame(const std::string &id, const std::string &data, int version, TagF
   fields.Offer(names->field, text);
 }
 
-void PutSyncsafe(std::string &out, std::uint32_t n) {
-  for (int shift = 21; shift >= 0; shift -= 7)
-    out += static_cast<char>((n >> shift) & 0x7F);
-}
 void PutFrame(std::string &out, const char *id, const std::string &data) {
   out += id;
   PutBe32(out, static_cast<std::uint32_t>(data.size()));
@@ -112,16 +90,12 @@ void PutFrame(std::string &out, const char *id, const std::string &data) {
 }
 } // namespace
 
-std::uint64_t Id3v2SizeAt(ByteSource &file, std::uint64_t offset) {
-  unsigned char header[kHeaderBytes];
-  if (!file.Get(offset, kHeaderBytes, header))
-    return 0;
-  return WholeSize(header, "ID3");
-}
-
 std::optional<Id3v2Tag> ReadId3v2At(ByteSource &file, std::uint64_t offset) {
-  const std::uint64_t size = Id3v2SizeAt(file, offset);
-  if (size == 0 || size > kMostTagBytes || offset > file.size() || size > file.size() - offset)
+  const std::optional<Id3v2Header> header = Id3v2HeaderAt(file, offset);
+  if (!header)
+    return std::nullopt;
+  const std::uint64_t size = header->WholeBytes();
+  if (size > kMostTagBytes || offset > file.size() || size > file.size() - offset)
     return std::nullopt;
   Id3v2Tag tag;
   tag.bytes.resize(static_cast<std::size_t>(size));
@@ -132,11 +106,12 @@ std::optional<Id3v2Tag> ReadId3v2At(ByteSource &file, std::uint64_t offset) {
 }
 
 std::optional<Id3v2Tag> ReadId3v2EndingAt(ByteSource &file, std::uint64_t end) {
-  unsigned char footer[kHeaderBytes];
-  if (end < kHeaderBytes || !file.Get(end - kHeaderBytes, kHeaderBytes, footer))
+  unsigned char bytes[kId3v2HeaderBytes];
+  if (end < sizeof bytes || !file.Get(end - sizeof bytes, sizeof bytes, bytes))
     return std::nullopt;
-  const std::uint64_t size = WholeSize(footer, "3DI");
-  if (size == 0 || size > end)
+  const std::optional<Id3v2Header> footer = ParseId3v2Footer(bytes);
+  const std::uint64_t size = footer ? footer->WholeBytes() : 0;
+  if (!footer || size > end)
     return std::nullopt;
   std::optional<Id3v2Tag> tag = ReadId3v2At(file, end - size);
   if (!tag || tag->bytes.size() != size)
@@ -146,19 +121,26 @@ std::optional<Id3v2Tag> ReadId3v2EndingAt(ByteSource &file, std::uint64_t end) {
 
 TagFields Id3v2Fields(const std::string &tag) {
   TagFields fields;
-  if (tag.size() < kHeaderBytes || WholeSize(Bytes(tag, 0), "ID3") > tag.size())
+  const std::optional<Id3v2Header> header =
+      tag.size() < kId3v2HeaderBytes ? std::nullopt : ParseId3v2Header(Bytes(tag, 0));
+  if (!header || header->WholeBytes() > tag.size())
     return fields;
-  const int version = static_cast<unsigned char>(tag[3]);
-  const unsigned char flags = static_cast<unsigned char>(tag[5]);
-  std::string body = tag.substr(kHeaderBytes, Syncsafe(Bytes(tag, 6)));
+  const int version = header->version;
+  const unsigned char flags = header->flags;
+  std::string body = tag.substr(kId3v2HeaderBytes, header->bodyBytes);
   if (version == 2 && (flags & 0x40) != 0)
     return fields; // compressed, in a way no version after it kept
   // In 2.2 and 2.3 the whole tag is unsynchronised; in 2.4 each frame is.
   if (version < 4 && (flags & 0x80) != 0)
     body = Resynchronised(body);
   std::size_t at = 0;
-  if ((flags & 0x40) != 0 && body.size() >= 4)
-    at = version == 3 ? 4 + Be32(Bytes(body, 0)) : Syncsafe(Bytes(body, 0));
+  if ((flags & 0x40) != 0 && body.size() >= 4) {
+    // 2.4 writes the extended header's size syncsafe, as the tag's own: one
+    // that is not says nothing of where the frames start.
+    if (version == 4 && !IsSyncsafe32(Bytes(body, 0)))
+      return fields;
+    at = version == 3 ? 4 + Be32(Bytes(body, 0)) : Syncsafe32(Bytes(body, 0));
+  }
   const std::size_t frameHeader = version == 2 ? 6 : 10;
   while (at < body.size() && body.size() - at >= frameHeader && body[at] != '\0') {
     const unsigned char *h = Bytes(body, at);
@@ -171,7 +153,7 @@ TagFields Id3v2Fields(const std::string &tag) {
     } else {
       id = body.substr(at, 4);
       // Some writers put 2.3's plain sizes into 2.4 tags.
-      size = version == 4 && IsSyncsafe(h + 4) ? Syncsafe(h + 4) : Be32(h + 4);
+      size = version == 4 && IsSyncsafe32(h + 4) ? Syncsafe32(h + 4) : Be32(h + 4);
       formatFlags = h[9];
     }
     if (size > body.size() - at - frameHeader)
@@ -211,12 +193,12 @@ std::string MakeId3v23(const TagFields &fields) {
     else
       PutFrame(frames, names.id3v23, "\x01" + Utf16LeWithMark(text));
   }
-  if (frames.empty() || frames.size() > kMostTagBytes - kHeaderBytes)
+  if (frames.empty() || frames.size() > kMostTagBytes - kId3v2HeaderBytes)
     return "";
   std::string tag = "ID3";
   tag += '\x03';
   tag += '\0';
   tag += '\0';
-  PutSyncsafe(tag, static_cast<std::uint32_t>(frames.size()));
+  PutSyncsafe32(tag, static_cast<std::uint32_t>(frames.size()));
   return tag + frames;
 }

@@ -2,75 +2,85 @@
 
 #include "audio/ByteOrder.h"
 #include "audio/Id3Places.h"
+#include "audio/RiffChunks.h"
 
 #include <algorithm>
 
 namespace {
 
-const std::uint32_t kUnknownLength = 0xFFFFFFFF; // what a streaming writer leaves
+// The format chunk's fields; false when its bytes could not be read.
+bool ReadFormat(ByteSource &file, const RiffChunk &chunk, WavFacts &wav) {
+  unsigned char format[26] = {};
+  if (!file.Get(chunk.bodyAt, std::min<std::uint32_t>(chunk.size, sizeof format), format))
+    return false;
+  const std::uint16_t tag = Le16(format);
+  // WAVE_FORMAT_EXTENSIBLE names its format in the first two bytes of a GUID.
+  wav.pcm = tag == 1 || (tag == 0xFFFE && chunk.size >= 26 && Le16(format + 24) == 1);
+  wav.channels = Le16(format + 2);
+  wav.sampleRate = static_cast<long>(Le32(format + 4));
+  wav.byteRate = Le32(format + 8);
+  wav.blockAlign = Le16(format + 12);
+  wav.bitsPerSample = Le16(format + 14);
+  return true;
+}
 
-} // namespace
-
-WavFacts ReadWavFacts(ByteSource &file) {
-  WavFacts wav;
-  unsigned char riff[12];
-  if (!file.Get(0, 12, riff) || !HasTag(riff, "RIFF") || !HasTag(riff + 8, "WAVE")) {
-    wav.problem = file.failure().empty() ? "It is not a RIFF/WAVE file." : file.failure();
-    return wav;
-  }
-  bool haveFormat = false, haveData = false;
-  std::uint64_t dataOffset = 0;
-  for (std::uint64_t at = 12; at + 8 <= file.size();) {
-    unsigned char chunk[8];
-    if (!file.Get(at, 8, chunk))
-      break;
-    const std::uint32_t size = Le32(chunk + 4);
-    if (HasTag(chunk, "fmt ") && size >= 16) {
-      unsigned char format[26] = {};
-      if (!file.Get(at + 8, std::min<std::uint32_t>(size, sizeof format), format))
+// The data chunk, and the format chunk before it into `wav`.
+std::optional<RiffChunk> FindFormatAndData(ByteSource &file, WavFacts &wav, bool &haveFormat) {
+  RiffChunks chunks(file, kFirstChunkAt);
+  while (const std::optional<RiffChunk> chunk = chunks.Next()) {
+    if (chunk->Is("fmt ") && chunk->size >= 16) {
+      if (!ReadFormat(file, *chunk, wav))
         break;
-      const std::uint16_t tag = Le16(format);
-      // WAVE_FORMAT_EXTENSIBLE names its format in the first two bytes of a GUID.
-      wav.pcm = tag == 1 || (tag == 0xFFFE && size >= 26 && Le16(format + 24) == 1);
-      wav.channels = Le16(format + 2);
-      wav.sampleRate = static_cast<long>(Le32(format + 4));
-      wav.byteRate = Le32(format + 8);
-      wav.blockAlign = Le16(format + 12);
-      wav.bitsPerSample = Le16(format + 14);
       haveFormat = true;
-    } else if (HasTag(chunk, "data")) {
-      dataOffset = at + 8;
-      wav.dataBytes = size;
-      haveData = true;
-      break;
+    } else if (chunk->Is("data")) {
+      return chunk;
     }
-    at += 8 + static_cast<std::uint64_t>(size) + (size & 1);
   }
-  if (!file.failure().empty()) {
-    wav.problem = file.failure();
-    return wav;
-  }
-  if (!haveFormat || !haveData) {
-    wav.problem = haveFormat ? "It has no data chunk." : "It has no format chunk.";
-    return wav;
-  }
-  wav.found = true;
-  const bool dataFits = dataOffset + wav.dataBytes <= file.size();
-  wav.placeholderSize = wav.dataBytes == 0 || wav.dataBytes == kUnknownLength || !dataFits;
-  const std::uint64_t toTheEnd = file.size() - std::min(file.size(), dataOffset);
+  return std::nullopt;
+}
+
+// What the data chunk says of the audio, held against the file and against
+// the size its RIFF header gives.
+void MeasureAudio(ByteSource &file, const RiffChunk &data, const RiffHeader &riff, WavFacts &wav) {
+  wav.dataBytes = data.size;
+  wav.placeholderSize = data.RunsToTheEnd();
+  const std::uint64_t toTheEnd = file.size() - std::min(file.size(), data.bodyAt);
   wav.bytesInFile = wav.blockAlign > 0 ? toTheEnd - toTheEnd % wav.blockAlign : toTheEnd;
-  wav.sizesAgree = Le32(riff + 4) + std::uint64_t{8} == file.size() && dataFits;
+  wav.sizesAgree = riff.saidFileSize == file.size() && data.fits;
   if (wav.byteRate == 0)
     wav.problem = "Its header gives no byte rate.";
-  else if (wav.dataBytes == 0 || wav.dataBytes == kUnknownLength)
+  else if (data.SizeIsPlaceholder())
     wav.problem = "Its header does not give the length of its audio.";
-  else if (!dataFits)
+  else if (!data.fits)
     wav.problem = "Its header claims " + std::to_string(wav.dataBytes) +
                   " bytes of audio, more than the file holds.";
   else
     wav.seconds = static_cast<double>(wav.dataBytes) / wav.byteRate;
   if (wav.problem.empty() && !wav.sizesAgree)
     wav.problem = "Its RIFF size is not the file's size.";
+}
+
+} // namespace
+
+WavFacts ReadWavFacts(ByteSource &file) {
+  WavFacts wav;
+  const RiffHeader riff = ReadRiffHeader(file);
+  if (!riff.wave) {
+    wav.problem = file.failure().empty() ? "It is not a RIFF/WAVE file." : file.failure();
+    return wav;
+  }
+  bool haveFormat = false;
+  const std::optional<RiffChunk> data = FindFormatAndData(file, wav, haveFormat);
+  if (!file.failure().empty()) {
+    wav.problem = file.failure();
+    return wav;
+  }
+  if (!haveFormat || !data) {
+    wav.problem = haveFormat ? "It has no data chunk." : "It has no format chunk.";
+    return wav;
+  }
+  wav.found = true;
+  MeasureAudio(file, *data, riff, wav);
   return wav;
 }
 

@@ -200,83 +200,109 @@ std::uint64_t SkipId3v2(ByteSource &file) {
   return at;
 }
 
+// Some files carry bytes of their own before the audio, which decoders pass
+// over: the stream is looked for this far past the tags.
 const std::uint64_t kLongestLeadingJunk = 1 << 16;
+
+const char kNoFrames[] = "It holds no MPEG audio frames.";
+
+struct StreamStart {
+  std::uint64_t at = 0;
+  FrameHeader first;
+  bool rightAfterTheTags = true; // else found past bytes that are not audio
+};
+
+// The stream's first frame: right after the ID3v2 tags that lead the file,
+// else the first frame within kLongestLeadingJunk that the stream resumes at.
+std::optional<StreamStart> FindStream(ByteSource &file) {
+  const std::uint64_t afterTheTags = SkipId3v2(file);
+  if (const std::optional<FrameHeader> first = FrameAt(file, afterTheTags))
+    return StreamStart{afterTheTags, *first, true};
+  const std::uint64_t end = std::min(file.size(), afterTheTags + kLongestLeadingJunk);
+  for (std::uint64_t at = afterTheTags + 1; at < end; ++at) {
+    const std::optional<FrameHeader> candidate = FrameAt(file, at);
+    if (candidate && StreamResumesAt(file, at, *candidate))
+      return StreamStart{at, *candidate, false};
+  }
+  return std::nullopt;
+}
+
+// What a walk of the stream's frames, from its first to the file's end (or
+// an ID3v1 tag), finds.
+struct FrameWalk {
+  std::uint64_t frames = 0; // a Xing/Info/VBRI frame not counted
+  std::optional<std::uint64_t> taggedFrames;
+  bool backToBack = true; // every frame right after the one before, the last one whole
+  std::string problem;    // the last place where they were not
+};
+
+FrameWalk WalkFrames(ByteSource &file, const StreamStart &start) {
+  FrameWalk walk;
+  const FrameHeader &first = start.first;
+  const std::optional<std::uint64_t> id3v1 = Id3v1Start(file);
+  for (std::uint64_t at = start.at; at < file.size() && at != id3v1;) {
+    const std::optional<FrameHeader> frame = FrameAt(file, at);
+    const std::uint64_t left = file.size() - at;
+    if (!frame || frame->sampleRate != first.sampleRate || frame->layer != first.layer) {
+      walk.backToBack = false;
+      if (left < 4 || (frame && left < frame->bytes)) {
+        walk.problem =
+            "It ends in " + std::to_string(left) + " bytes that are not a whole MPEG frame.";
+        break;
+      }
+      walk.problem = "Byte " + std::to_string(at) + " does not start an MPEG frame.";
+      // Go on from where the stream resumes, as a decoder would.
+      while (++at < file.size() && !StreamResumesAt(file, at, first)) {
+      }
+      continue;
+    }
+    if (frame->bytes > left) {
+      walk.backToBack = false;
+      walk.problem = "Its last MPEG frame is cut short: " + std::to_string(left) + " of its " +
+                     std::to_string(frame->bytes) + " bytes are there.";
+      break;
+    }
+    const InfoFrame info = at == start.at ? ReadInfoFrame(file, at, *frame) : InfoFrame{};
+    if (info.is)
+      walk.taggedFrames = info.frames;
+    else
+      ++walk.frames;
+    at += frame->bytes;
+  }
+  return walk;
+}
 
 } // namespace
 
 Mp3Facts ReadMp3Facts(ByteSource &file) {
   Mp3Facts mp3;
-  std::uint64_t at = SkipId3v2(file);
-  std::optional<FrameHeader> first = FrameAt(file, at);
-  bool backToBack = true;
-  if (!first) {
-    // Some files carry bytes of their own before the audio, which decoders
-    // pass over: look a little further for the stream.
-    backToBack = false;
-    const std::uint64_t end = std::min(file.size(), at + kLongestLeadingJunk);
-    for (++at; at < end && !first; ++at) {
-      const std::optional<FrameHeader> candidate = FrameAt(file, at);
-      if (candidate && StreamResumesAt(file, at, *candidate))
-        first = candidate;
-    }
-    if (first)
-      --at;
-  }
-  if (!first) {
-    mp3.problem = !file.failure().empty() ? file.failure() : "It holds no MPEG audio frames.";
+  const std::optional<StreamStart> start = FindStream(file);
+  if (!start) {
+    mp3.problem = !file.failure().empty() ? file.failure() : kNoFrames;
     return mp3;
   }
   mp3.found = true;
-  mp3.firstFrameOffset = at;
-  mp3.sampleRate = first->sampleRate;
-  mp3.channels = first->channels;
-  mp3.samplesPerFrame = first->samplesPerFrame;
-  if (!backToBack)
+  mp3.firstFrameOffset = start->at;
+  mp3.sampleRate = start->first.sampleRate;
+  mp3.channels = start->first.channels;
+  mp3.samplesPerFrame = start->first.samplesPerFrame;
+  if (!start->rightAfterTheTags)
     mp3.problem = "Its audio does not start at its first byte.";
 
-  bool isFirst = true;
-  const std::optional<std::uint64_t> id3v1 = Id3v1Start(file);
-  while (at < file.size()) {
-    const std::optional<FrameHeader> frame = FrameAt(file, at);
-    if (!frame || frame->sampleRate != first->sampleRate || frame->layer != first->layer) {
-      if (at == id3v1)
-        break;
-      if (file.size() - at < 4 || (frame && file.size() - at < frame->bytes)) {
-        backToBack = false;
-        mp3.problem = "It ends in " + std::to_string(file.size() - at) +
-                      " bytes that are not a whole MPEG frame.";
-        break;
-      }
-      backToBack = false;
-      mp3.problem = "Byte " + std::to_string(at) + " does not start an MPEG frame.";
-      // Go on from where the stream resumes, as a decoder would.
-      while (++at < file.size() && !StreamResumesAt(file, at, *first)) {
-      }
-      continue;
-    }
-    if (at + frame->bytes > file.size()) {
-      backToBack = false;
-      mp3.problem = "Its last MPEG frame is cut short: " + std::to_string(file.size() - at) +
-                    " of its " + std::to_string(frame->bytes) + " bytes are there.";
-      break;
-    }
-    const InfoFrame info = isFirst ? ReadInfoFrame(file, at, *frame) : InfoFrame{};
-    if (info.is)
-      mp3.taggedFrames = info.frames;
-    else
-      ++mp3.frames;
-    isFirst = false;
-    at += frame->bytes;
-  }
+  const FrameWalk walk = WalkFrames(file, *start);
+  mp3.frames = walk.frames;
+  mp3.taggedFrames = walk.taggedFrames;
+  if (!walk.problem.empty())
+    mp3.problem = walk.problem;
   if (!file.failure().empty()) {
     mp3.problem = file.failure();
     return mp3;
   }
-  mp3.complete = backToBack && mp3.frames > 0;
+  mp3.complete = start->rightAfterTheTags && walk.backToBack && mp3.frames > 0;
   const std::uint64_t frames = mp3.taggedFrames.value_or(mp3.frames);
   if (frames > 0)
     mp3.seconds = static_cast<double>(frames) * mp3.samplesPerFrame / mp3.sampleRate;
   else if (mp3.problem.empty())
-    mp3.problem = "It holds no MPEG audio frames.";
+    mp3.problem = kNoFrames;
   return mp3;
 }

@@ -120,7 +120,6 @@ TEST_P(DecodedSize, IsForecastWithinTheEncodersDelayAndPadding) {
   mp3.seconds = static_cast<double>(c.frames) * c.samplesPerFrame / c.rate;
   mp3.sampleRate = c.rate;
   mp3.channels = c.channels;
-  mp3.samplesPerFrame = c.samplesPerFrame;
   const unsigned long long forecast = ForecastBytes("mp3", mp3, 0);
   EXPECT_GE(forecast, c.wavBytes);
   EXPECT_LE(forecast, c.wavBytes + 4ULL * c.samplesPerFrame * c.channels * 2);

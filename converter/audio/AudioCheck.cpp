@@ -51,7 +51,6 @@ OriginalLength ReadOriginalLength(const std::string &sourceKind, ByteSource &sou
     length.seconds = mp3.seconds;
     length.sampleRate = mp3.sampleRate;
     length.channels = mp3.channels;
-    length.samplesPerFrame = mp3.samplesPerFrame;
     if (mp3.seconds)
       length.tolerance = LengthTolerance(mp3);
     length.problem = mp3.problem;

@@ -27,7 +27,6 @@ struct OriginalLength {
   std::string problem;           // why `seconds` is empty
   long sampleRate = 0;           // of the original's audio, when its header gives it
   int channels = 0;
-  int samplesPerFrame = 0;              // for an MP3
   unsigned long long forecastBytes = 0; // what the encoder's result will take at most
 };
 // `sourceKind` is "mp3" (the result is a WAV) or "wav" (the result is an

@@ -4,10 +4,10 @@
 #include "audio/Id3Places.h"
 #include "tags/Id3v2.h"
 #include "tags/TagText.h"
+#include "text/AsciiCase.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <optional>
 
 namespace {
 const std::size_t kApeFooterBytes = 32;
@@ -67,9 +67,7 @@ TagFields ReadApe(ByteSource &mp3, std::uint64_t &end) {
     if ((flags & 0x6) != 0) // binary or a link: no text
       continue;
     for (const FieldNames &names : AllFields())
-      if (names.ape != nullptr && key.size() == std::string(names.ape).size() &&
-          std::equal(key.begin(), key.end(), names.ape,
-                     [](char a, char b) { return (a | 0x20) == (b | 0x20); }))
+      if (names.ape != nullptr && AsciiLower(key) == AsciiLower(names.ape))
         fields.Offer(names.field, IsValidUtf8(value) ? TrimmedTagText(value) : "");
   }
   return fields;

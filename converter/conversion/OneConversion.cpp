@@ -5,6 +5,7 @@
 #include "conversion/EncoderNames.h"
 #include "text/EncoderWords.h"
 #include "audio/FileBytes.h"
+#include "audio/SpaceForecast.h"
 #include "conversion/FileFacts.h"
 #include "text/PathParts.h"
 #include "conversion/RunFailure.h"
@@ -42,7 +43,8 @@ unsigned long long OneConversion::Forecast() {
   if (!original.result.ok)
     return 0; // Start says why
   ByteSource bytes = BytesOf(*original.file);
-  return ReadOriginalLength(conversion_.sourceKind, bytes, conversion_.quality).forecastBytes +
+  const SpaceForecast forecast(conversion_.sourceKind, conversion_.quality);
+  return forecast.FromLength(ReadOriginalLength(conversion_.sourceKind, bytes), bytes.size()) +
          TagsToCarry(conversion_.sourceKind, bytes).bytes();
 }
 
@@ -120,7 +122,9 @@ void OneConversion::Start(const EncoderPlace &encoder) {
   if (!source_.result.ok)
     throw RunFailure("open the dropped file", sourcePath_, source_.result.reason, kNothingChanged);
   ByteSource sourceBytes = BytesOf(*source_.file);
-  originalLength_ = ReadOriginalLength(conversion_.sourceKind, sourceBytes, conversion_.quality);
+  originalLength_ = ReadOriginalLength(conversion_.sourceKind, sourceBytes);
+  forecastBytes_ = SpaceForecast(conversion_.sourceKind, conversion_.quality)
+                       .FromLength(originalLength_, sourceBytes.size());
 
   work_ = ReserveWorkFile();
   // Reserved under its own name first: only an existing file has a short name.
@@ -197,10 +201,9 @@ bool OneConversion::PutTagsOfTheOriginal() {
 }
 
 double OneConversion::Share() const {
-  if (!encoder_ || originalLength_.forecastBytes == 0)
+  if (!encoder_ || forecastBytes_ == 0)
     return 0;
-  return std::min(1.0, static_cast<double>(WorkBytes()) /
-                           static_cast<double>(originalLength_.forecastBytes));
+  return std::min(1.0, static_cast<double>(WorkBytes()) / static_cast<double>(forecastBytes_));
 }
 
 void OneConversion::CheckAndPlace(unsigned long exitCode, const std::string &words) {

@@ -31,6 +31,15 @@ std::string WavSaying(double seconds, std::uint32_t dataSize) {
   return wav;
 }
 
+// A WAV whose RIFF size says `more` bytes more (or fewer) than the file has.
+std::string WavWithRiffSizeOff(double seconds, int more) {
+  std::string wav = testaudio::Wav(seconds);
+  const std::uint32_t said = static_cast<std::uint32_t>(wav.size() - 8 + more);
+  for (int i = 0; i < 4; ++i)
+    wav[4 + i] = static_cast<char>((said >> (8 * i)) & 0xFF);
+  return wav;
+}
+
 // A WAV whose header gives no byte rate: its length cannot be read.
 std::string WavWithoutByteRate(double seconds) {
   std::string wav = testaudio::Wav(seconds);
@@ -373,6 +382,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "the original 1.15 s"},
         CheckCase{"DecodedOntoAFullDisk", "mp3", Mp3(333, 333), Wav(12.0).substr(0, 12000),
                   AudioVerdict::Incomplete, "more than the file holds"},
+        // Audio of the right length, in a file of another size than its
+        // RIFF header gives: not a WAV the decoder finished.
+        CheckCase{"DecodedWithARiffSizeShortOfTheFile", "mp3", Mp3(30, 30),
+                  WavWithRiffSizeOff(1.08, -2), AudioVerdict::Incomplete,
+                  "Its RIFF size is not the file's size."},
+        CheckCase{"DecodedWithARiffSizeBeyondTheFile", "mp3", Mp3(30, 30),
+                  WavWithRiffSizeOff(1.08, 100), AudioVerdict::Incomplete,
+                  "Its RIFF size is not the file's size."},
         CheckCase{"DecodedFromAnUntaggedStream", "mp3", Mp3(30), Wav(1.08), AudioVerdict::Whole,
                   ""},
         CheckCase{"DecodedFromAFileWithoutFrames", "mp3", std::string(5000, 'Z'), Wav(1.0),

@@ -516,6 +516,25 @@ TEST_F(TaggedRun, TagsThatCannotBeWrittenKeepTheOriginalAndSaySo) {
   EXPECT_FALSE(fake::Exists("C:\\t.mp3"));
 }
 
+// A decoder's WAV of the whole length, in a file of another size than its
+// RIFF header gives: it gets no tags, and the check refuses it.
+TEST_F(TaggedRun, ADecodedWavWhoseRiffSizeIsNotItsFilesKeepsTheOriginal) {
+  const std::string mp3 = tag_ + testaudio::Mp3(30, 30);
+  fake::PutFile("D:\\Music\\t.mp3", mp3);
+  std::string wav = testaudio::Wav(1.08);
+  wav.replace(4, 4, Le32(wav.size() - 8 + 100));
+  fake::Get().encoderOutput = wav;
+
+  EXPECT_EQ(Drop("D:\\Music\\t.mp3"), ExitFailed);
+
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("Its RIFF size is not the file's size."));
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("Your original file was kept"));
+  EXPECT_TRUE(fake::Contents("D:\\Music\\t.mp3") == mp3);
+  EXPECT_FALSE(fake::Exists("D:\\Music\\t.wav"));
+  EXPECT_FALSE(fake::Exists("C:\\t.wav"));
+}
+
 TEST_F(TaggedRun, TheForecastCountsTheTag) {
   const std::string wav = WavWith(Chunk("id3 ", tag_));
   fake::PutFile("D:\\Music\\t.wav", wav);

@@ -129,6 +129,45 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.info) + std::to_string(info.index);
     });
 
+// Where INFO has two items for one field, the field's own item (ITRK for
+// the track, IENG for the composer) is taken before the one read for it,
+// wherever each is in the list; of two items of one id, the first with text.
+struct PrecedenceCase {
+  const char *name;
+  std::vector<std::pair<std::string, std::string>> items;
+  Field field;
+  const char *expected;
+};
+void PrintTo(const PrecedenceCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class InfoPrecedence : public testing::TestWithParam<PrecedenceCase> {};
+
+TEST_P(InfoPrecedence, IsTheTablesOrderNotTheFiles) {
+  ByteSource wav = ByteSource::OfText(WavWith(Info(GetParam().items)));
+  EXPECT_EQ(ReadRiffTags(wav).info[GetParam().field], GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, InfoPrecedence,
+    testing::Values(
+        PrecedenceCase{"TrackBeforePart", {{"ITRK", "3"}, {"IPRT", "4/12"}}, Field::Track, "3"},
+        PrecedenceCase{"PartBeforeTrack", {{"IPRT", "4/12"}, {"ITRK", "3"}}, Field::Track, "3"},
+        PrecedenceCase{"PartAlone", {{"IPRT", "4/12"}}, Field::Track, "4/12"},
+        PrecedenceCase{
+            "AnEmptyTrackBeforePart", {{"ITRK", " "}, {"IPRT", "4/12"}}, Field::Track, "4/12"},
+        PrecedenceCase{"CommissionedBeforeEngineer",
+                       {{"ICMS", "Commissioner"}, {"IENG", "Engineer"}},
+                       Field::Composer,
+                       "Engineer"},
+        PrecedenceCase{"TwoTitles", {{"INAM", "First"}, {"INAM", "Second"}}, Field::Title, "First"},
+        PrecedenceCase{"AnEmptyTitleBeforeAnother",
+                       {{"INAM", ""}, {"INAM", "Second"}},
+                       Field::Title,
+                       "Second"}),
+    [](const testing::TestParamInfo<PrecedenceCase> &info) { return info.param.name; });
+
 TEST(WavToMp3, AnId3ChunkIsCarriedWholePictureAndAll) {
   const std::string tag = Id3v2(3, Frame23("TIT2", Latin1Text("Title")) + Picture(600000) +
                                        Frame23("PRIV", "owner\0data"));

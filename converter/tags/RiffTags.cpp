@@ -5,6 +5,7 @@
 #include "tags/TagText.h"
 
 #include <cstdint>
+#include <map>
 
 namespace {
 
@@ -15,21 +16,31 @@ std::string InfoText(const std::string &bytes) {
   return IsValidUtf8(text) ? text : Utf8FromLatin1(text);
 }
 
-void ReadInfo(const std::string &list, TagFields &fields) {
+// Each INFO item's text, the first of each id that has text.
+std::map<std::string, std::string> InfoItems(const std::string &list) {
+  std::map<std::string, std::string> items;
   ByteSource bytes = ByteSource::OfText(list);
-  RiffChunks items(bytes, 4); // after "INFO"
-  while (const std::optional<RiffChunk> item = items.Next()) {
+  RiffChunks chunks(bytes, 4); // after "INFO"
+  while (const std::optional<RiffChunk> item = chunks.Next()) {
     if (!item->fits)
       break;
     const std::string text = InfoText(list.substr(item->bodyAt, item->size));
-    for (const FieldNames &names : AllFields()) {
-      if (names.info != nullptr && item->Is(names.info))
-        fields.Offer(names.field, text);
-      for (const char *also : names.infoAlso)
-        if (also != nullptr && item->Is(also))
-          fields.Offer(names.field, text);
-    }
+    if (!text.empty())
+      items.emplace(std::string(item->id, sizeof item->id), text);
   }
+  return items;
+}
+
+// Each field from its own item, else from those read for it, in the
+// table's order wherever each is in the list.
+void ReadInfo(const std::string &list, TagFields &fields) {
+  const std::map<std::string, std::string> items = InfoItems(list);
+  for (const FieldNames &names : AllFields())
+    for (const char *id : {names.info, names.infoAlso[0], names.infoAlso[1]}) {
+      const auto item = id != nullptr ? items.find(id) : items.end();
+      if (item != items.end())
+        fields.Offer(names.field, item->second);
+    }
 }
 
 void ReadBext(const std::string &bext, TagFields &fields) {

@@ -298,6 +298,19 @@ INSTANTIATE_TEST_SUITE_P(
         Id3Case{"UnsynchronisedFrame24",
                 Id3v2(4, Frame24("TIT2", std::string("\x00\xFF\x00\xE9", 4), 0x02)),
                 "\xc3\xbf\xc3\xa9"},
+        // In 2.4 the tag's flag says that every frame is unsynchronised;
+        // UTF-16 holds 0xFF in its byte-order mark and in "\xc3\xbf".
+        Id3Case{
+            "UnsynchronisedTag24Utf16",
+            Id3v2(4, Frame24("TIT2", std::string("\x01\xFF\x00\xFET\x00\xFF\x00\x00", 9)), 0x80),
+            "T\xc3\xbf"},
+        Id3Case{"UnsynchronisedTagAndFrame24Utf16",
+                Id3v2(4, Frame24("TIT2", std::string("\x01\xFF\x00\xFET\x00\xFF\x00\x00", 9), 0x02),
+                      0x80),
+                "T\xc3\xbf"},
+        Id3Case{"UnsynchronisedTag24Utf16BigEndian",
+                Id3v2(4, Frame24("TIT2", std::string("\x02\x00\xFF\x00\x00\xE0", 6)), 0x80),
+                "\xc3\xbf\xc3\xa0"},
         Id3Case{
             "ExtendedHeader23",
             Id3v2(3, Be32(6) + std::string(6, '\0') + Frame23("TIT2", Latin1Text("Title")), 0x40),
@@ -328,6 +341,101 @@ INSTANTIATE_TEST_SUITE_P(
         Id3Case{"AnOddUtf16Length", Id3v2(3, Frame23("TIT2", std::string("\x01\xFF\xFET\x00i", 6))),
                 "T"}),
     [](const testing::TestParamInfo<Id3Case> &info) { return info.param.name; });
+
+// COMM: the encoding, a language, a short description, then the text. A
+// described one is a player's own note, not the comment.
+std::string Comm(const std::string &encodingAndLanguage, const std::string &rest) {
+  return Frame23("COMM", encodingAndLanguage + rest);
+}
+const std::string kLatin1Eng("\x00"
+                             "eng",
+                             4);
+const std::string kUtf16Eng = "\x01"
+                              "eng";
+const std::string kNote = Comm(kLatin1Eng, std::string("iTunNORM\x00 00000A2F", 18));
+const std::string kSaid = Comm(kLatin1Eng, std::string("\x00said", 5));
+// UTF-16LE with its byte-order mark, of ASCII text.
+std::string Utf16Of(const std::string &ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii)
+    out += std::string(1, c) + '\0';
+  return out;
+}
+const std::string kUtf16End(2, '\0');
+const std::string kUtf16Note = Comm(kUtf16Eng, Utf16Of("id") + kUtf16End + Utf16Of("x"));
+const std::string kUtf16Said = Comm(kUtf16Eng, Utf16Of("") + kUtf16End + Utf16Of("said"));
+
+struct CommentCase {
+  const char *name;
+  std::string tag;
+  const char *comment;
+};
+void PrintTo(const CommentCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class Id3Comments : public testing::TestWithParam<CommentCase> {};
+
+TEST_P(Id3Comments, AreTheFramesWithoutADescription) {
+  EXPECT_EQ(Id3v2Fields(GetParam().tag)[Field::Comment], GetParam().comment);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, Id3Comments,
+    testing::Values(
+        CommentCase{"Plain", Id3v2(3, kSaid), "said"},
+        CommentCase{"DescribedAlone", Id3v2(3, kNote), ""},
+        CommentCase{"DescribedBeforePlain", Id3v2(3, kNote + kSaid), "said"},
+        CommentCase{"PlainBeforeDescribed", Id3v2(3, kSaid + kNote), "said"},
+        CommentCase{"Utf16Plain", Id3v2(3, kUtf16Said), "said"},
+        CommentCase{"Utf16DescribedBeforePlain", Id3v2(3, kUtf16Note + kUtf16Said), "said"},
+        CommentCase{"Version22DescribedBeforePlain",
+                    Id3v2(2, "COM" + std::string("\x00\x00\x16", 3) + kNote.substr(10) + "COM" +
+                                 std::string("\x00\x00\x09", 3) + kSaid.substr(10)),
+                    "said"}),
+    [](const testing::TestParamInfo<CommentCase> &info) { return info.param.name; });
+
+// ID3v1's comment is 30 bytes; ID3v1.1 takes the last for the track, and
+// says so by a zero before it.
+std::string Id3v1WithComment(const std::string &thirtyBytes) {
+  std::string tag = "TAG" + std::string(125, '\0');
+  tag.replace(3, 5, "Title");
+  tag.replace(97, 30, thirtyBytes);
+  tag[127] = '\xFF'; // no genre
+  return tag;
+}
+
+struct Id3v1Case {
+  const char *name;
+  std::string comment; // the 30 bytes
+  const char *readComment, *track;
+};
+void PrintTo(const Id3v1Case &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class Id3v1Comments : public testing::TestWithParam<Id3v1Case> {};
+
+TEST_P(Id3v1Comments, HoldATrackOnlyAfterAZero) {
+  const Id3v1Case &c = GetParam();
+  ASSERT_EQ(c.comment.size(), 30u);
+  ByteSource mp3 = ByteSource::OfText(testaudio::Mp3(30, 30) + Id3v1WithComment(c.comment));
+  const Mp3Tags tags = ReadMp3Tags(mp3);
+  EXPECT_EQ(tags.fields[Field::Title], "Title");
+  EXPECT_EQ(tags.fields[Field::Comment], c.readComment);
+  EXPECT_EQ(tags.fields[Field::Track], c.track);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, Id3v1Comments,
+    testing::Values(
+        Id3v1Case{"Version11", "Short" + std::string(24, '\0') + '\x05', "Short", "5"},
+        // A digit or a blank there is the comment's, not track 55 or 32.
+        Id3v1Case{"Version10EndingInADigit", "Live at the club, set 2 take 7",
+                  "Live at the club, set 2 take 7", ""},
+        Id3v1Case{"Version10PaddedWithBlanks", "Short" + std::string(25, ' '), "Short", ""},
+        Id3v1Case{"Version10PaddedWithZeros", "Short" + std::string(25, '\0'), "Short", ""}),
+    [](const testing::TestParamInfo<Id3v1Case> &info) { return info.param.name; });
 
 TEST(Id3Forms, ATruncatedFrameKeepsTheFramesBeforeIt) {
   const std::string tag = Id3v2(3, Frame23("TPE1", Latin1Text("Artist")) + "TIT2" + Be32(5000) +

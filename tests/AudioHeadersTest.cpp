@@ -1,6 +1,8 @@
 #include "audio/AudioHeaders.h"
-#include "audio/AudioCheck.h"
 #include "TestAudio.h"
+#include "audio/AudioCheck.h"
+#include "audio/Id3Places.h"
+#include "tags/Id3v2.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,6 +28,15 @@ std::string WavSaying(double seconds, std::uint32_t dataSize) {
     wav[40 + i] = static_cast<char>((dataSize >> (8 * i)) & 0xFF);
     wav[4 + i] = static_cast<char>(((dataSize + 36) >> (8 * i)) & 0xFF);
   }
+  return wav;
+}
+
+// A WAV whose RIFF size says `more` bytes more (or fewer) than the file has.
+std::string WavWithRiffSizeOff(double seconds, int more) {
+  std::string wav = testaudio::Wav(seconds);
+  const std::uint32_t said = static_cast<std::uint32_t>(wav.size() - 8 + more);
+  for (int i = 0; i < 4; ++i)
+    wav[4 + i] = static_cast<char>((said >> (8 * i)) & 0xFF);
   return wav;
 }
 
@@ -170,6 +181,103 @@ TEST(Mp3Header, AnId3v2TagIsPassedOver) {
   EXPECT_GT(ReadMp3Facts(file).firstFrameOffset, 10u);
 }
 
+// The tags before the audio, as each version of ID3v2 frames them: a footer
+// only in 2.4, where its flag is set.
+struct LeadingTagCase {
+  const char *name;
+  std::string tag;
+};
+void PrintTo(const LeadingTagCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class LeadingTags : public testing::TestWithParam<LeadingTagCase> {};
+
+TEST_P(LeadingTags, ArePassedOverToTheFirstFrameAsTheTagReaderReadsThem) {
+  const std::string &tag = GetParam().tag;
+  ByteSource file = ByteSource::OfText(tag + testaudio::Mp3(30, 30));
+  const Mp3Facts mp3 = ReadMp3Facts(file);
+  EXPECT_EQ(mp3.firstFrameOffset, tag.size());
+  EXPECT_TRUE(mp3.complete) << mp3.problem;
+  std::uint64_t tagBytes = 0;
+  while (const std::optional<Id3v2Tag> read = ReadId3v2At(file, tagBytes))
+    tagBytes += read->bytes.size();
+  EXPECT_EQ(tagBytes, tag.size()) << "what the tag reader carries";
+}
+
+const std::string kFrames(100, '\0'); // padding stands in for frames: only the size is read
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, LeadingTags,
+    testing::Values(LeadingTagCase{"Version22", testaudio::Id3v2(2, kFrames)},
+                    LeadingTagCase{"Version22WithTheFooterBit", testaudio::Id3v2(2, kFrames, 0x10)},
+                    LeadingTagCase{"Version23", testaudio::Id3v2(3, kFrames)},
+                    LeadingTagCase{"Version23WithTheFooterBit", testaudio::Id3v2(3, kFrames, 0x10)},
+                    LeadingTagCase{"Version24", testaudio::Id3v2(4, kFrames)},
+                    LeadingTagCase{"Version24WithItsFooter",
+                                   testaudio::Id3v2(4, kFrames, 0x10) + "3DI" +
+                                       testaudio::Id3v2(4, kFrames, 0x10).substr(3, 7)},
+                    LeadingTagCase{"TwoTags",
+                                   testaudio::Id3v2(3, kFrames) + testaudio::Id3v2(4, kFrames)}),
+    [](const testing::TestParamInfo<LeadingTagCase> &info) { return info.param.name; });
+
+TEST(Mp3Header, AHeaderWhoseSizeIsNotSyncsafeIsNoTagToEitherReader) {
+  std::string tag = testaudio::Id3v2(3, kFrames);
+  tag[8] = '\x80';
+  ByteSource file = ByteSource::OfText(tag + testaudio::Mp3(30, 30));
+  const Mp3Facts mp3 = ReadMp3Facts(file);
+  EXPECT_EQ(mp3.firstFrameOffset, tag.size()) << "found past it, as bytes before the audio";
+  EXPECT_FALSE(mp3.complete);
+  EXPECT_THAT(mp3.problem, HasSubstr("does not start at its first byte"));
+  EXPECT_FALSE(ReadId3v2At(file, 0));
+}
+
+// The ten bytes of an ID3v2 header or footer, and the whole tag they say.
+struct Id3v2HeaderCase {
+  const char *name;
+  std::string bytes;
+  std::uint64_t wholeBytes; // 0: not a header
+};
+void PrintTo(const Id3v2HeaderCase &c, std::ostream *os) {
+  *os << c.name;
+}
+std::string HeaderBytes(const char *magic, int version, int revision, int flags,
+                        std::uint64_t size = 100) {
+  return magic + std::string(1, static_cast<char>(version)) + static_cast<char>(revision) +
+         static_cast<char>(flags) + testaudio::Syncsafe(size);
+}
+
+class Id3v2Headers : public testing::TestWithParam<Id3v2HeaderCase> {};
+
+TEST_P(Id3v2Headers, SayTheWholeTagByTheirVersionsRules) {
+  const Id3v2HeaderCase &c = GetParam();
+  const auto *bytes = reinterpret_cast<const unsigned char *>(c.bytes.data());
+  const std::optional<Id3v2Header> header =
+      c.bytes[0] == 'I' ? ParseId3v2Header(bytes) : ParseId3v2Footer(bytes);
+  EXPECT_EQ(header ? header->WholeBytes() : 0, c.wholeBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, Id3v2Headers,
+    testing::Values(
+        Id3v2HeaderCase{"Version22", HeaderBytes("ID3", 2, 0, 0), 110},
+        Id3v2HeaderCase{"Version22WithTheFooterBit", HeaderBytes("ID3", 2, 0, 0x10), 110},
+        Id3v2HeaderCase{"Version23WithTheFooterBit", HeaderBytes("ID3", 3, 0, 0x10), 110},
+        Id3v2HeaderCase{"Version24", HeaderBytes("ID3", 4, 0, 0), 110},
+        Id3v2HeaderCase{"Version24WithAFooter", HeaderBytes("ID3", 4, 0, 0x10), 120},
+        Id3v2HeaderCase{"TheLargestSize", HeaderBytes("ID3", 3, 0, 0, (1 << 28) - 1),
+                        10 + (1 << 28) - 1},
+        Id3v2HeaderCase{"Version1", HeaderBytes("ID3", 1, 0, 0), 0},
+        Id3v2HeaderCase{"Version5", HeaderBytes("ID3", 5, 0, 0), 0},
+        Id3v2HeaderCase{"ARevisionOf255", HeaderBytes("ID3", 3, 0xFF, 0), 0},
+        Id3v2HeaderCase{"ASizeThatIsNotSyncsafe", HeaderBytes("ID3", 3, 0, 0).replace(9, 1, "\x80"),
+                        0},
+        Id3v2HeaderCase{"NotID3", HeaderBytes("ID4", 3, 0, 0), 0},
+        Id3v2HeaderCase{"AFooter", HeaderBytes("3DI", 4, 0, 0x10), 120},
+        Id3v2HeaderCase{"AFooterWithoutItsFlag", HeaderBytes("3DI", 4, 0, 0), 0},
+        Id3v2HeaderCase{"AFooterOfVersion23", HeaderBytes("3DI", 3, 0, 0x10), 0}),
+    [](const testing::TestParamInfo<Id3v2HeaderCase> &info) { return info.param.name; });
+
 TEST(Mp3Header, AnId3v1TagAtTheEndStillEndsAWholeStream) {
   ByteSource file = ByteSource::OfText(Fixture("cbr-info.mp3") + "TAG" + std::string(125, ' '));
   const Mp3Facts mp3 = ReadMp3Facts(file);
@@ -274,6 +382,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "the original 1.15 s"},
         CheckCase{"DecodedOntoAFullDisk", "mp3", Mp3(333, 333), Wav(12.0).substr(0, 12000),
                   AudioVerdict::Incomplete, "more than the file holds"},
+        // Audio of the right length, in a file of another size than its
+        // RIFF header gives: not a WAV the decoder finished.
+        CheckCase{"DecodedWithARiffSizeShortOfTheFile", "mp3", Mp3(30, 30),
+                  WavWithRiffSizeOff(1.08, -2), AudioVerdict::Incomplete,
+                  "Its RIFF size is not the file's size."},
+        CheckCase{"DecodedWithARiffSizeBeyondTheFile", "mp3", Mp3(30, 30),
+                  WavWithRiffSizeOff(1.08, 100), AudioVerdict::Incomplete,
+                  "Its RIFF size is not the file's size."},
         CheckCase{"DecodedFromAnUntaggedStream", "mp3", Mp3(30), Wav(1.08), AudioVerdict::Whole,
                   ""},
         CheckCase{"DecodedFromAFileWithoutFrames", "mp3", std::string(5000, 'Z'), Wav(1.0),

@@ -1,7 +1,7 @@
 // The space a drop needs: the forecast of each converted file against what
 // LAME 3.100 really makes, and runs onto volumes with little room.
 #include "run/Space.h"
-#include "audio/AudioCheck.h"
+#include "audio/SpaceForecast.h"
 #include "text/BoxesAndExitCodes.h"
 #include "run/Drop.h"
 #include "run/DropPlan.h"
@@ -45,7 +45,7 @@ TEST_P(EncodedSize, IsForecastWithOnlyTheMarginLameNeeds) {
   wav.seconds = c.seconds;
   wav.sampleRate = c.rate;
   wav.channels = c.channels;
-  const unsigned long long forecast = ForecastBytes("wav", wav, 0);
+  const unsigned long long forecast = SpaceForecast("wav").FromLength(wav, 0);
   EXPECT_GE(forecast, c.mp3Bytes);
   EXPECT_LE(forecast, c.mp3Bytes + kMp3OverheadBytes);
 }
@@ -84,7 +84,7 @@ TEST_P(EncodedSizeAtQuality, IsForecastAtTheMostLameWritesAtThatRate) {
   wav.seconds = c.seconds;
   wav.sampleRate = c.rate;
   wav.channels = c.channels;
-  const unsigned long long forecast = ForecastBytes("wav", wav, 0, quality);
+  const unsigned long long forecast = SpaceForecast("wav", quality).FromLength(wav, 0);
   EXPECT_GE(forecast, c.mp3Bytes);
   if (!quality.variable) {
     EXPECT_LE(forecast, c.mp3Bytes + Mp3OverheadBytes(quality.kbps));
@@ -120,8 +120,7 @@ TEST_P(DecodedSize, IsForecastWithinTheEncodersDelayAndPadding) {
   mp3.seconds = static_cast<double>(c.frames) * c.samplesPerFrame / c.rate;
   mp3.sampleRate = c.rate;
   mp3.channels = c.channels;
-  mp3.samplesPerFrame = c.samplesPerFrame;
-  const unsigned long long forecast = ForecastBytes("mp3", mp3, 0);
+  const unsigned long long forecast = SpaceForecast("mp3").FromLength(mp3, 0);
   EXPECT_GE(forecast, c.wavBytes);
   EXPECT_LE(forecast, c.wavBytes + 4ULL * c.samplesPerFrame * c.channels * 2);
 }
@@ -145,16 +144,18 @@ std::string Fixture(const std::string &name) {
 TEST(Forecast, IsReadFromTheOriginalsOwnHeader) {
   // 7 frames of 1152 samples at 32 kHz, stereo.
   ByteSource mp3 = ByteSource::OfText(Fixture("cbr-info.mp3"));
-  EXPECT_EQ(ReadOriginalLength("mp3", mp3).forecastBytes, 44u + 7 * 1152 * 2 * 2);
+  EXPECT_EQ(SpaceForecast("mp3").FromLength(ReadOriginalLength("mp3", mp3), mp3.size()),
+            44u + 7 * 1152 * 2 * 2);
   // 0.1 s at 8 kHz: LAME's 64 kbit/s there.
   ByteSource wav = ByteSource::OfText(Fixture("pcm-8k-mono.wav"));
-  EXPECT_EQ(ReadOriginalLength("wav", wav).forecastBytes, 800u + kMp3OverheadBytes);
+  EXPECT_EQ(SpaceForecast("wav").FromLength(ReadOriginalLength("wav", wav), wav.size()),
+            800u + kMp3OverheadBytes);
 }
 
 TEST(Forecast, OfAnOriginalWhoseLengthCannotBeReadIsItsSizeTimesTheLargerRatio) {
   OriginalLength unknown;
-  EXPECT_EQ(ForecastBytes("wav", unknown, 1000000), 11025000u);
-  EXPECT_EQ(ForecastBytes("mp3", unknown, 128000), 1411200u);
+  EXPECT_EQ(SpaceForecast("wav").FromLength(unknown, 1000000), 11025000u);
+  EXPECT_EQ(SpaceForecast("mp3").FromLength(unknown, 128000), 1411200u);
 }
 
 struct SizeCase {

@@ -34,12 +34,7 @@ std::string Be32(std::uint64_t n) {
     out += static_cast<char>((n >> shift) & 0xFF);
   return out;
 }
-std::string Syncsafe(std::uint64_t n) {
-  std::string out;
-  for (int shift = 21; shift >= 0; shift -= 7)
-    out += static_cast<char>((n >> shift) & 0x7F);
-  return out;
-}
+using testaudio::Syncsafe;
 
 std::string Chunk(const std::string &id, const std::string &body) {
   return id + Le32(body.size()) + body + (body.size() % 2 ? std::string(1, '\0') : "");
@@ -66,10 +61,7 @@ std::string Latin1Text(const std::string &text) {
 std::string Utf8Text(const std::string &text) {
   return std::string(1, '\x03') + text;
 }
-std::string Tag(int version, const std::string &frames, int flags = 0) {
-  return std::string("ID3") + static_cast<char>(version) + '\0' + static_cast<char>(flags) +
-         Syncsafe(frames.size()) + frames;
-}
+using testaudio::Id3v2;
 // A picture of `bytes` bytes, as an APIC frame holds a JPEG.
 std::string Picture(std::size_t bytes) {
   std::string jpeg = "\xFF\xD8\xFF\xE0";
@@ -137,9 +129,48 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.info) + std::to_string(info.index);
     });
 
+// Where INFO has two items for one field, the field's own item (ITRK for
+// the track, IENG for the composer) is taken before the one read for it,
+// wherever each is in the list; of two items of one id, the first with text.
+struct PrecedenceCase {
+  const char *name;
+  std::vector<std::pair<std::string, std::string>> items;
+  Field field;
+  const char *expected;
+};
+void PrintTo(const PrecedenceCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class InfoPrecedence : public testing::TestWithParam<PrecedenceCase> {};
+
+TEST_P(InfoPrecedence, IsTheTablesOrderNotTheFiles) {
+  ByteSource wav = ByteSource::OfText(WavWith(Info(GetParam().items)));
+  EXPECT_EQ(ReadRiffTags(wav).info[GetParam().field], GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, InfoPrecedence,
+    testing::Values(
+        PrecedenceCase{"TrackBeforePart", {{"ITRK", "3"}, {"IPRT", "4/12"}}, Field::Track, "3"},
+        PrecedenceCase{"PartBeforeTrack", {{"IPRT", "4/12"}, {"ITRK", "3"}}, Field::Track, "3"},
+        PrecedenceCase{"PartAlone", {{"IPRT", "4/12"}}, Field::Track, "4/12"},
+        PrecedenceCase{
+            "AnEmptyTrackBeforePart", {{"ITRK", " "}, {"IPRT", "4/12"}}, Field::Track, "4/12"},
+        PrecedenceCase{"CommissionedBeforeEngineer",
+                       {{"ICMS", "Commissioner"}, {"IENG", "Engineer"}},
+                       Field::Composer,
+                       "Engineer"},
+        PrecedenceCase{"TwoTitles", {{"INAM", "First"}, {"INAM", "Second"}}, Field::Title, "First"},
+        PrecedenceCase{"AnEmptyTitleBeforeAnother",
+                       {{"INAM", ""}, {"INAM", "Second"}},
+                       Field::Title,
+                       "Second"}),
+    [](const testing::TestParamInfo<PrecedenceCase> &info) { return info.param.name; });
+
 TEST(WavToMp3, AnId3ChunkIsCarriedWholePictureAndAll) {
-  const std::string tag = Tag(3, Frame23("TIT2", Latin1Text("Title")) + Picture(600000) +
-                                     Frame23("PRIV", "owner\0data"));
+  const std::string tag = Id3v2(3, Frame23("TIT2", Latin1Text("Title")) + Picture(600000) +
+                                       Frame23("PRIV", "owner\0data"));
   const CarriedTags carried =
       Carried("wav", WavWith(Info({{"INAM", "Other"}}) + Chunk("id3 ", tag)));
   EXPECT_TRUE(carried.before == tag) << "not the chunk's tag byte for byte";
@@ -163,17 +194,17 @@ TEST(WavToMp3, AnUntaggedWavCarriesNothing) {
 
 TEST(Mp3ToWav, TheTagsFieldsAreInfoInUtf8AndTheTagIsAnId3Chunk) {
   const std::string tag =
-      Tag(3, Frame23("TIT2", "\x01\xFF\xFE" + std::string("\xF2\x66", 2) /* 曲 */) +
-                 Frame23("TPE1", Latin1Text("Artist")) + Frame23("TALB", Utf8Text("Album")) +
-                 Frame23("TRCK", Latin1Text("7/9")) + Frame23("TYER", Latin1Text("1999")) +
-                 Frame23("TCON", Latin1Text("(17)")) +
-                 Frame23("COMM", std::string("\x00"
-                                             "eng"
-                                             "\x00",
-                                             5) +
-                                     "said") +
-                 Frame23("TCOP", Latin1Text("(c)")) + Frame23("TCOM", Latin1Text("Composer")) +
-                 Picture(3000));
+      Id3v2(3, Frame23("TIT2", "\x01\xFF\xFE" + std::string("\xF2\x66", 2) /* 曲 */) +
+                   Frame23("TPE1", Latin1Text("Artist")) + Frame23("TALB", Utf8Text("Album")) +
+                   Frame23("TRCK", Latin1Text("7/9")) + Frame23("TYER", Latin1Text("1999")) +
+                   Frame23("TCON", Latin1Text("(17)")) +
+                   Frame23("COMM", std::string("\x00"
+                                               "eng"
+                                               "\x00",
+                                               5) +
+                                       "said") +
+                   Frame23("TCOP", Latin1Text("(c)")) + Frame23("TCOM", Latin1Text("Composer")) +
+                   Picture(3000));
   const CarriedTags carried = Carried("mp3", tag + testaudio::Mp3(30, 30));
 
   EXPECT_TRUE(carried.before.empty());
@@ -218,7 +249,7 @@ TEST(Mp3ToWav, WithoutAnId3v2TagApeThenId3v1GiveTheFieldsAndAnId3ChunkIsMade) {
 
 TEST(Mp3ToWav, TextInAnyScriptSurvivesTheWayThereAndBack) {
   const std::string title = "\xe5\xa4\x9c\xe6\x98\x8e\xe3\x81\x91 \xf0\x9f\x8e\xb5"; // 夜明け 🎵
-  const std::string mp3 = Tag(4, Frame23("TIT2", Utf8Text(title))) + testaudio::Mp3(30, 30);
+  const std::string mp3 = Id3v2(4, Frame23("TIT2", Utf8Text(title))) + testaudio::Mp3(30, 30);
   const CarriedTags toWav = Carried("mp3", mp3);
   const CarriedTags toMp3 = Carried("wav", WavWith(toWav.after));
   EXPECT_EQ(Id3v2Fields(toMp3.before)[Field::Title], title);
@@ -254,50 +285,168 @@ std::string Frame24(const std::string &id, const std::string &data, int flags = 
 INSTANTIATE_TEST_SUITE_P(
     Writers, Id3Forms,
     testing::Values(
-        Id3Case{"Version22", Tag(2, "TT2" + std::string("\x00\x00\x06", 3) + Latin1Text("Title")),
+        Id3Case{"Version22", Id3v2(2, "TT2" + std::string("\x00\x00\x06", 3) + Latin1Text("Title")),
                 "Title"},
-        Id3Case{"Version24Syncsafe", Tag(4, Frame24("TIT2", Utf8Text(kLongTitle))),
+        Id3Case{"Version24Syncsafe", Id3v2(4, Frame24("TIT2", Utf8Text(kLongTitle))),
                 kLongTitle.c_str()},
         // 0xFF 0x00 in a tag unsynchronised as a whole stands for 0xFF.
         Id3Case{"Unsynchronised23",
-                Tag(3, "TIT2" + Be32(3) + std::string(2, '\0') + std::string("\x00\xFF\x00\xE9", 4),
-                    0x80),
+                Id3v2(3,
+                      "TIT2" + Be32(3) + std::string(2, '\0') + std::string("\x00\xFF\x00\xE9", 4),
+                      0x80),
                 "\xc3\xbf\xc3\xa9"},
         Id3Case{"UnsynchronisedFrame24",
-                Tag(4, Frame24("TIT2", std::string("\x00\xFF\x00\xE9", 4), 0x02)),
+                Id3v2(4, Frame24("TIT2", std::string("\x00\xFF\x00\xE9", 4), 0x02)),
                 "\xc3\xbf\xc3\xa9"},
-        Id3Case{"ExtendedHeader23",
-                Tag(3, Be32(6) + std::string(6, '\0') + Frame23("TIT2", Latin1Text("Title")), 0x40),
-                "Title"},
-        Id3Case{"ExtendedHeader24",
-                Tag(4,
-                    Syncsafe(6) + std::string("\x01\x00", 2) + Frame24("TIT2", Latin1Text("Title")),
-                    0x40),
-                "Title"},
+        // In 2.4 the tag's flag says that every frame is unsynchronised;
+        // UTF-16 holds 0xFF in its byte-order mark and in "\xc3\xbf".
+        Id3Case{
+            "UnsynchronisedTag24Utf16",
+            Id3v2(4, Frame24("TIT2", std::string("\x01\xFF\x00\xFET\x00\xFF\x00\x00", 9)), 0x80),
+            "T\xc3\xbf"},
+        Id3Case{"UnsynchronisedTagAndFrame24Utf16",
+                Id3v2(4, Frame24("TIT2", std::string("\x01\xFF\x00\xFET\x00\xFF\x00\x00", 9), 0x02),
+                      0x80),
+                "T\xc3\xbf"},
+        Id3Case{"UnsynchronisedTag24Utf16BigEndian",
+                Id3v2(4, Frame24("TIT2", std::string("\x02\x00\xFF\x00\x00\xE0", 6)), 0x80),
+                "\xc3\xbf\xc3\xa0"},
+        Id3Case{
+            "ExtendedHeader23",
+            Id3v2(3, Be32(6) + std::string(6, '\0') + Frame23("TIT2", Latin1Text("Title")), 0x40),
+            "Title"},
+        Id3Case{
+            "ExtendedHeader24",
+            Id3v2(4,
+                  Syncsafe(6) + std::string("\x01\x00", 2) + Frame24("TIT2", Latin1Text("Title")),
+                  0x40),
+            "Title"},
+        Id3Case{
+            "AnExtendedHeader24WhoseSizeIsNotSyncsafe",
+            Id3v2(4,
+                  std::string("\x00\x00\x00\x86\x01\x00", 6) + Frame24("TIT2", Latin1Text("Title")),
+                  0x40),
+            ""},
         Id3Case{"PaddingAfterTheFrames",
-                Tag(3, Frame23("TIT2", Latin1Text("Title")) + std::string(300, '\0')), "Title"},
+                Id3v2(3, Frame23("TIT2", Latin1Text("Title")) + std::string(300, '\0')), "Title"},
         // A frame that says it is larger than the tag: what came before it
         // is read, it and nothing after it.
         Id3Case{"ATruncatedFrame",
-                Tag(3, Frame23("TPE1", Latin1Text("A")) + "TIT2" + Be32(5000) +
-                           std::string(2, '\0') + Latin1Text("Title")),
+                Id3v2(3, Frame23("TPE1", Latin1Text("A")) + "TIT2" + Be32(5000) +
+                             std::string(2, '\0') + Latin1Text("Title")),
                 ""},
-        Id3Case{"ACompressedFrame", Tag(3, Frame23("TIT2", Latin1Text("zzz"), 0x80)), ""},
-        Id3Case{"UTF16BigEndian", Tag(4, Frame24("TIT2", std::string("\x02\x00T\x00i", 5))), "Ti"},
-        Id3Case{"AnOddUtf16Length", Tag(3, Frame23("TIT2", std::string("\x01\xFF\xFET\x00i", 6))),
+        Id3Case{"ACompressedFrame", Id3v2(3, Frame23("TIT2", Latin1Text("zzz"), 0x80)), ""},
+        Id3Case{"UTF16BigEndian", Id3v2(4, Frame24("TIT2", std::string("\x02\x00T\x00i", 5))),
+                "Ti"},
+        Id3Case{"AnOddUtf16Length", Id3v2(3, Frame23("TIT2", std::string("\x01\xFF\xFET\x00i", 6))),
                 "T"}),
     [](const testing::TestParamInfo<Id3Case> &info) { return info.param.name; });
 
+// COMM: the encoding, a language, a short description, then the text. A
+// described one is a player's own note, not the comment.
+std::string Comm(const std::string &encodingAndLanguage, const std::string &rest) {
+  return Frame23("COMM", encodingAndLanguage + rest);
+}
+const std::string kLatin1Eng("\x00"
+                             "eng",
+                             4);
+const std::string kUtf16Eng = "\x01"
+                              "eng";
+const std::string kNote = Comm(kLatin1Eng, std::string("iTunNORM\x00 00000A2F", 18));
+const std::string kSaid = Comm(kLatin1Eng, std::string("\x00said", 5));
+// UTF-16LE with its byte-order mark, of ASCII text.
+std::string Utf16Of(const std::string &ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii)
+    out += std::string(1, c) + '\0';
+  return out;
+}
+const std::string kUtf16End(2, '\0');
+const std::string kUtf16Note = Comm(kUtf16Eng, Utf16Of("id") + kUtf16End + Utf16Of("x"));
+const std::string kUtf16Said = Comm(kUtf16Eng, Utf16Of("") + kUtf16End + Utf16Of("said"));
+
+struct CommentCase {
+  const char *name;
+  std::string tag;
+  const char *comment;
+};
+void PrintTo(const CommentCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class Id3Comments : public testing::TestWithParam<CommentCase> {};
+
+TEST_P(Id3Comments, AreTheFramesWithoutADescription) {
+  EXPECT_EQ(Id3v2Fields(GetParam().tag)[Field::Comment], GetParam().comment);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, Id3Comments,
+    testing::Values(
+        CommentCase{"Plain", Id3v2(3, kSaid), "said"},
+        CommentCase{"DescribedAlone", Id3v2(3, kNote), ""},
+        CommentCase{"DescribedBeforePlain", Id3v2(3, kNote + kSaid), "said"},
+        CommentCase{"PlainBeforeDescribed", Id3v2(3, kSaid + kNote), "said"},
+        CommentCase{"Utf16Plain", Id3v2(3, kUtf16Said), "said"},
+        CommentCase{"Utf16DescribedBeforePlain", Id3v2(3, kUtf16Note + kUtf16Said), "said"},
+        CommentCase{"Version22DescribedBeforePlain",
+                    Id3v2(2, "COM" + std::string("\x00\x00\x16", 3) + kNote.substr(10) + "COM" +
+                                 std::string("\x00\x00\x09", 3) + kSaid.substr(10)),
+                    "said"}),
+    [](const testing::TestParamInfo<CommentCase> &info) { return info.param.name; });
+
+// ID3v1's comment is 30 bytes; ID3v1.1 takes the last for the track, and
+// says so by a zero before it.
+std::string Id3v1WithComment(const std::string &thirtyBytes) {
+  std::string tag = "TAG" + std::string(125, '\0');
+  tag.replace(3, 5, "Title");
+  tag.replace(97, 30, thirtyBytes);
+  tag[127] = '\xFF'; // no genre
+  return tag;
+}
+
+struct Id3v1Case {
+  const char *name;
+  std::string comment; // the 30 bytes
+  const char *readComment, *track;
+};
+void PrintTo(const Id3v1Case &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class Id3v1Comments : public testing::TestWithParam<Id3v1Case> {};
+
+TEST_P(Id3v1Comments, HoldATrackOnlyAfterAZero) {
+  const Id3v1Case &c = GetParam();
+  ASSERT_EQ(c.comment.size(), 30u);
+  ByteSource mp3 = ByteSource::OfText(testaudio::Mp3(30, 30) + Id3v1WithComment(c.comment));
+  const Mp3Tags tags = ReadMp3Tags(mp3);
+  EXPECT_EQ(tags.fields[Field::Title], "Title");
+  EXPECT_EQ(tags.fields[Field::Comment], c.readComment);
+  EXPECT_EQ(tags.fields[Field::Track], c.track);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, Id3v1Comments,
+    testing::Values(
+        Id3v1Case{"Version11", "Short" + std::string(24, '\0') + '\x05', "Short", "5"},
+        // A digit or a blank there is the comment's, not track 55 or 32.
+        Id3v1Case{"Version10EndingInADigit", "Live at the club, set 2 take 7",
+                  "Live at the club, set 2 take 7", ""},
+        Id3v1Case{"Version10PaddedWithBlanks", "Short" + std::string(25, ' '), "Short", ""},
+        Id3v1Case{"Version10PaddedWithZeros", "Short" + std::string(25, '\0'), "Short", ""}),
+    [](const testing::TestParamInfo<Id3v1Case> &info) { return info.param.name; });
+
 TEST(Id3Forms, ATruncatedFrameKeepsTheFramesBeforeIt) {
-  const std::string tag = Tag(3, Frame23("TPE1", Latin1Text("Artist")) + "TIT2" + Be32(5000) +
-                                     std::string(2, '\0') + Latin1Text("Title"));
+  const std::string tag = Id3v2(3, Frame23("TPE1", Latin1Text("Artist")) + "TIT2" + Be32(5000) +
+                                       std::string(2, '\0') + Latin1Text("Title"));
   EXPECT_EQ(Id3v2Fields(tag)[Field::Artist], "Artist");
 }
 
 TEST(Id3Forms, AnAppendedTagWithAFooterAndASecondTagAtTheStartAreRead) {
-  const std::string first = Tag(3, Frame23("TIT2", Latin1Text("First")));
-  const std::string second = Tag(3, Frame23("TALB", Latin1Text("Second")));
-  std::string appended = Tag(4, Frame24("TPE1", Latin1Text("Appended")), 0x10);
+  const std::string first = Id3v2(3, Frame23("TIT2", Latin1Text("First")));
+  const std::string second = Id3v2(3, Frame23("TALB", Latin1Text("Second")));
+  std::string appended = Id3v2(4, Frame24("TPE1", Latin1Text("Appended")), 0x10);
   appended += "3DI" + appended.substr(3, 7);
   ByteSource mp3 = ByteSource::OfText(first + second + testaudio::Mp3(30, 30) + appended);
   const Mp3Tags tags = ReadMp3Tags(mp3);
@@ -311,21 +460,73 @@ TEST(Id3Forms, AnAppendedTagWithAFooterAndASecondTagAtTheStartAreRead) {
 // ---- Nothing read past an end, nothing too large carried.
 
 TEST(Unsafe, AChunkThatClaimsMoreThanTheFileIsNotRead) {
-  std::string wav = WavWith(Chunk("id3 ", Tag(3, Frame23("TIT2", Latin1Text("Title")))));
+  std::string wav = WavWith(Chunk("id3 ", Id3v2(3, Frame23("TIT2", Latin1Text("Title")))));
   wav.replace(wav.find("id3 ") + 4, 4, Le32(1u << 30));
   EXPECT_TRUE(Carried("wav", wav).empty());
 }
 
+// The one walk of a WAV's chunks, as the header reader and the tag reader
+// each see it.
+struct WalkCase {
+  const char *name;
+  std::string chunks; // after "WAVE"
+  bool found;         // the header reader finds its format and data
+  bool placeholder;   // ... and takes its audio to the file's end
+  const char *title;  // what the tag reader reads of the INFO after them
+};
+void PrintTo(const WalkCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class ChunkWalk : public testing::TestWithParam<WalkCase> {};
+
+TEST_P(ChunkWalk, IsTheSameForTheHeaderReaderAndTheTagReader) {
+  const WalkCase &c = GetParam();
+  const std::string file = "RIFF" + Le32(4 + c.chunks.size()) + "WAVE" + c.chunks;
+  ByteSource forHeader = ByteSource::OfText(file), forTags = ByteSource::OfText(file);
+  const WavFacts wav = ReadWavFacts(forHeader);
+  EXPECT_EQ(wav.found, c.found) << wav.problem;
+  EXPECT_EQ(wav.placeholderSize, c.placeholder);
+  EXPECT_EQ(ReadRiffTags(forTags).info[Field::Title], c.title);
+}
+
+const std::string kFormat = testaudio::Wav(0.5).substr(12, 24);
+const std::string kData = testaudio::Wav(0.5).substr(36);
+const std::string kTitled = Info({{"INAM", "T"}});
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ChunkWalk,
+    testing::Values(WalkCase{"Plain", kFormat + kData + kTitled, true, false, "T"},
+                    WalkCase{"AChunkOfSizeZeroIsWalkedPast",
+                             Chunk("JUNK", "") + kFormat + kData + kTitled, true, false, "T"},
+                    WalkCase{"AnOddChunkIsPadded", Chunk("JUNK", "odd") + kFormat + kData + kTitled,
+                             true, false, "T"},
+                    // Its body and a chunk header that the file's end cuts short.
+                    WalkCase{"ChunksCutShortAtTheEnd",
+                             kFormat + kData + kTitled + "LIST" + Le32(40) + "IN", true, false,
+                             "T"},
+                    WalkCase{"NothingAfterAChunkThatClaimsMoreThanTheFile",
+                             kFormat + "JUNK" + Le32(1u << 30) + kData + kTitled, false, false, ""},
+                    // A recorder that never wrote the real size: what follows is audio,
+                    // even where it looks like a chunk.
+                    WalkCase{"NothingAfterDataOfSizeZero", kFormat + "data" + Le32(0) + kTitled,
+                             true, true, ""},
+                    WalkCase{"NothingAfterDataOfUnknownLength",
+                             kFormat + "data" + Le32(0xFFFFFFFF) + kTitled, true, true, ""},
+                    WalkCase{"NothingAfterDataThatClaimsMoreThanTheFile",
+                             kFormat + "data" + Le32(100000) + kTitled, true, true, ""}),
+    [](const testing::TestParamInfo<WalkCase> &info) { return info.param.name; });
+
 TEST(Unsafe, ATagThatClaimsMoreThanItsChunkIsNotCarried) {
-  std::string tag = Tag(3, Frame23("TIT2", Latin1Text("Title")));
+  std::string tag = Id3v2(3, Frame23("TIT2", Latin1Text("Title")));
   tag.replace(6, 4, Syncsafe(100000));
   EXPECT_TRUE(Carried("wav", WavWith(Chunk("id3 ", tag))).empty());
 }
 
 TEST(Unsafe, ATagOfMoreThan16MiBIsNotCarried) {
-  const std::string big = Tag(3, Frame23("TIT2", Latin1Text("Title")) + Picture(kMostTagBytes));
+  const std::string big = Id3v2(3, Frame23("TIT2", Latin1Text("Title")) + Picture(kMostTagBytes));
   EXPECT_TRUE(Carried("mp3", big + testaudio::Mp3(30, 30)).empty());
-  const std::string fits = Tag(3, Frame23("TIT2", Latin1Text("Title")) + Picture(1 << 20));
+  const std::string fits = Id3v2(3, Frame23("TIT2", Latin1Text("Title")) + Picture(1 << 20));
   EXPECT_FALSE(Carried("mp3", fits + testaudio::Mp3(30, 30)).empty());
 }
 
@@ -371,12 +572,34 @@ TEST(PutTags, AnMp3WithItsTagInFrontIsStillWholeAndAsLongAsItsOriginal) {
             AudioVerdict::Whole);
 }
 
+// Only ID3v2.4 has a footer: in 2.2 and 2.3 the flag bit that announces it
+// means nothing, and a tag that has it set ends where its size says.
+TEST(PutTags, AnEarlierVersionsTagWithTheFooterBitSetIsCarriedAndTheMp3IsWhole) {
+  const std::string tags[] = {
+      Id3v2(3, Frame23("TIT2", Latin1Text("Title")), 0x10),
+      Id3v2(2, "TT2" + std::string("\x00\x00\x06", 3) + Latin1Text("Title"), 0x10)};
+  for (const std::string &tag : tags) {
+    const std::string wav = WavWith(Chunk("id3 ", tag));
+    const CarriedTags carried = Carried("wav", wav);
+    ASSERT_TRUE(carried.before == tag) << "version " << int(tag[3]);
+    InMemory result(testaudio::Mp3(30, 30));
+    std::string failure;
+    ASSERT_TRUE(PutTags(result, carried, failure)) << failure;
+
+    ByteSource original = ByteSource::OfText(wav), converted = ByteSource::OfText(result.bytes_);
+    const AudioCheck check =
+        CheckConvertedAudio("wav", ReadOriginalLength("wav", original), converted);
+    EXPECT_EQ(check.verdict, AudioVerdict::Whole)
+        << "version " << int(tag[3]) << ": " << check.reason;
+  }
+}
+
 TEST(PutTags, AWavWithItsChunksAfterAnOddDataChunkIsPaddedAndSized) {
   std::string odd = testaudio::Wav(1.0) + std::string(1, '\0');
   odd.replace(40, 4, Le32(16001)); // 8000 samples and one byte more
   odd.replace(4, 4, Le32(odd.size() - 8));
   const CarriedTags tags =
-      Carried("mp3", Tag(3, Frame23("TIT2", Latin1Text("T"))) + testaudio::Mp3(30, 30));
+      Carried("mp3", Id3v2(3, Frame23("TIT2", Latin1Text("T"))) + testaudio::Mp3(30, 30));
   InMemory result(odd);
   std::string failure;
   ASSERT_TRUE(PutTags(result, tags, failure)) << failure;
@@ -392,7 +615,7 @@ TEST(PutTags, AWavWhoseSizeIsNotItsFilesIsLeftForTheCheck) {
   std::string wav = testaudio::Wav(1.0);
   wav.replace(4, 4, Le32(10));
   const CarriedTags tags =
-      Carried("mp3", Tag(3, Frame23("TIT2", Latin1Text("T"))) + testaudio::Mp3(30, 30));
+      Carried("mp3", Id3v2(3, Frame23("TIT2", Latin1Text("T"))) + testaudio::Mp3(30, 30));
   InMemory result(wav);
   std::string failure;
   EXPECT_TRUE(PutTags(result, tags, failure));
@@ -411,7 +634,7 @@ protected:
     fake::Get().commandLine = u"DropConvert.exe " + *Utf16FromUtf8(text);
     return RunProgram();
   }
-  const std::string tag_ = Tag(3, Frame23("TIT2", Latin1Text("Title")) + Picture(600000));
+  const std::string tag_ = Id3v2(3, Frame23("TIT2", Latin1Text("Title")) + Picture(600000));
 };
 
 TEST_F(TaggedRun, AWavsTagIsAtTheStartOfTheMp3ThatTakesItsPlace) {
@@ -438,6 +661,25 @@ TEST_F(TaggedRun, TagsThatCannotBeWrittenKeepTheOriginalAndSaySo) {
   EXPECT_TRUE(fake::Contents("D:\\Music\\t.wav") == wav);
   EXPECT_FALSE(fake::Exists("D:\\Music\\t.mp3"));
   EXPECT_FALSE(fake::Exists("C:\\t.mp3"));
+}
+
+// A decoder's WAV of the whole length, in a file of another size than its
+// RIFF header gives: it gets no tags, and the check refuses it.
+TEST_F(TaggedRun, ADecodedWavWhoseRiffSizeIsNotItsFilesKeepsTheOriginal) {
+  const std::string mp3 = tag_ + testaudio::Mp3(30, 30);
+  fake::PutFile("D:\\Music\\t.mp3", mp3);
+  std::string wav = testaudio::Wav(1.08);
+  wav.replace(4, 4, Le32(wav.size() - 8 + 100));
+  fake::Get().encoderOutput = wav;
+
+  EXPECT_EQ(Drop("D:\\Music\\t.mp3"), ExitFailed);
+
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("Its RIFF size is not the file's size."));
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("Your original file was kept"));
+  EXPECT_TRUE(fake::Contents("D:\\Music\\t.mp3") == mp3);
+  EXPECT_FALSE(fake::Exists("D:\\Music\\t.wav"));
+  EXPECT_FALSE(fake::Exists("C:\\t.wav"));
 }
 
 TEST_F(TaggedRun, TheForecastCountsTheTag) {

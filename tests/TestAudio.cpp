@@ -62,4 +62,16 @@ int Mp3FramesFor(double seconds) {
   return static_cast<int>(std::ceil(seconds / kFrameSeconds - 1e-9));
 }
 
+std::string Syncsafe(std::uint64_t n) {
+  std::string out;
+  for (int shift = 21; shift >= 0; shift -= 7)
+    out += static_cast<char>((n >> shift) & 0x7F);
+  return out;
+}
+
+std::string Id3v2(int version, const std::string &frames, int flags) {
+  return std::string("ID3") + static_cast<char>(version) + '\0' + static_cast<char>(flags) +
+         Syncsafe(frames.size()) + frames;
+}
+
 } // namespace testaudio

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Small audio files with true headers, for the fake disk: silence, since only
@@ -16,5 +17,11 @@ std::string Mp3(int frames, int infoCount = -1);
 
 // How many of those frames hold `seconds`, rounded up.
 int Mp3FramesFor(double seconds);
+
+// `n` in ID3v2's syncsafe form: four bytes of seven bits each.
+std::string Syncsafe(std::uint64_t n);
+// An ID3v2 tag of that version and header flags around `frames` (its size
+// is theirs; a footer, where one is wanted, is the caller's to append).
+std::string Id3v2(int version, const std::string &frames, int flags = 0);
 
 } // namespace testaudio

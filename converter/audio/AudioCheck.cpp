@@ -1,13 +1,9 @@
 #include "audio/AudioCheck.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace {
-// A WAV over the MP3 it was decoded from, for a 128-kbit/s MP3.
-const double kLargerRatio = 1411.2 / 128;
-
 std::string Seconds(double seconds) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f s", seconds);
@@ -39,19 +35,13 @@ double LengthTolerance(const Mp3Facts &mp3) {
   return static_cast<double>(kToleratedFrames) * mp3.samplesPerFrame / mp3.sampleRate;
 }
 
-unsigned long long Mp3OverheadBytes(unsigned kbps) {
-  return kbps <= 96 ? kMp3OverheadBytes : (kMp3OverheadBytes * kbps + 95) / 96;
-}
-
-OriginalLength ReadOriginalLength(const std::string &sourceKind, ByteSource &source,
-                                  const Mp3Quality &quality) {
+OriginalLength ReadOriginalLength(const std::string &sourceKind, ByteSource &source) {
   OriginalLength length;
   if (sourceKind == "mp3") {
     const Mp3Facts mp3 = ReadMp3Facts(source);
     length.seconds = mp3.seconds;
     length.sampleRate = mp3.sampleRate;
     length.channels = mp3.channels;
-    length.samplesPerFrame = mp3.samplesPerFrame;
     if (mp3.seconds)
       length.tolerance = LengthTolerance(mp3);
     length.problem = mp3.problem;
@@ -67,33 +57,7 @@ OriginalLength ReadOriginalLength(const std::string &sourceKind, ByteSource &sou
     if (!length.seconds)
       length.problem = wav.problem;
   }
-  length.forecastBytes = ForecastBytes(sourceKind, length, source.size(), quality);
   return length;
-}
-
-unsigned long long ForecastBytes(const std::string &sourceKind, const OriginalLength &length,
-                                 unsigned long long originalBytes, const Mp3Quality &quality) {
-  if (!length.seconds || length.sampleRate <= 0)
-    return static_cast<unsigned long long>(std::ceil(originalBytes * kLargerRatio));
-  if (sourceKind == "mp3") {
-    // Every frame's samples; the decoder cuts the encoder's delay and padding.
-    const double samples = std::ceil(*length.seconds * length.sampleRate - 1e-6);
-    return 44 + static_cast<unsigned long long>(samples) * length.channels * 2;
-  }
-  const unsigned kbps = std::min(quality.kbps, MostKbpsAt(length.sampleRate));
-  const double perSecond = kbps * 1000.0 / 8;
-  return static_cast<unsigned long long>(std::ceil(*length.seconds * perSecond)) +
-         Mp3OverheadBytes(quality.kbps);
-}
-
-unsigned long long ForecastFromSize(const std::string &sourceKind, unsigned long long originalBytes,
-                                    const Mp3Quality &quality) {
-  if (sourceKind == "mp3")
-    return static_cast<unsigned long long>(std::ceil(originalBytes * kLargerRatio));
-  const double cdBytesPerSecond = 44100 * 2 * 2;
-  return static_cast<unsigned long long>(
-             std::ceil(originalBytes / cdBytesPerSecond * quality.kbps * 1000 / 8)) +
-         Mp3OverheadBytes(quality.kbps);
 }
 
 AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLength &original,

@@ -1,75 +1,86 @@
 #include "audio/AudioHeaders.h"
 
 #include "audio/ByteOrder.h"
+#include "audio/Id3Places.h"
+#include "audio/RiffChunks.h"
 
 #include <algorithm>
 
 namespace {
 
-const std::uint32_t kUnknownLength = 0xFFFFFFFF; // what a streaming writer leaves
+// The format chunk's fields; false when its bytes could not be read.
+bool ReadFormat(ByteSource &file, const RiffChunk &chunk, WavFacts &wav) {
+  unsigned char format[26] = {};
+  if (!file.Get(chunk.bodyAt, std::min<std::uint32_t>(chunk.size, sizeof format), format))
+    return false;
+  const std::uint16_t tag = Le16(format);
+  // WAVE_FORMAT_EXTENSIBLE names its format in the first two bytes of a GUID.
+  wav.pcm = tag == 1 || (tag == 0xFFFE && chunk.size >= 26 && Le16(format + 24) == 1);
+  wav.channels = Le16(format + 2);
+  wav.sampleRate = static_cast<long>(Le32(format + 4));
+  wav.byteRate = Le32(format + 8);
+  wav.blockAlign = Le16(format + 12);
+  wav.bitsPerSample = Le16(format + 14);
+  return true;
+}
 
-} // namespace
-
-WavFacts ReadWavFacts(ByteSource &file) {
-  WavFacts wav;
-  unsigned char riff[12];
-  if (!file.Get(0, 12, riff) || !HasTag(riff, "RIFF") || !HasTag(riff + 8, "WAVE")) {
-    wav.problem = file.failure().empty() ? "It is not a RIFF/WAVE file." : file.failure();
-    return wav;
-  }
-  bool haveFormat = false, haveData = false;
-  std::uint64_t dataOffset = 0;
-  for (std::uint64_t at = 12; at + 8 <= file.size();) {
-    unsigned char chunk[8];
-    if (!file.Get(at, 8, chunk))
-      break;
-    const std::uint32_t size = Le32(chunk + 4);
-    if (HasTag(chunk, "fmt ") && size >= 16) {
-      unsigned char format[26] = {};
-      if (!file.Get(at + 8, std::min<std::uint32_t>(size, sizeof format), format))
+// The data chunk, and the format chunk before it into `wav`.
+std::optional<RiffChunk> FindFormatAndData(ByteSource &file, WavFacts &wav, bool &haveFormat) {
+  RiffChunks chunks(file, kFirstChunkAt);
+  while (const std::optional<RiffChunk> chunk = chunks.Next()) {
+    if (chunk->Is("fmt ") && chunk->size >= 16) {
+      if (!ReadFormat(file, *chunk, wav))
         break;
-      const std::uint16_t tag = Le16(format);
-      // WAVE_FORMAT_EXTENSIBLE names its format in the first two bytes of a GUID.
-      wav.pcm = tag == 1 || (tag == 0xFFFE && size >= 26 && Le16(format + 24) == 1);
-      wav.channels = Le16(format + 2);
-      wav.sampleRate = static_cast<long>(Le32(format + 4));
-      wav.byteRate = Le32(format + 8);
-      wav.blockAlign = Le16(format + 12);
-      wav.bitsPerSample = Le16(format + 14);
       haveFormat = true;
-    } else if (HasTag(chunk, "data")) {
-      dataOffset = at + 8;
-      wav.dataBytes = size;
-      haveData = true;
-      break;
+    } else if (chunk->Is("data")) {
+      return chunk;
     }
-    at += 8 + static_cast<std::uint64_t>(size) + (size & 1);
   }
-  if (!file.failure().empty()) {
-    wav.problem = file.failure();
-    return wav;
-  }
-  if (!haveFormat || !haveData) {
-    wav.problem = haveFormat ? "It has no data chunk." : "It has no format chunk.";
-    return wav;
-  }
-  wav.found = true;
-  const bool dataFits = dataOffset + wav.dataBytes <= file.size();
-  wav.placeholderSize = wav.dataBytes == 0 || wav.dataBytes == kUnknownLength || !dataFits;
-  const std::uint64_t toTheEnd = file.size() - std::min(file.size(), dataOffset);
+  return std::nullopt;
+}
+
+// What the data chunk says of the audio, held against the file and against
+// the size its RIFF header gives.
+void MeasureAudio(ByteSource &file, const RiffChunk &data, const RiffHeader &riff, WavFacts &wav) {
+  wav.dataBytes = data.size;
+  wav.placeholderSize = data.RunsToTheEnd();
+  const std::uint64_t toTheEnd = file.size() - std::min(file.size(), data.bodyAt);
   wav.bytesInFile = wav.blockAlign > 0 ? toTheEnd - toTheEnd % wav.blockAlign : toTheEnd;
-  wav.sizesAgree = Le32(riff + 4) + std::uint64_t{8} == file.size() && dataFits;
+  wav.sizesAgree = riff.saidFileSize == file.size() && data.fits;
   if (wav.byteRate == 0)
     wav.problem = "Its header gives no byte rate.";
-  else if (wav.dataBytes == 0 || wav.dataBytes == kUnknownLength)
+  else if (data.SizeIsPlaceholder())
     wav.problem = "Its header does not give the length of its audio.";
-  else if (!dataFits)
+  else if (!data.fits)
     wav.problem = "Its header claims " + std::to_string(wav.dataBytes) +
                   " bytes of audio, more than the file holds.";
   else
     wav.seconds = static_cast<double>(wav.dataBytes) / wav.byteRate;
   if (wav.problem.empty() && !wav.sizesAgree)
     wav.problem = "Its RIFF size is not the file's size.";
+}
+
+} // namespace
+
+WavFacts ReadWavFacts(ByteSource &file) {
+  WavFacts wav;
+  const RiffHeader riff = ReadRiffHeader(file);
+  if (!riff.wave) {
+    wav.problem = file.failure().empty() ? "It is not a RIFF/WAVE file." : file.failure();
+    return wav;
+  }
+  bool haveFormat = false;
+  const std::optional<RiffChunk> data = FindFormatAndData(file, wav, haveFormat);
+  if (!file.failure().empty()) {
+    wav.problem = file.failure();
+    return wav;
+  }
+  if (!haveFormat || !data) {
+    wav.problem = haveFormat ? "It has no data chunk." : "It has no format chunk.";
+    return wav;
+  }
+  wav.found = true;
+  MeasureAudio(file, *data, riff, wav);
   return wav;
 }
 
@@ -184,97 +195,114 @@ bool StreamResumesAt(ByteSource &file, std::uint64_t at, const FrameHeader &firs
 // Where the audio starts: after the ID3v2 tags that lead the file.
 std::uint64_t SkipId3v2(ByteSource &file) {
   std::uint64_t at = 0;
-  unsigned char tag[10];
-  while (file.Get(at, 10, tag) && HasTag(tag, "ID3")) {
-    const std::uint64_t size =
-        (tag[6] & 0x7F) << 21 | (tag[7] & 0x7F) << 14 | (tag[8] & 0x7F) << 7 | (tag[9] & 0x7F);
-    const bool footer = (tag[5] & 0x10) != 0;
-    at += 10 + size + (footer ? 10 : 0);
-  }
+  while (const std::optional<Id3v2Header> tag = Id3v2HeaderAt(file, at))
+    at += tag->WholeBytes();
   return at;
 }
 
-bool Id3v1At(ByteSource &file, std::uint64_t at) {
-  unsigned char tag[3];
-  return at + 128 == file.size() && file.Get(at, 3, tag) && HasTag(tag, "TAG");
+// Some files carry bytes of their own before the audio, which decoders pass
+// over: the stream is looked for this far past the tags.
+const std::uint64_t kLongestLeadingJunk = 1 << 16;
+
+const char kNoFrames[] = "It holds no MPEG audio frames.";
+
+struct StreamStart {
+  std::uint64_t at = 0;
+  FrameHeader first;
+  bool rightAfterTheTags = true; // else found past bytes that are not audio
+};
+
+// The stream's first frame: right after the ID3v2 tags that lead the file,
+// else the first frame within kLongestLeadingJunk that the stream resumes at.
+std::optional<StreamStart> FindStream(ByteSource &file) {
+  const std::uint64_t afterTheTags = SkipId3v2(file);
+  if (const std::optional<FrameHeader> first = FrameAt(file, afterTheTags))
+    return StreamStart{afterTheTags, *first, true};
+  const std::uint64_t end = std::min(file.size(), afterTheTags + kLongestLeadingJunk);
+  for (std::uint64_t at = afterTheTags + 1; at < end; ++at) {
+    const std::optional<FrameHeader> candidate = FrameAt(file, at);
+    if (candidate && StreamResumesAt(file, at, *candidate))
+      return StreamStart{at, *candidate, false};
+  }
+  return std::nullopt;
 }
 
-const std::uint64_t kLongestLeadingJunk = 1 << 16;
+// What a walk of the stream's frames, from its first to the file's end (or
+// an ID3v1 tag), finds.
+struct FrameWalk {
+  std::uint64_t frames = 0; // a Xing/Info/VBRI frame not counted
+  std::optional<std::uint64_t> taggedFrames;
+  bool backToBack = true; // every frame right after the one before, the last one whole
+  std::string problem;    // the last place where they were not
+};
+
+FrameWalk WalkFrames(ByteSource &file, const StreamStart &start) {
+  FrameWalk walk;
+  const FrameHeader &first = start.first;
+  const std::optional<std::uint64_t> id3v1 = Id3v1Start(file);
+  for (std::uint64_t at = start.at; at < file.size() && at != id3v1;) {
+    const std::optional<FrameHeader> frame = FrameAt(file, at);
+    const std::uint64_t left = file.size() - at;
+    if (!frame || frame->sampleRate != first.sampleRate || frame->layer != first.layer) {
+      walk.backToBack = false;
+      if (left < 4 || (frame && left < frame->bytes)) {
+        walk.problem =
+            "It ends in " + std::to_string(left) + " bytes that are not a whole MPEG frame.";
+        break;
+      }
+      walk.problem = "Byte " + std::to_string(at) + " does not start an MPEG frame.";
+      // Go on from where the stream resumes, as a decoder would.
+      while (++at < file.size() && !StreamResumesAt(file, at, first)) {
+      }
+      continue;
+    }
+    if (frame->bytes > left) {
+      walk.backToBack = false;
+      walk.problem = "Its last MPEG frame is cut short: " + std::to_string(left) + " of its " +
+                     std::to_string(frame->bytes) + " bytes are there.";
+      break;
+    }
+    const InfoFrame info = at == start.at ? ReadInfoFrame(file, at, *frame) : InfoFrame{};
+    if (info.is)
+      walk.taggedFrames = info.frames;
+    else
+      ++walk.frames;
+    at += frame->bytes;
+  }
+  return walk;
+}
 
 } // namespace
 
 Mp3Facts ReadMp3Facts(ByteSource &file) {
   Mp3Facts mp3;
-  std::uint64_t at = SkipId3v2(file);
-  std::optional<FrameHeader> first = FrameAt(file, at);
-  bool backToBack = true;
-  if (!first) {
-    // Some files carry bytes of their own before the audio, which decoders
-    // pass over: look a little further for the stream.
-    backToBack = false;
-    const std::uint64_t end = std::min(file.size(), at + kLongestLeadingJunk);
-    for (++at; at < end && !first; ++at) {
-      const std::optional<FrameHeader> candidate = FrameAt(file, at);
-      if (candidate && StreamResumesAt(file, at, *candidate))
-        first = candidate;
-    }
-    if (first)
-      --at;
-  }
-  if (!first) {
-    mp3.problem = !file.failure().empty() ? file.failure() : "It holds no MPEG audio frames.";
+  const std::optional<StreamStart> start = FindStream(file);
+  if (!start) {
+    mp3.problem = !file.failure().empty() ? file.failure() : kNoFrames;
     return mp3;
   }
   mp3.found = true;
-  mp3.firstFrameOffset = at;
-  mp3.sampleRate = first->sampleRate;
-  mp3.channels = first->channels;
-  mp3.samplesPerFrame = first->samplesPerFrame;
-  if (!backToBack)
+  mp3.firstFrameOffset = start->at;
+  mp3.sampleRate = start->first.sampleRate;
+  mp3.channels = start->first.channels;
+  mp3.samplesPerFrame = start->first.samplesPerFrame;
+  if (!start->rightAfterTheTags)
     mp3.problem = "Its audio does not start at its first byte.";
 
-  bool isFirst = true;
-  while (at < file.size()) {
-    const std::optional<FrameHeader> frame = FrameAt(file, at);
-    if (!frame || frame->sampleRate != first->sampleRate || frame->layer != first->layer) {
-      if (Id3v1At(file, at))
-        break;
-      if (file.size() - at < 4 || (frame && file.size() - at < frame->bytes)) {
-        backToBack = false;
-        mp3.problem = "It ends in " + std::to_string(file.size() - at) +
-                      " bytes that are not a whole MPEG frame.";
-        break;
-      }
-      backToBack = false;
-      mp3.problem = "Byte " + std::to_string(at) + " does not start an MPEG frame.";
-      // Go on from where the stream resumes, as a decoder would.
-      while (++at < file.size() && !StreamResumesAt(file, at, *first)) {
-      }
-      continue;
-    }
-    if (at + frame->bytes > file.size()) {
-      backToBack = false;
-      mp3.problem = "Its last MPEG frame is cut short: " + std::to_string(file.size() - at) +
-                    " of its " + std::to_string(frame->bytes) + " bytes are there.";
-      break;
-    }
-    const InfoFrame info = isFirst ? ReadInfoFrame(file, at, *frame) : InfoFrame{};
-    if (info.is)
-      mp3.taggedFrames = info.frames;
-    else
-      ++mp3.frames;
-    isFirst = false;
-    at += frame->bytes;
-  }
+  const FrameWalk walk = WalkFrames(file, *start);
+  mp3.frames = walk.frames;
+  mp3.taggedFrames = walk.taggedFrames;
+  if (!walk.problem.empty())
+    mp3.problem = walk.problem;
   if (!file.failure().empty()) {
     mp3.problem = file.failure();
     return mp3;
   }
-  mp3.complete = backToBack && mp3.frames > 0;
+  mp3.complete = start->rightAfterTheTags && walk.backToBack && mp3.frames > 0;
   const std::uint64_t frames = mp3.taggedFrames.value_or(mp3.frames);
   if (frames > 0)
     mp3.seconds = static_cast<double>(frames) * mp3.samplesPerFrame / mp3.sampleRate;
   else if (mp3.problem.empty())
-    mp3.problem = "It holds no MPEG audio frames.";
+    mp3.problem = kNoFrames;
   return mp3;
 }

@@ -3,6 +3,7 @@
 #include "System.h"
 #include "audio/AudioCheck.h"
 #include "audio/FileBytes.h"
+#include "audio/SpaceForecast.h"
 #include "tags/CarriedTags.h"
 
 unsigned long long ConvertedSizeAtMost(const std::string &sourcePath,
@@ -11,6 +12,7 @@ unsigned long long ConvertedSizeAtMost(const std::string &sourcePath,
   if (!original.result.ok)
     return 0;
   ByteSource bytes = BytesOf(*original.file);
-  return ReadOriginalLength(conversion.sourceKind, bytes, conversion.quality).forecastBytes +
+  const SpaceForecast forecast(conversion.sourceKind, conversion.quality);
+  return forecast.FromLength(ReadOriginalLength(conversion.sourceKind, bytes), bytes.size()) +
          TagsToCarry(conversion.sourceKind, bytes).bytes();
 }

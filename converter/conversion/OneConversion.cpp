@@ -1,6 +1,7 @@
 #include "conversion/OneConversion.h"
 
 #include "audio/FileBytes.h"
+#include "audio/SpaceForecast.h"
 #include "conversion/EncoderNames.h"
 #include "conversion/FileFacts.h"
 #include "conversion/RunFailure.h"
@@ -103,7 +104,9 @@ void OneConversion::Start(const EncoderPlace &encoder) {
   if (!source_.result.ok)
     throw RunFailure("open the dropped file", sourcePath_, source_.result.reason, kNothingChanged);
   ByteSource sourceBytes = BytesOf(*source_.file);
-  originalLength_ = ReadOriginalLength(conversion_.sourceKind, sourceBytes, conversion_.quality);
+  originalLength_ = ReadOriginalLength(conversion_.sourceKind, sourceBytes);
+  forecastBytes_ = SpaceForecast(conversion_.sourceKind, conversion_.quality)
+                       .FromLength(originalLength_, sourceBytes.size());
 
   work_ = ReserveWorkFile();
   // Reserved under its own name first: only an existing file has a short name.
@@ -176,10 +179,9 @@ bool OneConversion::PutTagsOfTheOriginal() {
 }
 
 double OneConversion::Share() const {
-  if (!encoder_ || originalLength_.forecastBytes == 0)
+  if (!encoder_ || forecastBytes_ == 0)
     return 0;
-  return std::min(1.0, static_cast<double>(WorkBytes()) /
-                           static_cast<double>(originalLength_.forecastBytes));
+  return std::min(1.0, static_cast<double>(WorkBytes()) / static_cast<double>(forecastBytes_));
 }
 
 OneConversion::CheckedResult OneConversion::CheckResult(unsigned long exitCode,

@@ -96,6 +96,7 @@ private:
   std::string workFile_, targetFile_;
   PathFacts sourceAtStart_;
   OriginalLength originalLength_;
+  unsigned long long forecastBytes_ = 0; // what the encoder's result will take at most
 
   // The owners, in the order they are undone from the last: the encoder
   // lets go of the files first, and no name of the original can be removed

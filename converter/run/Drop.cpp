@@ -1,7 +1,7 @@
 #include "run/Drop.h"
 
 #include "text/AsciiCase.h"
-#include "audio/AudioCheck.h"
+#include "audio/SpaceForecast.h"
 #include "run/BesideJobs.h"
 #include "text/BoxesAndExitCodes.h"
 #include "text/FailureTexts.h"
@@ -398,7 +398,7 @@ std::string SpaceNeededBy(const DropPlan &plan) {
     }
     const unsigned long long bytes =
         ratio->second > 0 ? static_cast<unsigned long long>(entry.bytes * ratio->second)
-                          : ForecastFromSize(kind, entry.bytes, plan.quality);
+                          : SpaceForecast(kind, plan.quality).FromSize(entry.bytes);
     const std::size_t system = space.FileSystemOf(folder);
     const auto [place, added] = at.emplace(system, needs.size());
     if (added)

@@ -1,6 +1,8 @@
 #include "tags/CarriedTags.h"
 
 #include "audio/ByteOrder.h"
+#include "audio/FileBytes.h"
+#include "audio/RiffChunks.h"
 #include "tags/Id3v2.h"
 #include "tags/Mp3Tags.h"
 #include "tags/RiffTags.h"
@@ -46,13 +48,15 @@ bool InsertAtStart(FileInPlace &file, const std::string &bytes, std::string &fai
 // Adds chunks at the end of a RIFF file, and counts them in its size.
 bool AppendChunks(FileInPlace &file, const std::string &chunks, std::string &failure) {
   const std::uint64_t size = file.Size();
-  unsigned char riff[8];
-  if (!ReadExactly(file, 0, reinterpret_cast<char *>(riff), sizeof riff, failure))
+  ByteSource bytes = BytesOf(file);
+  const RiffHeader riff = ReadRiffHeader(bytes);
+  if (!bytes.failure().empty()) {
+    failure = bytes.failure();
     return false;
-  const std::uint64_t riffSize = Le32(riff + 4);
+  }
   const std::string pad(size % 2, '\0');
   const std::uint64_t grown = size + pad.size() + chunks.size();
-  if (!HasTag(riff, "RIFF") || riffSize + 8 != size || grown - 8 > 0xFFFFFFFFu)
+  if (!riff.wave || riff.saidFileSize != size || grown - 8 > 0xFFFFFFFFu)
     return true; // not a whole WAV, or one too large for more: the check says what it is
   const std::string added = pad + chunks;
   if (!file.WriteAt(size, added.data(), added.size(), failure))

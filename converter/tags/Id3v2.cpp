@@ -1,32 +1,15 @@
 #include "tags/Id3v2.h"
 
 #include "audio/ByteOrder.h"
+#include "audio/Id3Places.h"
 #include "tags/TagText.h"
 
-#include <vector>
+#include <algorithm>
+#include <optional>
 
 namespace {
-const std::size_t kHeaderBytes = 10;
-
-std::uint32_t Syncsafe(const unsigned char *b) {
-  return static_cast<std::uint32_t>(b[0] & 0x7F) << 21 | (b[1] & 0x7F) << 14 | (b[2] & 0x7F) << 7 |
-         (b[3] & 0x7F);
-}
-bool IsSyncsafe(const unsigned char *b) {
-  return ((b[0] | b[1] | b[2] | b[3]) & 0x80) == 0;
-}
 const unsigned char *Bytes(const std::string &text, std::size_t at) {
   return reinterpret_cast<const unsigned char *>(text.data() + at);
-}
-
-// A tag's header (or footer, whose first three bytes are "3DI"): its whole
-// size, with the header and any footer; 0 where it is none.
-std::uint64_t WholeSize(const unsigned char *h, const char *magic) {
-  if (h[0] != magic[0] || h[1] != magic[1] || h[2] != magic[2] || h[3] < 2 || h[3] > 4 ||
-      h[4] == 0xFF || !IsSyncsafe(h + 6))
-    return 0;
-  const bool footer = h[3] == 4 && (h[5] & 0x10) != 0;
-  return kHeaderBytes + Syncsafe(h + 6) + (footer ? kHeaderBytes : 0);
 }
 
 // Undoes unsynchronisation: each 0xFF 0x00 was a 0xFF.
@@ -100,10 +83,73 @@ void ReadFrame(const std::string &id, const std::string &data, int version, TagF
   fields.Offer(names->field, text);
 }
 
-void PutSyncsafe(std::string &out, std::uint32_t n) {
-  for (int shift = 21; shift >= 0; shift -= 7)
-    out += static_cast<char>((n >> shift) & 0x7F);
+// A tag's frames: its body, resynchronised where the tag as a whole is
+// unsynchronised, and where the first frame starts in it.
+struct FrameArea {
+  std::string body;
+  std::size_t first = 0;
+};
+std::optional<FrameArea> FramesOf(const std::string &tag, const Id3v2Header &header) {
+  if (header.version == 2 && (header.flags & 0x40) != 0)
+    return std::nullopt; // compressed, in a way no version after it kept
+  FrameArea frames;
+  frames.body = tag.substr(kId3v2HeaderBytes, header.bodyBytes);
+  // In 2.2 and 2.3 the whole tag is unsynchronised; in 2.4 each frame is.
+  if (header.version < 4 && (header.flags & 0x80) != 0)
+    frames.body = Resynchronised(frames.body);
+  if ((header.flags & 0x40) != 0 && frames.body.size() >= 4) {
+    const unsigned char *size = Bytes(frames.body, 0);
+    // 2.4 writes the extended header's size syncsafe, as the tag's own: one
+    // that is not says nothing of where the frames start.
+    if (header.version == 4 && !IsSyncsafe32(size))
+      return std::nullopt;
+    frames.first = header.version == 3 ? 4 + Be32(size) : Syncsafe32(size);
+  }
+  return frames;
 }
+
+struct FrameHead {
+  std::string id;
+  std::uint64_t size = 0; // of its data
+  unsigned char formatFlags = 0;
+};
+FrameHead FrameHeadAt(const std::string &body, std::size_t at, int version) {
+  const unsigned char *h = Bytes(body, at);
+  FrameHead frame;
+  if (version == 2) {
+    frame.id = body.substr(at, 3);
+    frame.size = static_cast<std::uint64_t>(h[3]) << 16 | h[4] << 8 | h[5];
+  } else {
+    frame.id = body.substr(at, 4);
+    // Some writers put 2.3's plain sizes into 2.4 tags.
+    frame.size = version == 4 && IsSyncsafe32(h + 4) ? Syncsafe32(h + 4) : Be32(h + 4);
+    frame.formatFlags = h[9];
+  }
+  return frame;
+}
+
+// A frame's data as its text is read: without what its format flags put
+// before it, and resynchronised where it is unsynchronised; none where it
+// is compressed or encrypted.
+std::optional<std::string> Unwrapped(std::string data, const Id3v2Header &header,
+                                     unsigned char formatFlags) {
+  if (header.version == 3) {
+    if ((formatFlags & 0xC0) != 0) // compressed or encrypted
+      return std::nullopt;
+    if ((formatFlags & 0x20) != 0) // a group's byte
+      data = data.substr(std::min<std::size_t>(1, data.size()));
+  } else if (header.version == 4) {
+    if ((formatFlags & 0x0C) != 0)
+      return std::nullopt;
+    const std::size_t skip =
+        ((formatFlags & 0x40) != 0 ? 1 : 0) + ((formatFlags & 0x01) != 0 ? 4 : 0);
+    data = data.substr(std::min(skip, data.size()));
+    if ((formatFlags & 0x02) != 0 || (header.flags & 0x80) != 0)
+      data = Resynchronised(data);
+  }
+  return data;
+}
+
 void PutFrame(std::string &out, const char *id, const std::string &data) {
   out += id;
   PutBe32(out, static_cast<std::uint32_t>(data.size()));
@@ -112,16 +158,12 @@ void PutFrame(std::string &out, const char *id, const std::string &data) {
 }
 } // namespace
 
-std::uint64_t Id3v2SizeAt(ByteSource &file, std::uint64_t offset) {
-  unsigned char header[kHeaderBytes];
-  if (!file.Get(offset, kHeaderBytes, header))
-    return 0;
-  return WholeSize(header, "ID3");
-}
-
 std::optional<Id3v2Tag> ReadId3v2At(ByteSource &file, std::uint64_t offset) {
-  const std::uint64_t size = Id3v2SizeAt(file, offset);
-  if (size == 0 || size > kMostTagBytes || offset > file.size() || size > file.size() - offset)
+  const std::optional<Id3v2Header> header = Id3v2HeaderAt(file, offset);
+  if (!header)
+    return std::nullopt;
+  const std::uint64_t size = header->WholeBytes();
+  if (size > kMostTagBytes || offset > file.size() || size > file.size() - offset)
     return std::nullopt;
   Id3v2Tag tag;
   tag.bytes.resize(static_cast<std::size_t>(size));
@@ -132,11 +174,12 @@ std::optional<Id3v2Tag> ReadId3v2At(ByteSource &file, std::uint64_t offset) {
 }
 
 std::optional<Id3v2Tag> ReadId3v2EndingAt(ByteSource &file, std::uint64_t end) {
-  unsigned char footer[kHeaderBytes];
-  if (end < kHeaderBytes || !file.Get(end - kHeaderBytes, kHeaderBytes, footer))
+  unsigned char bytes[kId3v2HeaderBytes];
+  if (end < sizeof bytes || !file.Get(end - sizeof bytes, sizeof bytes, bytes))
     return std::nullopt;
-  const std::uint64_t size = WholeSize(footer, "3DI");
-  if (size == 0 || size > end)
+  const std::optional<Id3v2Header> footer = ParseId3v2Footer(bytes);
+  const std::uint64_t size = footer ? footer->WholeBytes() : 0;
+  if (!footer || size > end)
     return std::nullopt;
   std::optional<Id3v2Tag> tag = ReadId3v2At(file, end - size);
   if (!tag || tag->bytes.size() != size)
@@ -146,52 +189,26 @@ std::optional<Id3v2Tag> ReadId3v2EndingAt(ByteSource &file, std::uint64_t end) {
 
 TagFields Id3v2Fields(const std::string &tag) {
   TagFields fields;
-  if (tag.size() < kHeaderBytes || WholeSize(Bytes(tag, 0), "ID3") > tag.size())
+  const std::optional<Id3v2Header> header =
+      tag.size() < kId3v2HeaderBytes ? std::nullopt : ParseId3v2Header(Bytes(tag, 0));
+  if (!header || header->WholeBytes() > tag.size())
     return fields;
-  const int version = static_cast<unsigned char>(tag[3]);
-  const unsigned char flags = static_cast<unsigned char>(tag[5]);
-  std::string body = tag.substr(kHeaderBytes, Syncsafe(Bytes(tag, 6)));
-  if (version == 2 && (flags & 0x40) != 0)
-    return fields; // compressed, in a way no version after it kept
-  // In 2.2 and 2.3 the whole tag is unsynchronised; in 2.4 each frame is.
-  if (version < 4 && (flags & 0x80) != 0)
-    body = Resynchronised(body);
-  std::size_t at = 0;
-  if ((flags & 0x40) != 0 && body.size() >= 4)
-    at = version == 3 ? 4 + Be32(Bytes(body, 0)) : Syncsafe(Bytes(body, 0));
-  const std::size_t frameHeader = version == 2 ? 6 : 10;
-  while (at < body.size() && body.size() - at >= frameHeader && body[at] != '\0') {
-    const unsigned char *h = Bytes(body, at);
-    std::string id;
-    std::uint64_t size = 0;
-    unsigned char formatFlags = 0;
-    if (version == 2) {
-      id = body.substr(at, 3);
-      size = static_cast<std::uint64_t>(h[3]) << 16 | h[4] << 8 | h[5];
-    } else {
-      id = body.substr(at, 4);
-      // Some writers put 2.3's plain sizes into 2.4 tags.
-      size = version == 4 && IsSyncsafe(h + 4) ? Syncsafe(h + 4) : Be32(h + 4);
-      formatFlags = h[9];
-    }
-    if (size > body.size() - at - frameHeader)
+  const std::optional<FrameArea> frames = FramesOf(tag, *header);
+  if (!frames)
+    return fields;
+  const std::string &body = frames->body;
+  const std::size_t headerBytes = header->version == 2 ? 6 : 10;
+  for (std::size_t at = frames->first;
+       at < body.size() && body.size() - at >= headerBytes && body[at] != '\0';) {
+    const FrameHead frame = FrameHeadAt(body, at, header->version);
+    if (frame.size > body.size() - at - headerBytes)
       break; // cut short: nothing after it can be trusted
-    std::string data = body.substr(at + frameHeader, static_cast<std::size_t>(size));
-    at += frameHeader + static_cast<std::size_t>(size);
-    bool readable = true;
-    if (version == 3) {
-      readable = (formatFlags & 0xC0) == 0; // compressed or encrypted
-      if ((formatFlags & 0x20) != 0)
-        data = data.substr(std::min<std::size_t>(1, data.size()));
-    } else if (version == 4) {
-      readable = (formatFlags & 0x0C) == 0;
-      std::size_t skip = ((formatFlags & 0x40) != 0 ? 1 : 0) + ((formatFlags & 0x01) != 0 ? 4 : 0);
-      data = data.substr(std::min(skip, data.size()));
-      if ((formatFlags & 0x02) != 0 || (flags & 0x80) != 0)
-        data = Resynchronised(data);
-    }
-    if (readable)
-      ReadFrame(id, data, version, fields);
+    const std::size_t size = static_cast<std::size_t>(frame.size);
+    const std::optional<std::string> data =
+        Unwrapped(body.substr(at + headerBytes, size), *header, frame.formatFlags);
+    at += headerBytes + size;
+    if (data)
+      ReadFrame(frame.id, *data, header->version, fields);
   }
   return fields;
 }
@@ -211,12 +228,12 @@ std::string MakeId3v23(const TagFields &fields) {
     else
       PutFrame(frames, names.id3v23, "\x01" + Utf16LeWithMark(text));
   }
-  if (frames.empty() || frames.size() > kMostTagBytes - kHeaderBytes)
+  if (frames.empty() || frames.size() > kMostTagBytes - kId3v2HeaderBytes)
     return "";
   std::string tag = "ID3";
   tag += '\x03';
   tag += '\0';
   tag += '\0';
-  PutSyncsafe(tag, static_cast<std::uint32_t>(frames.size()));
+  PutSyncsafe32(tag, static_cast<std::uint32_t>(frames.size()));
   return tag + frames;
 }

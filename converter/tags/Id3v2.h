@@ -9,7 +9,7 @@
 
 // ID3v2 tags, versions 2.2, 2.3 and 2.4, as MP3 files hold them at their
 // start (and, for 2.4, appended with a footer), and as WAV files hold them
-// in an `id3 ` chunk.
+// in an `id3 ` chunk. Their headers are read as audio/Id3Places reads them.
 
 // A tag larger than this is not carried: no tag of a song is so large, and
 // the converted file is not to be held up by one.
@@ -20,9 +20,6 @@ struct Id3v2Tag {
   TagFields fields;  // what the frames that could be read say
 };
 
-// The size of the whole tag whose header is at `offset`, from its header
-// alone; 0 where no tag's header is there.
-std::uint64_t Id3v2SizeAt(ByteSource &file, std::uint64_t offset);
 // The tag whose header is at `offset`, when it lies wholly in the file and is
 // no larger than kMostTagBytes.
 std::optional<Id3v2Tag> ReadId3v2At(ByteSource &file, std::uint64_t offset);

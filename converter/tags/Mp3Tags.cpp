@@ -1,25 +1,25 @@
 #include "tags/Mp3Tags.h"
 
 #include "audio/ByteOrder.h"
+#include "audio/Id3Places.h"
 #include "tags/Id3v2.h"
 #include "tags/TagText.h"
+#include "text/AsciiCase.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <optional>
 
 namespace {
-const std::size_t kId3v1Bytes = 128;
 const std::size_t kApeFooterBytes = 32;
 
-// The ID3v1 tag in the last 128 bytes, if they are one; `end` moves before it.
+// The ID3v1 tag that ends the file, if one does; `end` moves before it.
 TagFields ReadId3v1(ByteSource &mp3, std::uint64_t &end) {
   TagFields fields;
+  const std::optional<std::uint64_t> start = Id3v1Start(mp3);
   unsigned char tag[kId3v1Bytes];
-  if (end < kId3v1Bytes || !mp3.Get(end - kId3v1Bytes, kId3v1Bytes, tag) || tag[0] != 'T' ||
-      tag[1] != 'A' || tag[2] != 'G')
+  if (!start || !mp3.Get(*start, sizeof tag, tag))
     return fields;
-  end -= kId3v1Bytes;
+  end = *start;
   const auto text = [&](std::size_t at, std::size_t length) {
     return Utf8FromLatin1(TrimmedTagText(std::string(reinterpret_cast<char *>(tag + at), length)));
   };
@@ -67,9 +67,7 @@ TagFields ReadApe(ByteSource &mp3, std::uint64_t &end) {
     if ((flags & 0x6) != 0) // binary or a link: no text
       continue;
     for (const FieldNames &names : AllFields())
-      if (names.ape != nullptr && key.size() == std::string(names.ape).size() &&
-          std::equal(key.begin(), key.end(), names.ape,
-                     [](char a, char b) { return (a | 0x20) == (b | 0x20); }))
+      if (names.ape != nullptr && AsciiLower(key) == AsciiLower(names.ape))
         fields.Offer(names.field, IsValidUtf8(value) ? TrimmedTagText(value) : "");
   }
   return fields;

@@ -1,10 +1,11 @@
 #include "tags/RiffTags.h"
 
-#include "audio/ByteOrder.h"
+#include "audio/RiffChunks.h"
 #include "tags/Id3v2.h"
 #include "tags/TagText.h"
 
 #include <cstdint>
+#include <map>
 
 namespace {
 
@@ -15,22 +16,31 @@ std::string InfoText(const std::string &bytes) {
   return IsValidUtf8(text) ? text : Utf8FromLatin1(text);
 }
 
-void ReadInfo(const std::string &list, TagFields &fields) {
-  for (std::size_t at = 4; at + 8 <= list.size();) {
-    const unsigned char *h = reinterpret_cast<const unsigned char *>(list.data() + at);
-    const std::uint32_t size = Le32(h + 4);
-    if (size > list.size() - at - 8)
+// Each INFO item's text, the first of each id that has text.
+std::map<std::string, std::string> InfoItems(const std::string &list) {
+  std::map<std::string, std::string> items;
+  ByteSource bytes = ByteSource::OfText(list);
+  RiffChunks chunks(bytes, 4); // after "INFO"
+  while (const std::optional<RiffChunk> item = chunks.Next()) {
+    if (!item->fits)
       break;
-    const std::string text = InfoText(list.substr(at + 8, size));
-    for (const FieldNames &names : AllFields()) {
-      if (names.info != nullptr && HasTag(h, names.info))
-        fields.Offer(names.field, text);
-      for (const char *also : names.infoAlso)
-        if (also != nullptr && HasTag(h, also))
-          fields.Offer(names.field, text);
-    }
-    at += 8 + size + (size & 1);
+    const std::string text = InfoText(list.substr(item->bodyAt, item->size));
+    if (!text.empty())
+      items.emplace(std::string(item->id, sizeof item->id), text);
   }
+  return items;
+}
+
+// Each field from its own item, else from those read for it, in the
+// table's order wherever each is in the list.
+void ReadInfo(const std::string &list, TagFields &fields) {
+  const std::map<std::string, std::string> items = InfoItems(list);
+  for (const FieldNames &names : AllFields())
+    for (const char *id : {names.info, names.infoAlso[0], names.infoAlso[1]}) {
+      const auto item = id != nullptr ? items.find(id) : items.end();
+      if (item != items.end())
+        fields.Offer(names.field, item->second);
+    }
 }
 
 void ReadBext(const std::string &bext, TagFields &fields) {
@@ -44,62 +54,41 @@ void ReadBext(const std::string &bext, TagFields &fields) {
 
 RiffTags ReadRiffTags(ByteSource &wav) {
   RiffTags tags;
-  unsigned char riff[12];
-  if (!wav.Get(0, 12, riff) || !HasTag(riff, "RIFF") || !HasTag(riff + 8, "WAVE"))
+  if (!ReadRiffHeader(wav).wave)
     return tags;
-  for (std::uint64_t at = 12; at + 8 <= wav.size();) {
-    unsigned char h[8];
-    if (!wav.Get(at, 8, h))
-      break;
-    const std::uint32_t size = Le32(h + 4);
-    if (size > wav.size() - at - 8)
-      break; // claims more than the file holds: nothing of it, or after it, is read
+  RiffChunks chunks(wav, kFirstChunkAt);
+  while (const std::optional<RiffChunk> chunk = chunks.Next()) {
     const bool wanted =
-        HasTag(h, "LIST") || HasTag(h, "id3 ") || HasTag(h, "ID3 ") || HasTag(h, "bext");
-    if (wanted && size <= kMostTagBytes) {
-      std::string body(size, '\0');
-      if (size > 0 && !wav.Get(at + 8, size, reinterpret_cast<unsigned char *>(&body[0])))
-        break;
-      if (HasTag(h, "LIST") && body.compare(0, 4, "INFO") == 0) {
-        ReadInfo(body, tags.info);
-      } else if (HasTag(h, "bext")) {
-        ReadBext(body, tags.bext);
-      } else if (!HasTag(h, "LIST") && !tags.id3) {
-        ByteSource chunk = ByteSource::OfText(body);
-        if (std::optional<Id3v2Tag> tag = ReadId3v2At(chunk, 0))
-          tags.id3 = std::move(tag->bytes);
-      }
+        chunk->Is("LIST") || chunk->Is("id3 ") || chunk->Is("ID3 ") || chunk->Is("bext");
+    if (!wanted || !chunk->fits || chunk->size > kMostTagBytes)
+      continue;
+    std::string body(chunk->size, '\0');
+    if (chunk->size > 0 &&
+        !wav.Get(chunk->bodyAt, chunk->size, reinterpret_cast<unsigned char *>(&body[0])))
+      break;
+    if (chunk->Is("LIST") && body.compare(0, 4, "INFO") == 0) {
+      ReadInfo(body, tags.info);
+    } else if (chunk->Is("bext")) {
+      ReadBext(body, tags.bext);
+    } else if (!chunk->Is("LIST") && !tags.id3) {
+      ByteSource bytes = ByteSource::OfText(body);
+      if (std::optional<Id3v2Tag> tag = ReadId3v2At(bytes, 0))
+        tags.id3 = std::move(tag->bytes);
     }
-    at += 8 + static_cast<std::uint64_t>(size) + (size & 1);
   }
   return tags;
 }
 
 std::string MakeInfoChunk(const TagFields &fields) {
-  std::string body = "INFO";
+  std::string items;
   for (const FieldNames &names : AllFields()) {
     const std::string &text = fields[names.field];
-    if (names.info == nullptr || text.empty())
-      continue;
-    body += names.info;
-    PutLe32(body, text.size() + 1);
-    body += text;
-    body += '\0';
-    if ((text.size() + 1) % 2 == 1)
-      body += '\0';
+    if (names.info != nullptr && !text.empty())
+      items += MakeChunk(names.info, text + '\0');
   }
-  if (body.size() == 4)
-    return "";
-  std::string chunk = "LIST";
-  PutLe32(chunk, body.size());
-  return chunk + body;
+  return items.empty() ? "" : MakeChunk("LIST", "INFO" + items);
 }
 
 std::string MakeId3Chunk(const std::string &tag) {
-  std::string chunk = "id3 ";
-  PutLe32(chunk, tag.size());
-  chunk += tag;
-  if (tag.size() % 2 == 1)
-    chunk += '\0';
-  return chunk;
+  return MakeChunk("id3 ", tag);
 }

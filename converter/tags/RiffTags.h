@@ -14,8 +14,10 @@ struct RiffTags {
   TagFields info;                 // what LIST INFO says
   TagFields bext;                 // the description as a comment, and the year it was made
 };
-// Chunks that claim more than the file holds, or more than kMostTagBytes,
-// are not read, and neither is anything after such a chunk.
+// The chunks are walked as audio/RiffChunks walks them: nothing after a
+// chunk that claims more than the file holds, or after a data chunk whose
+// audio runs to the end of the file, is read. A chunk of more than
+// kMostTagBytes is passed over.
 RiffTags ReadRiffTags(ByteSource &wav);
 
 // A LIST INFO chunk of the fields, their text in UTF-8; empty when none has

@@ -83,8 +83,7 @@ const char *const kGenres[] = {"Blues",
                                "Hard Rock"};
 
 bool AllDigits(const std::string &text) {
-  return !text.empty() && text.size() <= 3 &&
-         text.find_first_not_of("0123456789") == std::string::npos;
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 } // namespace
 
@@ -145,7 +144,7 @@ std::string GenreName(const std::string &id3Genre) {
   }
   if (!after.empty())
     return after; // "(17)Rock": the name refines the number
-  if (AllDigits(number))
+  if (number.size() <= 3 && AllDigits(number)) // ID3v1 has 256 genres at the most
     if (const std::optional<std::string> name =
             Id3v1Genre(static_cast<unsigned>(std::stoi(number))))
       return *name;
@@ -153,7 +152,7 @@ std::string GenreName(const std::string &id3Genre) {
 }
 
 std::string YearOf(const std::string &date) {
-  if (date.size() >= 4 && date.substr(0, 4).find_first_not_of("0123456789") == std::string::npos)
+  if (date.size() >= 4 && AllDigits(date.substr(0, 4)))
     return date.substr(0, 4);
   return "";
 }

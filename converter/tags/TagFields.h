@@ -31,7 +31,7 @@ struct FieldNames {
   const char *id3v22;      // the ID3v2.2 frame
   const char *id3v24;      // where ID3v2.4 has another: TDRC for the year
   const char *info;        // the RIFF INFO chunk written, or none
-  const char *infoAlso[2]; // more INFO chunks read for it, after `info`
+  const char *infoAlso[2]; // more INFO chunks read for it, taken in this order after `info`
   const char *ape;         // the APEv2 item, or none
 };
 // Every field, in the order they are written.

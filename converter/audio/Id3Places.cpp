@@ -1,0 +1,48 @@
+#include "audio/Id3Places.h"
+
+#include "audio/ByteOrder.h"
+
+namespace {
+
+std::optional<Id3v2Header> Parse(const unsigned char *h, const char *magic) {
+  if (!HasTag(h, magic) || h[3] < 2 || h[3] > 4 || h[4] == 0xFF || !IsSyncsafe32(h + 6))
+    return std::nullopt;
+  Id3v2Header header;
+  header.version = h[3];
+  header.flags = h[5];
+  header.bodyBytes = Syncsafe32(h + 6);
+  header.footer = header.version == 4 && (header.flags & 0x10) != 0;
+  return header;
+}
+
+} // namespace
+
+std::uint64_t Id3v2Header::WholeBytes() const {
+  return kId3v2HeaderBytes + bodyBytes + (footer ? kId3v2HeaderBytes : 0);
+}
+
+std::optional<Id3v2Header> ParseId3v2Header(const unsigned char *bytes) {
+  return Parse(bytes, "ID3");
+}
+
+std::optional<Id3v2Header> ParseId3v2Footer(const unsigned char *bytes) {
+  const std::optional<Id3v2Header> footer = Parse(bytes, "3DI");
+  if (!footer || !footer->footer)
+    return std::nullopt;
+  return footer;
+}
+
+std::optional<Id3v2Header> Id3v2HeaderAt(ByteSource &file, std::uint64_t offset) {
+  unsigned char header[kId3v2HeaderBytes];
+  if (!file.Get(offset, sizeof header, header))
+    return std::nullopt;
+  return ParseId3v2Header(header);
+}
+
+std::optional<std::uint64_t> Id3v1Start(ByteSource &file) {
+  unsigned char tag[3];
+  if (file.size() < kId3v1Bytes || !file.Get(file.size() - kId3v1Bytes, sizeof tag, tag) ||
+      !HasTag(tag, "TAG"))
+    return std::nullopt;
+  return file.size() - kId3v1Bytes;
+}

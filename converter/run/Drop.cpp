@@ -15,10 +15,13 @@
 #include "System.h"
 
 #include <algorithm>
-#include <deque>
+#include <array>
+#include <iterator>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -26,6 +29,10 @@ const char kLeftAsItWas[] = "It was left as it was.";
 const char kCancelled[] = "The conversion was cancelled.";
 
 using Kind = BesideJobs::Kind;
+
+// The states of a file that has its work file.
+constexpr std::array<ItemState, 3> kUnderWay = {ItemState::Starting, ItemState::Running,
+                                                ItemState::Placing};
 
 bool SameWorkFile(const OneConversion &a, const OneConversion &b) {
   return !a.workFile().empty() && AsciiLower(a.workFile()) == AsciiLower(b.workFile());
@@ -41,9 +48,9 @@ public:
   Run(bool takesOthers, EncoderPlace encoder)
       : takesOthers_(takesOthers), encoder_(std::move(encoder)),
         slots_(std::max(1u, MostEncodersAtOnce())), progress_(items_) {
-    items_.Watch([this](std::size_t index, const Item &item, ItemState from) {
-      progress_.Changed(index, item, from);
-      if (item.state != ItemState::Done)
+    items_.Watch([this](const Item &item, ItemState from) {
+      progress_.Changed(item, from);
+      if (item.state() != ItemState::Done)
         return;
       if (item.planned)
         space_.Done(item.need);
@@ -60,10 +67,8 @@ public:
     const DropItems::Taken taken = items_.Take(plan, drop, window);
     for (const auto &[index, holder] : taken.joinedDone)
       replies_.Done(holder.drop, holder.entry, items_[index].converted);
-    for (std::size_t index : taken.toConvert) {
+    for (std::size_t index : taken.toConvert)
       items_.Move(index, ItemState::Waiting);
-      waiting_.push_back(index);
-    }
   }
 
   // Returns whether the run was cancelled. Every way out ends here: what is
@@ -118,7 +123,7 @@ private:
         OpenToLaterStarts(); // the first encoders start meanwhile, beside
         opened_ = true;
       }
-      if (running_.empty() && jobs_.empty()) {
+      if (items_.In(ItemState::Running).empty() && jobs_.empty()) {
         // Nothing is left to do: no later start can hand over more, and
         // one last look takes what came before that.
         if (!takesOthers_ || closed_)
@@ -127,7 +132,7 @@ private:
         continue;
       }
       std::vector<Encoder *> encoders;
-      for (std::size_t index : running_)
+      for (std::size_t index : items_.In(ItemState::Running))
         encoders.push_back(items_[index].work->encoder());
       const WaitOutcome woke = WaitForEncoders(encoders, kProgressTickMs);
       if (woke.kind == WaitOutcome::Cancelled)
@@ -175,20 +180,16 @@ private:
   }
 
   void StartWhatCan() {
-    for (auto next = waiting_.begin(); next != waiting_.end() && Busy() < slots_ &&
-                                       jobs_.Count(Kind::Placing) < kMostFilesAwaitingPlacing;) {
-      const std::size_t index = *next;
+    const std::list<std::size_t> &waiting = items_.In(ItemState::Waiting);
+    // Each file leaves the list as it starts or is done: the next is taken
+    // first.
+    for (auto next = waiting.begin();
+         next != waiting.end() && Busy() < slots_ &&
+         items_.In(ItemState::Placing).size() < kMostFilesAwaitingPlacing;) {
+      const std::size_t index = *next++;
       Item &item = items_[index];
-      // A file waiting can be left meanwhile, for one dropped later that
-      // would replace it.
-      if (item.state != ItemState::Waiting || (!item.planned && !Plan(index))) {
-        next = waiting_.erase(next);
+      if ((!item.planned && !Plan(index)) || WorkNameTaken(item))
         continue;
-      }
-      if (WorkNameTaken(item)) {
-        ++next;
-        continue;
-      }
       // Its work file and its converted file must fit beside what the
       // running ones will still write; the files after it wait their turn.
       // Their work files are looked at only where it matters.
@@ -197,7 +198,6 @@ private:
         space = space_.CanStart(item.need, RunningSpace(true));
       if (space.verdict == SpaceLedger::Verdict::Later)
         break;
-      next = waiting_.erase(next);
       if (space.verdict == SpaceLedger::Verdict::Never) {
         items_.Fail(index, RunFailure("convert the file", item.path, space.reason, kLeftAsItWas));
         continue;
@@ -250,18 +250,22 @@ private:
     const auto sameName = [&](std::size_t other) {
       return SameWorkFile(*items_[other].work, *item.work);
     };
-    bool taken = std::any_of(running_.begin(), running_.end(), sameName);
-    jobs_.ForEach([&](std::size_t other, Kind) { taken = taken || sameName(other); });
-    return taken;
+    return std::any_of(kUnderWay.begin(), kUnderWay.end(), [&](ItemState state) {
+      const std::list<std::size_t> &in = items_.In(state);
+      return std::any_of(in.begin(), in.end(), sameName);
+    });
   }
 
   // The slots taken: files running or starting (a file being placed has
   // ended its encoder, and its slot is free).
-  std::size_t Busy() const { return running_.size() + jobs_.Count(Kind::Starting); }
+  std::size_t Busy() const {
+    return items_.In(ItemState::Running).size() + items_.In(ItemState::Starting).size();
+  }
 
+  // Moved first: once the job is given, the job alone touches the conversion.
   template <typename Step> void Give(std::size_t index, Kind kind, Step step) {
-    jobs_.Give(index, kind, *items_[index].work, step);
     items_.Move(index, kind == Kind::Starting ? ItemState::Starting : ItemState::Placing);
+    jobs_.Give(index, kind, *items_[index].work, step);
   }
 
   void TakeFromBeside(std::vector<BesideJobs::Finished> finished) {
@@ -271,13 +275,12 @@ private:
           items_.Fail(job.item, *job.failure);
         else
           items_.FailUnforeseen(job.item, *job.unforeseen);
-      } else if (job.kind == Kind::Placing) {
+      } else if (items_[job.item].state() == ItemState::Placing) {
         items_.Converted(job.item);
       } else {
         // One started while the run is being stopped is ended with the
         // rest, once every start beside is over.
         items_.Move(job.item, ItemState::Running);
-        running_.push_back(job.item);
       }
     }
   }
@@ -285,8 +288,10 @@ private:
   // An encoder has ended: its file is placed beside the encoders, and its
   // slot is free for the next at once.
   void FinishOne(const WaitOutcome &woke) {
-    const std::size_t index = running_.at(woke.index);
-    running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(woke.index));
+    const std::list<std::size_t> &running = items_.In(ItemState::Running);
+    if (woke.index >= running.size())
+      throw std::out_of_range("the wait named no running encoder");
+    const std::size_t index = *std::next(running.begin(), static_cast<std::ptrdiff_t>(woke.index));
     try {
       if (!woke.failure.ok)
         throw RunFailure("wait for the encoder", encoder_.path, woke.failure.reason,
@@ -306,12 +311,12 @@ private:
   // copy is still to come.
   std::vector<SpaceLedger::Running> RunningSpace(bool look) const {
     std::vector<SpaceLedger::Running> running;
-    for (std::size_t index : running_)
+    for (std::size_t index : items_.In(ItemState::Running))
       running.push_back({items_[index].need, look ? items_[index].work->WorkBytes() : 0});
-    jobs_.ForEach([&](std::size_t index, Kind kind) {
-      const bool placing = kind == Kind::Placing;
-      running.push_back({items_[index].need, placing ? items_[index].need.bytes : 0, placing});
-    });
+    for (std::size_t index : items_.In(ItemState::Starting))
+      running.push_back({items_[index].need, 0});
+    for (std::size_t index : items_.In(ItemState::Placing))
+      running.push_back({items_[index].need, items_[index].need.bytes, true});
     return running;
   }
 
@@ -327,10 +332,9 @@ private:
   // Ends every running encoder, all at once rather than each in turn after
   // the last has gone, and fails their files with what `failureFor` says.
   template <typename FailureFor> void StopRunningWith(const FailureFor &failureFor) {
-    for (std::size_t index : running_)
+    const std::list<std::size_t> running = items_.In(ItemState::Running);
+    for (std::size_t index : running)
       items_[index].work->encoder()->Terminate();
-    const std::vector<std::size_t> running = std::move(running_);
-    running_.clear();
     for (std::size_t index : running)
       items_.Fail(index, failureFor(items_[index]));
   }
@@ -345,8 +349,7 @@ private:
                         "Your original file was left as it was: " + item.path + ".");
     };
     StopRunningWith(failure);
-    const std::deque<std::size_t> waiting = std::move(waiting_);
-    waiting_.clear();
+    const std::list<std::size_t> waiting = items_.In(ItemState::Waiting);
     for (std::size_t index : waiting)
       items_.Fail(index, RunFailure("convert the file", items_[index].path, reason, kLeftAsItWas));
     // Those that were still starting, now started, are ended together.
@@ -368,8 +371,6 @@ private:
   // Declared after the items: a job beside is over before any conversion
   // it touches is destroyed.
   BesideJobs jobs_;
-  std::deque<std::size_t> waiting_;
-  std::vector<std::size_t> running_;
   std::map<std::string, bool> inWorkFolder_; // by folder, folded
 };
 

@@ -5,9 +5,11 @@
 #include "conversion/RunFailure.h"
 #include "run/Space.h"
 
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,7 +41,7 @@ struct Item {
   std::string path;
   std::string key;             // the path folded to lower case
   std::vector<Holder> holders; // the entries of every drop that hold this file
-  ItemState state = ItemState::New;
+  ItemState state() const { return state_; }
   // Looked at once its turn comes: then its space is set aside while it
   // waits or is under way.
   bool planned = false;
@@ -53,13 +55,20 @@ struct Item {
   // conversion, which writes to it as it is destroyed.
   std::string notes;
   std::unique_ptr<OneConversion> work; // made when its turn comes
+
+private:
+  // Changed by its DropItems alone, with its place among the items in that
+  // state.
+  friend class DropItems;
+  ItemState state_ = ItemState::New;
+  std::list<std::size_t>::iterator inState_;
 };
 
 class DropItems {
 public:
   // Told of every change of an item's state, with the state it left: each
   // item comes to Done once.
-  using Watcher = std::function<void(std::size_t index, const Item &, ItemState from)>;
+  using Watcher = std::function<void(const Item &, ItemState from)>;
   void Watch(Watcher watcher) { watchers_.push_back(std::move(watcher)); }
 
   // Takes in the entries of a drop: a file that is waiting or under way for
@@ -82,6 +91,10 @@ public:
   bool TakeTurn(std::size_t index, const MakeConversion &make);
 
   void Move(std::size_t index, ItemState to);
+  // The items now Waiting, Starting, Running or Placing, in the order they
+  // came to it: those waiting in the drops' order. The one place the run
+  // learns which files are where, kept by Move.
+  const std::list<std::size_t> &In(ItemState state) const;
   // Ends the item: its conversion, if it has one, is undone, and the
   // failure keeps what that did.
   void Fail(std::size_t index, RunFailure failure);
@@ -96,6 +109,8 @@ public:
   const std::deque<Item> &all() const { return items_; }
 
 private:
+  static bool Listed(ItemState state);
+  std::list<std::size_t> &ListOf(ItemState state);
   std::optional<std::size_t> SameFileAs(const std::string &key, const std::string &path) const;
   void LeaveThoseThatReplaceEachOther(const std::vector<std::size_t> &fresh);
   void Done(std::size_t index);
@@ -105,6 +120,8 @@ private:
   // a pointer to its item's notes.
   std::deque<Item> items_;
   std::vector<Watcher> watchers_;
+  // By state: the items in each state that In() gives; New and Done have none.
+  std::array<std::list<std::size_t>, static_cast<std::size_t>(ItemState::Done) + 1> inState_;
   // The items not yet done, by their folded path; the item last looked at
   // of each file, by its identity (one that is done no longer stands for
   // it); those converted by their folded path: their file has gone to the

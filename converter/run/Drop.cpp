@@ -388,7 +388,7 @@ std::string SpaceNeededBy(const DropPlan &plan) {
   std::map<std::size_t, std::size_t> at; // file system to its place in `needs`
   std::map<std::pair<std::string, std::string>, double> growth; // by folder and kind
   for (const PlannedEntry &entry : plan.entries) {
-    if (entry.note)
+    if (entry.refusal)
       continue;
     const std::string folder = GetFolder(entry.path), kind = SourceKindOf(entry.path);
     const auto [ratio, first] = growth.emplace(std::make_pair(AsciiLower(folder), kind), 0.0);
@@ -420,7 +420,7 @@ DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers, const EncoderPlac
   // A drop of one file shows its encoder minimized, as it always has; for
   // more, the progress window stands for them all.
   const std::size_t convertible = static_cast<std::size_t>(std::count_if(
-      own.entries.begin(), own.entries.end(), [](const PlannedEntry &e) { return !e.note; }));
+      own.entries.begin(), own.entries.end(), [](const PlannedEntry &e) { return !e.refusal; }));
   Run run(takesOthers, encoder);
   run.Add(own, 0, convertible > 1 ? EncoderWindow::None : EncoderWindow::Minimized);
   run.Go();

@@ -28,7 +28,7 @@ DropItems::Taken DropItems::Take(const DropPlan &plan, std::size_t drop, Encoder
     const PlannedEntry &entry = plan.entries[e];
     const Holder holder{drop, e};
     const std::string key = AsciiLower(entry.path);
-    if (!entry.note) {
+    if (!entry.refusal) {
       if (const std::optional<std::size_t> same = SameFileAs(key, entry.path)) {
         Item &item = items_[*same];
         item.holders.push_back(holder);
@@ -44,8 +44,8 @@ DropItems::Taken DropItems::Take(const DropPlan &plan, std::size_t drop, Encoder
     item.quality = plan.quality;
     item.window = window;
     item.holders.push_back(holder);
-    if (entry.note) {
-      item.failure = *entry.note;
+    if (entry.refusal) {
+      item.failure = *entry.refusal;
       Done(index);
       continue;
     }

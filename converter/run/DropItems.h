@@ -74,7 +74,7 @@ public:
   // Takes in the entries of a drop: a file that is waiting or under way for
   // another drop already (or that another drop converted, so that it is no
   // longer there) is held by that same item; the others become items of
-  // their own, those with a note done at once. Two new files whose converted
+  // their own, those refused done at once. Two new files whose converted
   // files would take each other's places are both left. Returns the items
   // made that are to be converted, in the drop's order, and the entries that
   // joined an item that is done already.

@@ -30,10 +30,10 @@ private:
   std::unordered_set<std::string> paths_;
 };
 
-PlannedEntry Note(const std::string &path, RunFailure failure) {
+PlannedEntry Refused(const std::string &path, RunFailure failure) {
   PlannedEntry entry;
   entry.path = path;
-  entry.note = std::move(failure);
+  entry.refusal = std::move(failure);
   return entry;
 }
 
@@ -61,12 +61,12 @@ void PlanFolder(const std::string &folder, DropPlan &plan, Seen &seen) {
   plan.foundInFolders += found;
   for (const FolderWalk::Unreadable &unreadable : walk.unreadable)
     plan.entries.push_back(
-        Note(unreadable.folder, RunFailure("read the folder", unreadable.folder, unreadable.reason,
-                                           "Nothing in it was changed.")));
+        Refused(unreadable.folder, RunFailure("read the folder", unreadable.folder,
+                                              unreadable.reason, "Nothing in it was changed.")));
   if (walk.files.empty() && walk.unreadable.empty())
     plan.entries.push_back(
-        Note(folder, RunFailure("find files to convert in this folder", folder,
-                                "It holds no .mp3 or .wav files.", kLeftAsItWas)));
+        Refused(folder, RunFailure("find files to convert in this folder", folder,
+                                   "It holds no .mp3 or .wav files.", kLeftAsItWas)));
 }
 
 const char kPlanTag[] = "DropConvert drop 3";
@@ -74,7 +74,7 @@ const char kPlanTag[] = "DropConvert drop 3";
 
 bool DropPlan::AnyToConvert() const {
   return std::any_of(entries.begin(), entries.end(),
-                     [](const PlannedEntry &entry) { return !entry.note; });
+                     [](const PlannedEntry &entry) { return !entry.refusal; });
 }
 
 std::vector<std::string> DroppedItems(const std::string &argumentText) {
@@ -105,11 +105,11 @@ DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut) {
     const std::string &path = items[i];
     if (i == whole) {
       plan.entries.push_back(
-          Note(path, RunFailure("read the whole drop", path,
-                                "The drop was too long: Windows passed on only its first " +
-                                    std::to_string(kLongestWholeCommandLine) +
-                                    " characters, so this last name may have been cut short.",
-                                kLeftAsItWas)));
+          Refused(path, RunFailure("read the whole drop", path,
+                                   "The drop was too long: Windows passed on only its first " +
+                                       std::to_string(kLongestWholeCommandLine) +
+                                       " characters, so this last name may have been cut short.",
+                                   kLeftAsItWas)));
       continue;
     }
     const PathFacts &facts = looked[i];
@@ -127,12 +127,12 @@ DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut) {
       plan.entries.push_back(entry);
     } else {
       plan.entries.push_back(
-          Note(path, RunFailure("convert this kind of file", path,
-                                "Only .mp3 and .wav files are converted.", kLeftAsItWas)));
+          Refused(path, RunFailure("convert this kind of file", path,
+                                   "Only .mp3 and .wav files are converted.", kLeftAsItWas)));
     }
   }
   // A drop too long for Windows concerns the whole of it: said first.
-  if (lastItemCut && !plan.entries.empty() && plan.entries.back().note &&
+  if (lastItemCut && !plan.entries.empty() && plan.entries.back().refusal &&
       plan.entries.back().path == items.back())
     std::rotate(plan.entries.begin(), plan.entries.end() - 1, plan.entries.end());
   return plan;
@@ -146,7 +146,7 @@ std::string QuestionText(const DropPlan &plan, const std::string &spaceNeeded) {
     text += "\r\n" + folder;
   text += "\r\n\r\nEach is to be converted, and its original moved to the Recycle Bin.";
   if (std::any_of(plan.entries.begin(), plan.entries.end(), [](const PlannedEntry &entry) {
-        return !entry.note && SourceKindOf(entry.path) == "wav";
+        return !entry.refusal && SourceKindOf(entry.path) == "wav";
       }))
     text += " The WAV files become MP3 files at " + Mp3QualityText(plan.quality) + ".";
   if (!spaceNeeded.empty())
@@ -167,12 +167,12 @@ std::u16string EncodePlan(const DropPlan &plan) {
     out.Put(entry.path);
     out.Put(std::to_string(entry.bytes));
     out.Put(entry.inFolder ? "1" : "0");
-    out.Put(entry.note ? "1" : "0");
-    if (entry.note) {
-      out.Put(entry.note->step);
-      out.Put(entry.note->file);
-      out.Put(entry.note->reason);
-      out.Put(entry.note->kept);
+    out.Put(entry.refusal ? "1" : "0");
+    if (entry.refusal) {
+      out.Put(entry.refusal->step);
+      out.Put(entry.refusal->file);
+      out.Put(entry.refusal->reason);
+      out.Put(entry.refusal->kept);
     }
   }
   return out.message();
@@ -207,7 +207,7 @@ std::optional<DropPlan> DecodePlan(const std::u16string &message) {
       std::string step, file, reason, kept;
       if (!fields.Next(step) || !fields.Next(file) || !fields.Next(reason) || !fields.Next(kept))
         return std::nullopt;
-      entry.note = RunFailure(step, file, reason, kept);
+      entry.refusal = RunFailure(step, file, reason, kept);
     }
   }
   if (!fields.AtEnd())

@@ -19,10 +19,10 @@ inline constexpr std::size_t kLongestWholeCommandLine = 32766;
 inline constexpr std::size_t kMostFilesUnasked = 100;
 
 struct PlannedEntry {
-  std::string path;               // a file to convert, or the item a note is about
-  bool inFolder = false;          // found in a dropped folder, not dropped itself
-  std::optional<RunFailure> note; // set when it is not to be converted: why
-  unsigned long long bytes = 0;   // its size, as the drop was read
+  std::string path;                  // a file to convert, or the item a refusal is about
+  bool inFolder = false;             // found in a dropped folder, not dropped itself
+  std::optional<RunFailure> refusal; // set when it is not to be converted: why
+  unsigned long long bytes = 0;      // its size, as the drop was read
 };
 
 struct DropPlan {

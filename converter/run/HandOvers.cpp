@@ -71,7 +71,7 @@ HandedDrop HandOver(const DropPlan &plan) {
 DropPlan Unfinished(const DropPlan &plan, const HandedDrop &handed) {
   DropPlan rest;
   for (std::size_t i = 0; i < plan.entries.size(); ++i) {
-    if (handed.done[i] || plan.entries[i].note)
+    if (handed.done[i] || plan.entries[i].refusal)
       continue;
     rest.entries.push_back(plan.entries[i]);
     rest.foundInFolders += plan.entries[i].inFolder;

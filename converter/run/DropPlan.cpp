@@ -20,10 +20,12 @@ const char kLeftAsItWas[] = "It was left as it was.";
 // is one conversion all the same: the run knows it by its identity.)
 class Seen {
 public:
-  bool Again(const PathFacts &facts) {
-    return facts.exists && !identities_.insert(facts.identity).second;
+  // Each adds the file, and says whether it was new: a file with no identity
+  // (not there) always is.
+  bool AddIfNew(const PathFacts &facts) {
+    return !facts.exists || identities_.insert(facts.identity).second;
   }
-  bool Again(const std::string &path) { return !paths_.insert(AsciiLower(path)).second; }
+  bool AddIfNew(const std::string &spelling) { return paths_.insert(AsciiLower(spelling)).second; }
 
 private:
   std::set<FileIdentity> identities_;
@@ -49,7 +51,7 @@ void PlanFolder(const std::string &folder, DropPlan &plan, Seen &seen) {
     std::string inside = file.path.substr(std::min(folder.size(), file.path.size()));
     if (!inside.empty() && inside.front() == '\\')
       inside.erase(0, 1);
-    if (seen.Again(spelled + "\\" + inside))
+    if (!seen.AddIfNew(spelled + "\\" + inside))
       continue;
     PlannedEntry entry;
     entry.path = file.path;
@@ -114,11 +116,11 @@ DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut) {
     }
     const PathFacts &facts = looked[i];
     if (facts.folder) {
-      if (!seen.Again(facts))
+      if (seen.AddIfNew(facts))
         PlanFolder(path, plan, seen);
       continue;
     }
-    if (seen.Again(facts) || ((anyFolder || !facts.exists) && seen.Again(FullPathOf(path))))
+    if (!seen.AddIfNew(facts) || ((anyFolder || !facts.exists) && !seen.AddIfNew(FullPathOf(path))))
       continue;
     if (ConversionFor(SourceKindOf(path))) {
       PlannedEntry entry;

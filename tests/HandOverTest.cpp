@@ -4,6 +4,7 @@
 #include "run/Drop.h"
 #include "DropOriginals.h"
 #include "run/DropPlan.h"
+#include "run/HandOverMessages.h"
 #include "FakeSystem.h"
 #include "run/HandOvers.h"
 #include "run/Program.h"

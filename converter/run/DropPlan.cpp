@@ -4,7 +4,6 @@
 #include "text/AsciiCase.h"
 #include "conversion/Conversions.h"
 #include "run/FolderWalk.h"
-#include "run/Messages.h"
 #include "System.h"
 
 #include <algorithm>
@@ -70,8 +69,6 @@ void PlanFolder(const std::string &folder, DropPlan &plan, Seen &seen) {
         Refused(folder, RunFailure("find files to convert in this folder", folder,
                                    "It holds no .mp3 or .wav files.", kLeftAsItWas)));
 }
-
-const char kPlanTag[] = "DropConvert drop 3";
 } // namespace
 
 bool DropPlan::AnyToConvert() const {
@@ -137,82 +134,5 @@ DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut) {
   if (lastItemCut && !plan.entries.empty() && plan.entries.back().refusal &&
       plan.entries.back().path == items.back())
     std::rotate(plan.entries.begin(), plan.entries.end() - 1, plan.entries.end());
-  return plan;
-}
-
-std::string QuestionText(const DropPlan &plan, const std::string &spaceNeeded) {
-  std::string text = "DropConvert found " + std::to_string(plan.foundInFolders) +
-                     " .mp3 and .wav files in " +
-                     (plan.folders.size() == 1 ? "the folder" : "the folders") + " dropped:";
-  for (const std::string &folder : plan.folders)
-    text += "\r\n" + folder;
-  text += "\r\n\r\nEach is to be converted, and its original moved to the Recycle Bin.";
-  if (std::any_of(plan.entries.begin(), plan.entries.end(), [](const PlannedEntry &entry) {
-        return !entry.refusal && SourceKindOf(entry.path) == "wav";
-      }))
-    text += " The WAV files become MP3 files at " + Mp3QualityText(plan.quality) + ".";
-  if (!spaceNeeded.empty())
-    text += " The converted files will take " + spaceNeeded + ".";
-  return text + " Convert them?";
-}
-
-std::u16string EncodePlan(const DropPlan &plan) {
-  MessageWriter out;
-  out.Put(kPlanTag);
-  out.Put(plan.quality.name);
-  out.Put(plan.folders.size());
-  for (const std::string &folder : plan.folders)
-    out.Put(folder);
-  out.Put(plan.foundInFolders);
-  out.Put(plan.entries.size());
-  for (const PlannedEntry &entry : plan.entries) {
-    out.Put(entry.path);
-    out.Put(std::to_string(entry.bytes));
-    out.Put(entry.inFolder ? "1" : "0");
-    out.Put(entry.refusal ? "1" : "0");
-    if (entry.refusal) {
-      out.Put(entry.refusal->step);
-      out.Put(entry.refusal->file);
-      out.Put(entry.refusal->reason);
-      out.Put(entry.refusal->kept);
-    }
-  }
-  return out.message();
-}
-
-std::optional<DropPlan> DecodePlan(const std::u16string &message) {
-  MessageReader fields(message);
-  DropPlan plan;
-  std::string tag, quality;
-  std::size_t folders = 0, entries = 0;
-  if (!fields.Next(tag) || tag != kPlanTag || !fields.Next(quality))
-    return std::nullopt;
-  const std::optional<Mp3Quality> named = Mp3QualityNamed(quality);
-  if (!named || !fields.Number(folders))
-    return std::nullopt;
-  plan.quality = *named;
-  for (std::size_t i = 0; i < folders; ++i)
-    if (!fields.Next(plan.folders.emplace_back()))
-      return std::nullopt;
-  if (!fields.Number(plan.foundInFolders) || !fields.Number(entries))
-    return std::nullopt;
-  for (std::size_t i = 0; i < entries; ++i) {
-    PlannedEntry &entry = plan.entries.emplace_back();
-    std::string bytes, inFolder, noted;
-    if (!fields.Next(entry.path) || !fields.Next(bytes) || !fields.Next(inFolder) ||
-        !fields.Next(noted) || bytes.empty() || bytes.size() > 19 ||
-        bytes.find_first_not_of("0123456789") != std::string::npos)
-      return std::nullopt;
-    entry.bytes = std::stoull(bytes);
-    entry.inFolder = inFolder == "1";
-    if (noted == "1") {
-      std::string step, file, reason, kept;
-      if (!fields.Next(step) || !fields.Next(file) || !fields.Next(reason) || !fields.Next(kept))
-        return std::nullopt;
-      entry.refusal = RunFailure(step, file, reason, kept);
-    }
-  }
-  if (!fields.AtEnd())
-    return std::nullopt;
   return plan;
 }

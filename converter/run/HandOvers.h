@@ -1,6 +1,7 @@
 #pragma once
 
 #include "run/DropPlan.h"
+#include "run/HandOverMessages.h"
 
 #include <cstddef>
 #include <string>

@@ -4,6 +4,8 @@
 
 namespace {
 const char kPlanTag[] = "DropConvert drop 3";
+const char kDone[] = "done";
+const char kDeclined[] = "declined";
 } // namespace
 
 std::u16string EncodePlan(const DropPlan &plan) {
@@ -65,4 +67,35 @@ std::optional<DropPlan> DecodePlan(const std::u16string &message) {
   if (!fields.AtEnd())
     return std::nullopt;
   return plan;
+}
+
+std::u16string EntryDoneMessage(std::size_t entry, bool converted) {
+  MessageWriter message;
+  message.Put(kDone);
+  message.Put(entry);
+  message.Put(converted ? "1" : "0");
+  return message.message();
+}
+
+std::u16string DeclinedMessage() {
+  MessageWriter message;
+  message.Put(kDeclined);
+  return message.message();
+}
+
+Reply ReadReply(const std::u16string &message) {
+  MessageReader fields(message);
+  std::string kind, converted;
+  std::size_t entry = 0;
+  Reply reply;
+  if (!fields.Next(kind))
+    return reply;
+  if (kind == kDeclined && fields.AtEnd()) {
+    reply.kind = Reply::Kind::Declined;
+  } else if (kind == kDone && fields.Number(entry) && fields.Next(converted) && fields.AtEnd()) {
+    reply.kind = Reply::Kind::EntryDone;
+    reply.entry = entry;
+    reply.converted = converted == "1";
+  }
+  return reply;
 }

@@ -2,6 +2,7 @@
 
 #include "run/DropPlan.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -13,3 +14,17 @@
 // of any length travels, in UTF-16.
 std::u16string EncodePlan(const DropPlan &plan);
 std::optional<DropPlan> DecodePlan(const std::u16string &message);
+
+// What the running one tells the start that handed a drop over: each entry
+// of its drop that is done, converted or not, and that the user declined to
+// convert the drop at all.
+std::u16string EntryDoneMessage(std::size_t entry, bool converted);
+std::u16string DeclinedMessage();
+
+// One of those replies, read; any other message is Other.
+struct Reply {
+  enum class Kind { Other, EntryDone, Declined } kind = Kind::Other;
+  std::size_t entry = 0;  // for EntryDone
+  bool converted = false; // for EntryDone
+};
+Reply ReadReply(const std::u16string &message);

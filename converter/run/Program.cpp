@@ -11,6 +11,8 @@
 #include "text/Summary.h"
 #include "System.h"
 
+#include <algorithm>
+
 namespace {
 const char kNothingChanged[] = "Nothing was changed.";
 
@@ -21,10 +23,10 @@ const int kTriesToJoin = 5;
 int ExitCodeOf(const HandedDrop &handed) {
   if (handed.declined)
     return ExitNotStarted;
-  for (std::size_t i = 0; i < handed.done.size(); ++i)
-    if (!handed.done[i] || !handed.converted[i])
-      return ExitFailed;
-  return ExitConverted;
+  return std::all_of(handed.entries.begin(), handed.entries.end(),
+                     [](HandedEntry entry) { return entry == HandedEntry::Converted; })
+             ? ExitConverted
+             : ExitFailed;
 }
 } // namespace
 
@@ -67,8 +69,9 @@ int Main() {
       // The running one ended before it had seen to everything: what it did
       // not say it had seen to is converted here.
       handedSome = true;
-      for (std::size_t i = 0; i < handed.done.size(); ++i)
-        handedAllConverted = handedAllConverted && (!handed.done[i] || handed.converted[i]);
+      handedAllConverted =
+          handedAllConverted && std::find(handed.entries.begin(), handed.entries.end(),
+                                          HandedEntry::NotConverted) == handed.entries.end();
       plan = Unfinished(plan, handed);
       if (!plan.AnyToConvert())
         return handedAllConverted ? ExitConverted : ExitFailed;

@@ -4,8 +4,6 @@
 
 std::size_t Replies::Took(unsigned sender, std::size_t entries) {
   drops_.push_back({sender, entries});
-  if (entries == 0 && sender != 0)
-    TellSender(sender, u"", true);
   return drops_.size() - 1;
 }
 

@@ -15,7 +15,7 @@
 class Replies {
 public:
   // A drop of `entries` entries from `sender`; its number in the run. A
-  // drop of nothing at all is told at once that it is over.
+  // start hands over only a drop with something to convert in it.
   std::size_t Took(unsigned sender, std::size_t entries);
   // The entry of the drop is done: its start is told, the last time with
   // the end of its wait.

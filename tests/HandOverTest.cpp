@@ -510,6 +510,19 @@ TEST_F(Runs, AStartWhoseDropIsNotTakenConvertsItItselfAndTakesOthers) {
   EXPECT_TRUE(fake::Get().running);
 }
 
+// A running one that cannot read the drop (another version of the program)
+// says so: the start converts its drop itself, as when no run takes it.
+TEST_F(Runs, AStartWhoseDropTheRunningOneCannotReadConvertsItItself) {
+  Put("C:\\Q\\a.wav");
+  fake::Get().canBecomeTheRunningOne = false; // the other run is still going
+  fake::Get().runningOne = [](const std::u16string &) { return Answered({NotTakenMessage()}); };
+
+  EXPECT_EQ(Start("C:\\Q\\a.wav"), ExitConverted);
+
+  EXPECT_TRUE(Converted("C:\\Q\\a.wav"));
+  EXPECT_FALSE(fake::Get().running);
+}
+
 TEST_F(Runs, WhenTheRunningOneEndsPartWayTheStartConvertsOnlyWhatItDidNotSee) {
   Put("C:\\Q\\a.wav");
   Put("C:\\Q\\b.wav");

@@ -83,11 +83,20 @@ std::u16string DeclinedMessage() {
   return message.message();
 }
 
+// An empty message, as runs have always said it.
+std::u16string NotTakenMessage() {
+  return u"";
+}
+
 Reply ReadReply(const std::u16string &message) {
+  Reply reply;
+  if (message == NotTakenMessage()) {
+    reply.kind = Reply::Kind::NotTaken;
+    return reply;
+  }
   MessageReader fields(message);
   std::string kind, converted;
   std::size_t entry = 0;
-  Reply reply;
   if (!fields.Next(kind))
     return reply;
   if (kind == kDeclined && fields.AtEnd()) {

@@ -19,7 +19,7 @@ void Replies::Declined(unsigned sender) {
 }
 
 void Replies::NotTaken(unsigned sender) {
-  TellSender(sender, u"", true);
+  TellSender(sender, NotTakenMessage(), true);
 }
 
 HandedDrop HandOver(const DropPlan &plan) {
@@ -30,7 +30,9 @@ HandedDrop HandOver(const DropPlan &plan) {
   handed.entries.assign(plan.entries.size(), HandedEntry::Unsaid);
   for (const std::u16string &message : outcome.replies) {
     const Reply reply = ReadReply(message);
-    if (reply.kind == Reply::Kind::Declined)
+    if (reply.kind == Reply::Kind::NotTaken)
+      handed.taken = false; // as if no run had taken it
+    else if (reply.kind == Reply::Kind::Declined)
       handed.declined = true;
     else if (reply.kind == Reply::Kind::EntryDone && reply.entry < plan.entries.size())
       handed.entries[reply.entry] =

@@ -9,8 +9,8 @@
 #include "run/DropItems.h"
 #include "run/DropProgress.h"
 #include "text/PathParts.h"
-#include "run/HandOverMessages.h"
 #include "run/HandOvers.h"
+#include "run/LaterDrops.h"
 #include "conversion/OneConversion.h"
 #include "run/RunRecord.h"
 #include "run/Space.h"
@@ -48,7 +48,7 @@ struct ProgressEnder {
 class Run {
 public:
   Run(bool takesOthers, EncoderPlace encoder)
-      : takesOthers_(takesOthers), encoder_(std::move(encoder)),
+      : laterDrops_(takesOthers), encoder_(std::move(encoder)),
         slots_(std::max(1u, MostEncodersAtOnce())), progress_(items_) {
     items_.Watch([this](const Item &item, ItemState from) {
       progress_.Changed(item, from);
@@ -117,20 +117,19 @@ private:
   // is to stop the run, if anything is.
   std::optional<std::string> Loop() {
     for (;;) {
-      TakeHandOvers();
+      laterDrops_.Take([this](const DropPlan &plan, unsigned sender) {
+        Add(plan, sender, EncoderWindow::None);
+      });
       if (cancelled_ || CancelRequested())
         return Cancel();
       StartWhatCan();
-      if (takesOthers_ && !opened_) {
-        OpenToLaterStarts(); // the first encoders start meanwhile, beside
-        opened_ = true;
-      }
+      laterDrops_.Open(); // the first encoders start meanwhile, beside
       if (items_.In(ItemState::Running).empty() && jobs_.empty()) {
         // Nothing is left to do: no later start can hand over more, and
         // one last look takes what came before that.
-        if (!takesOthers_ || closed_)
+        if (!laterDrops_.MayCome())
           return std::nullopt;
-        StopTaking();
+        laterDrops_.Close();
         continue;
       }
       std::vector<Encoder *> encoders;
@@ -152,33 +151,6 @@ private:
   std::string Cancel() {
     cancelled_ = true;
     return kCancelled;
-  }
-
-  void StopTaking() {
-    if (takesOthers_ && !closed_)
-      StopTakingHandOvers();
-    closed_ = true;
-  }
-
-  // What later starts handed over, and what was dropped onto the progress
-  // window, up to the moment the run stopped taking.
-  void TakeHandOvers() {
-    if (!takesOthers_)
-      return;
-    for (const std::vector<std::string> &dropped : TakeDroppedOnProgress()) {
-      const DropPlan plan = PlanDrop(dropped, false);
-      if (!plan.entries.empty() && UserAgreesTo(plan))
-        Add(plan, 0, EncoderWindow::None);
-    }
-    for (const HandedOver &handed : TakeHandedOver()) {
-      const std::optional<DropPlan> plan = DecodePlan(handed.message);
-      if (!plan)
-        Replies::NotTaken(handed.sender); // the start converts it itself
-      else if (!UserAgreesTo(*plan))
-        Replies::Declined(handed.sender);
-      else
-        Add(*plan, handed.sender, EncoderWindow::None);
-    }
   }
 
   void StartWhatCan() {
@@ -345,7 +317,7 @@ private:
   // over, and every file not yet done is ended and said; the files being
   // placed finish their steps first.
   void StopEverything(const std::string &reason) {
-    StopTaking();
+    laterDrops_.Close();
     const auto failure = [reason](const Item &item) {
       return RunFailure("convert the file", item.path, reason,
                         "Your original file was left as it was: " + item.path + ".");
@@ -359,10 +331,8 @@ private:
     StopRunningWith(failure);
   }
 
-  bool takesOthers_;
+  LaterDrops laterDrops_;
   const EncoderPlace encoder_; // read by the starts beside, never written
-  bool opened_ = false;        // later starts can reach this run
-  bool closed_ = false;        // no later start can hand over more
   bool cancelled_ = false;
   unsigned slots_;
   RunRecord record_;

@@ -546,6 +546,72 @@ TEST_F(Runs, WhenTheRunningOneEndsPartWayTheStartConvertsOnlyWhatItDidNotSee) {
   EXPECT_TRUE(Converted("C:\\Q\\c.wav"));
 }
 
+// Running ones that each ended part way: what they said of the entries they
+// saw to counts in this start's exit code, and what is left is converted
+// here.
+struct PartWayCase {
+  const char *name;
+  const char *dropped;
+  std::vector<std::vector<std::u16string>> rounds; // each running one's replies, then none
+  int exitCode;
+  std::size_t ran; // here
+  bool summary;    // shown here
+};
+void PrintTo(const PartWayCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class EndedPartWay : public Runs, public testing::WithParamInterface<PartWayCase> {};
+
+TEST_P(EndedPartWay, CountsWhatItSawToAndLeavesTheRestHere) {
+  for (const char *name : {"a", "b", "c"})
+    Put(std::string("C:\\Q\\") + name + ".wav");
+  fake::PutFile("C:\\Q\\notes.txt", "my notes");
+  fake::Get().exitCodeFor["C:\\Q\\a.wav"] = 3;
+  std::size_t round = 0;
+  fake::Get().runningOne = [&](const std::u16string &) {
+    return round < GetParam().rounds.size() ? Answered(GetParam().rounds[round++], false)
+                                            : HandOverOutcome{};
+  };
+
+  EXPECT_EQ(Start(GetParam().dropped), GetParam().exitCode);
+
+  EXPECT_EQ(round, GetParam().rounds.size());
+  EXPECT_EQ(Ran(), GetParam().ran);
+  EXPECT_EQ(BoxTitled("DropConvert") != nullptr, GetParam().summary);
+  if (GetParam().summary) {
+    EXPECT_TRUE(BoxTitled("DropConvert")->summary);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, EndedPartWay,
+    testing::Values(
+        // Nothing left to convert here once each convertible entry is said.
+        PartWayCase{"NothingLeftAllConverted",
+                    "C:\\Q\\b.wav C:\\Q\\notes.txt",
+                    {{EntryDoneMessage(0, true)}},
+                    ExitConverted,
+                    0,
+                    false},
+        PartWayCase{"NothingLeftOneFailed",
+                    "C:\\Q\\b.wav C:\\Q\\notes.txt",
+                    {{EntryDoneMessage(0, false)}},
+                    ExitFailed,
+                    0,
+                    false},
+        // The second running one had only c to see to, and converted it.
+        PartWayCase{"AnEarlierOnesFailureCounts",
+                    "C:\\Q\\b.wav C:\\Q\\c.wav C:\\Q\\notes.txt",
+                    {{EntryDoneMessage(0, false)}, {EntryDoneMessage(0, true)}},
+                    ExitFailed,
+                    0,
+                    false},
+        // A file that a running one took, said nothing of and that fails
+        // here is said in the summary, as in any drop that was handed over.
+        PartWayCase{"OneFileHandedOverThatFailsHere", "C:\\Q\\a.wav", {{}}, ExitFailed, 1, true}),
+    [](const testing::TestParamInfo<PartWayCase> &info) { return info.param.name; });
+
 TEST_F(Runs, ALaterStartHandsOverItsQuality) {
   Put("C:\\Q\\a.wav");
   std::u16string handed;

@@ -424,6 +424,26 @@ INSTANTIATE_TEST_SUITE_P(Drops, SharedFile,
                            return info.param.name;
                          });
 
+// Joined as the later drop is taken, not when its turn comes: by then the
+// file may be converted and gone, and its other drop would be told it could
+// not be converted.
+TEST_F(Runs, AFileDroppedAgainWhileUnderWayIsOneConversionThoughItEndsBeforeTheLaterTurn) {
+  fake::Get().processors = 1;
+  Put("C:\\P\\a.wav");
+  Put("C:\\P\\b.wav");
+  Put("C:\\Q\\c.wav");
+  // While b is under way; its second entry's turn comes after c's.
+  fake::Get().arriving = {{1, {77, DropOfALaterStart({"C:\\Q\\c.wav", "C:\\P\\b.wav"})}}};
+
+  EXPECT_EQ(Start("C:\\P\\a.wav C:\\P\\b.wav"), ExitConverted);
+
+  EXPECT_EQ(Ran(), 3u);
+  EXPECT_TRUE(Converted("C:\\P\\b.wav"));
+  EXPECT_THAT(ToldTo(77), testing::UnorderedElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, true)),
+                                                        *Utf8FromUtf16(EntryDoneMessage(1, true))));
+  EXPECT_THAT(fake::Get().boxes, IsEmpty());
+}
+
 TEST_F(Runs, FilesDroppedOntoTheProgressWindowJoinTheRunAsItsOwn) {
   fake::Get().processors = 1;
   fake::Get().ticksPerEncoder = 3; // long enough for the window to show

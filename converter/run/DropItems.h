@@ -125,7 +125,11 @@ private:
   // The items not yet done, by their folded path; the item last looked at
   // of each file, by its identity (one that is done no longer stands for
   // it); those converted by their folded path: their file has gone to the
-  // Recycle Bin.
+  // Recycle Bin. Each finds what the others cannot: a file dropped again by
+  // its name is joined as it is taken, since by its turn the first may be
+  // done (a converted file is gone, and has no identity); another name of a
+  // file is known only by a look at it, when its turn comes; and the paths
+  // of the files waiting tell which would replace each other.
   std::unordered_map<std::string, std::size_t> underWayByPath_;
   std::map<FileIdentity, std::size_t> lookedAtByIdentity_;
   std::unordered_map<std::string, std::size_t> convertedByPath_;

@@ -1,6 +1,8 @@
 // What a dropped folder stands for, and the reading of a drop into a plan.
 #include "run/FolderWalk.h"
 #include "run/DropPlan.h"
+#include "run/HandOverMessages.h"
+#include "text/LargeDropQuestion.h"
 #include "FakeSystem.h"
 
 #include <gmock/gmock.h>
@@ -96,7 +98,8 @@ TEST_F(Folders, AFolderThatCannotBeReadIsNamedAndTheRestIsWalked) {
 std::vector<std::string> PathsOf(const DropPlan &plan) {
   std::vector<std::string> paths;
   for (const PlannedEntry &entry : plan.entries)
-    paths.push_back(entry.path + (entry.note ? " (note)" : "") + (entry.inFolder ? " (in)" : ""));
+    paths.push_back(entry.path + (entry.refusal ? " (refused)" : "") +
+                    (entry.inFolder ? " (in)" : ""));
   return paths;
 }
 
@@ -130,7 +133,7 @@ TEST_F(Folders, OtherKindsInAFolderAreQuietButOneDroppedIsNamed) {
 
   const DropPlan plan = PlanDrop({"C:\\Album", "C:\\notes.txt"}, false);
 
-  EXPECT_THAT(PathsOf(plan), ElementsAre("C:\\Album\\a.wav (in)", "C:\\notes.txt (note)"));
+  EXPECT_THAT(PathsOf(plan), ElementsAre("C:\\Album\\a.wav (in)", "C:\\notes.txt (refused)"));
 }
 
 TEST_F(Folders, AFolderWithNothingToConvertIsNamed) {
@@ -140,8 +143,8 @@ TEST_F(Folders, AFolderWithNothingToConvertIsNamed) {
   const DropPlan plan = PlanDrop({"C:\\Empty"}, false);
 
   ASSERT_EQ(plan.entries.size(), 1u);
-  ASSERT_TRUE(plan.entries[0].note);
-  EXPECT_EQ(plan.entries[0].note->reason, "It holds no .mp3 or .wav files.");
+  ASSERT_TRUE(plan.entries[0].refusal);
+  EXPECT_EQ(plan.entries[0].refusal->reason, "It holds no .mp3 or .wav files.");
   EXPECT_FALSE(plan.AnyToConvert());
 }
 
@@ -188,10 +191,10 @@ TEST(PlanMessage, CarriesAnyTextBackExactly) {
   ASSERT_EQ(back->entries.size(), 2u);
   EXPECT_EQ(back->entries[0].path, "C:\\a 12:3.wav");
   EXPECT_TRUE(back->entries[0].inFolder);
-  EXPECT_FALSE(back->entries[0].note);
-  ASSERT_TRUE(back->entries[1].note);
-  EXPECT_EQ(back->entries[1].note->reason, "12:why");
-  EXPECT_EQ(back->entries[1].note->kept, "");
+  EXPECT_FALSE(back->entries[0].refusal);
+  ASSERT_TRUE(back->entries[1].refusal);
+  EXPECT_EQ(back->entries[1].refusal->reason, "12:why");
+  EXPECT_EQ(back->entries[1].refusal->kept, "");
 }
 
 TEST(PlanMessage, AnythingElseIsNotAPlan) {

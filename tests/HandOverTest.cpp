@@ -4,6 +4,7 @@
 #include "run/Drop.h"
 #include "DropOriginals.h"
 #include "run/DropPlan.h"
+#include "run/HandOverMessages.h"
 #include "FakeSystem.h"
 #include "run/HandOvers.h"
 #include "run/Program.h"
@@ -629,6 +630,27 @@ INSTANTIATE_TEST_SUITE_P(Answers, PairWhileTheFirstIsUnderWay,
                            return info.param.name;
                          });
 
+
+// Joined as the later drop is taken, not when its turn comes: by then the
+// file may be converted and gone, and its other drop would be told it could
+// not be converted.
+TEST_F(Runs, AFileDroppedAgainWhileUnderWayIsOneConversionThoughItEndsBeforeTheLaterTurn) {
+  fake::Get().processors = 1;
+  Put("C:\\P\\a.wav");
+  Put("C:\\P\\b.wav");
+  Put("C:\\Q\\c.wav");
+  // While b is under way; its second entry's turn comes after c's.
+  fake::Get().arriving = {{1, {77, DropOfALaterStart({"C:\\Q\\c.wav", "C:\\P\\b.wav"})}}};
+
+  EXPECT_EQ(Start("C:\\P\\a.wav C:\\P\\b.wav"), ExitConverted);
+
+  EXPECT_EQ(Ran(), 3u);
+  EXPECT_TRUE(Converted("C:\\P\\b.wav"));
+  EXPECT_THAT(ToldTo(77), testing::UnorderedElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, true)),
+                                                        *Utf8FromUtf16(EntryDoneMessage(1, true))));
+  EXPECT_THAT(fake::Get().boxes, IsEmpty());
+}
+
 TEST_F(Runs, FilesDroppedOntoTheProgressWindowJoinTheRunAsItsOwn) {
   fake::Get().processors = 1;
   fake::Get().ticksPerEncoder = 3; // long enough for the window to show
@@ -715,6 +737,19 @@ TEST_F(Runs, AStartWhoseDropIsNotTakenConvertsItItselfAndTakesOthers) {
   EXPECT_TRUE(fake::Get().running);
 }
 
+// A running one that cannot read the drop (another version of the program)
+// says so: the start converts its drop itself, as when no run takes it.
+TEST_F(Runs, AStartWhoseDropTheRunningOneCannotReadConvertsItItself) {
+  Put("C:\\Q\\a.wav");
+  fake::Get().canBecomeTheRunningOne = false; // the other run is still going
+  fake::Get().runningOne = [](const std::u16string &) { return Answered({NotTakenMessage()}); };
+
+  EXPECT_EQ(Start("C:\\Q\\a.wav"), ExitConverted);
+
+  EXPECT_TRUE(Converted("C:\\Q\\a.wav"));
+  EXPECT_FALSE(fake::Get().running);
+}
+
 TEST_F(Runs, WhenTheRunningOneEndsPartWayTheStartConvertsOnlyWhatItDidNotSee) {
   Put("C:\\Q\\a.wav");
   Put("C:\\Q\\b.wav");
@@ -737,6 +772,72 @@ TEST_F(Runs, WhenTheRunningOneEndsPartWayTheStartConvertsOnlyWhatItDidNotSee) {
   EXPECT_TRUE(Untouched("C:\\Q\\b.wav"));
   EXPECT_TRUE(Converted("C:\\Q\\c.wav"));
 }
+
+// Running ones that each ended part way: what they said of the entries they
+// saw to counts in this start's exit code, and what is left is converted
+// here.
+struct PartWayCase {
+  const char *name;
+  const char *dropped;
+  std::vector<std::vector<std::u16string>> rounds; // each running one's replies, then none
+  int exitCode;
+  std::size_t ran; // here
+  bool summary;    // shown here
+};
+void PrintTo(const PartWayCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class EndedPartWay : public Runs, public testing::WithParamInterface<PartWayCase> {};
+
+TEST_P(EndedPartWay, CountsWhatItSawToAndLeavesTheRestHere) {
+  for (const char *name : {"a", "b", "c"})
+    Put(std::string("C:\\Q\\") + name + ".wav");
+  fake::PutFile("C:\\Q\\notes.txt", "my notes");
+  fake::Get().exitCodeFor["C:\\Q\\a.wav"] = 3;
+  std::size_t round = 0;
+  fake::Get().runningOne = [&](const std::u16string &) {
+    return round < GetParam().rounds.size() ? Answered(GetParam().rounds[round++], false)
+                                            : HandOverOutcome{};
+  };
+
+  EXPECT_EQ(Start(GetParam().dropped), GetParam().exitCode);
+
+  EXPECT_EQ(round, GetParam().rounds.size());
+  EXPECT_EQ(Ran(), GetParam().ran);
+  EXPECT_EQ(BoxTitled("DropConvert") != nullptr, GetParam().summary);
+  if (GetParam().summary) {
+    EXPECT_TRUE(BoxTitled("DropConvert")->summary);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, EndedPartWay,
+    testing::Values(
+        // Nothing left to convert here once each convertible entry is said.
+        PartWayCase{"NothingLeftAllConverted",
+                    "C:\\Q\\b.wav C:\\Q\\notes.txt",
+                    {{EntryDoneMessage(0, true)}},
+                    ExitConverted,
+                    0,
+                    false},
+        PartWayCase{"NothingLeftOneFailed",
+                    "C:\\Q\\b.wav C:\\Q\\notes.txt",
+                    {{EntryDoneMessage(0, false)}},
+                    ExitFailed,
+                    0,
+                    false},
+        // The second running one had only c to see to, and converted it.
+        PartWayCase{"AnEarlierOnesFailureCounts",
+                    "C:\\Q\\b.wav C:\\Q\\c.wav C:\\Q\\notes.txt",
+                    {{EntryDoneMessage(0, false)}, {EntryDoneMessage(0, true)}},
+                    ExitFailed,
+                    0,
+                    false},
+        // A file that a running one took, said nothing of and that fails
+        // here is said in the summary, as in any drop that was handed over.
+        PartWayCase{"OneFileHandedOverThatFailsHere", "C:\\Q\\a.wav", {{}}, ExitFailed, 1, true}),
+    [](const testing::TestParamInfo<PartWayCase> &info) { return info.param.name; });
 
 TEST_F(Runs, ALaterStartHandsOverItsQuality) {
   Put("C:\\Q\\a.wav");

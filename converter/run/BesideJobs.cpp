@@ -17,7 +17,6 @@ void BesideJobs::Give(std::size_t item, Kind kind, OneConversion &work,
   auto owned = std::make_unique<Job>();
   Job *job = owned.get();
   job->item = item;
-  job->kind = kind;
   jobs_.push_back(std::move(owned));
   try {
     DoBeside(
@@ -48,7 +47,7 @@ std::vector<BesideJobs::Finished> BesideJobs::TakeDone() {
       ++at;
       continue;
     }
-    finished.push_back({job.item, job.kind, std::move(job.failure), std::move(job.unforeseen)});
+    finished.push_back({job.item, std::move(job.failure), std::move(job.unforeseen)});
     at = jobs_.erase(at);
   }
   return finished;
@@ -63,11 +62,4 @@ std::vector<BesideJobs::Finished> BesideJobs::TakeAll() {
       finished.push_back(std::move(done));
   }
   return finished;
-}
-
-std::size_t BesideJobs::Count(Kind kind) const {
-  std::size_t count = 0;
-  for (const std::unique_ptr<Job> &job : jobs_)
-    count += job->kind == kind;
-  return count;
 }

@@ -16,10 +16,10 @@
 // Until a job is done, the job alone touches its conversion.
 class BesideJobs {
 public:
+  // What a job does: a placing's thread is made ready for the shell.
   enum class Kind { Starting, Placing };
   struct Finished {
     std::size_t item = 0;
-    Kind kind = Kind::Starting;
     std::optional<RunFailure> failure;     // a step failed
     std::optional<std::string> unforeseen; // what no step foresaw
     bool failed() const { return failure || unforeseen; }
@@ -41,17 +41,10 @@ public:
   std::vector<Finished> TakeAll();
 
   bool empty() const { return jobs_.empty(); }
-  std::size_t Count(Kind kind) const;
-  // The items with a job, in the order given, and what each is doing.
-  template <typename Visit> void ForEach(const Visit &visit) const {
-    for (const std::unique_ptr<Job> &job : jobs_)
-      visit(job->item, job->kind);
-  }
 
 private:
   struct Job {
     std::size_t item = 0;
-    Kind kind = Kind::Starting;
     std::optional<RunFailure> failure;
     std::optional<std::string> unforeseen;
     std::atomic<bool> done{false}; // the job's last act

@@ -5,28 +5,37 @@
 #include "run/BesideJobs.h"
 #include "text/BoxesAndExitCodes.h"
 #include "text/FailureTexts.h"
+#include "text/LargeDropQuestion.h"
 #include "conversion/Conversions.h"
 #include "conversion/ConvertedSize.h"
 #include "run/DropItems.h"
 #include "run/DropProgress.h"
 #include "text/PathParts.h"
 #include "run/HandOvers.h"
+#include "run/LaterDrops.h"
 #include "conversion/OneConversion.h"
 #include "run/RunRecord.h"
 #include "run/Space.h"
 #include "System.h"
 
 #include <algorithm>
-#include <deque>
+#include <array>
+#include <iterator>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
 const char kCancelled[] = "The conversion was cancelled.";
 
 using Kind = BesideJobs::Kind;
+
+// The states of a file that has its work file.
+constexpr std::array<ItemState, 3> kUnderWay = {ItemState::Starting, ItemState::Running,
+                                                ItemState::Placing};
 
 bool SameWorkFile(const OneConversion &a, const OneConversion &b) {
   return !a.workFile().empty() && AsciiLower(a.workFile()) == AsciiLower(b.workFile());
@@ -40,11 +49,11 @@ struct ProgressEnder {
 class Run {
 public:
   Run(bool takesOthers, EncoderPlace encoder)
-      : takesOthers_(takesOthers), encoder_(std::move(encoder)),
+      : laterDrops_(takesOthers), encoder_(std::move(encoder)),
         slots_(std::max(1u, MostEncodersAtOnce())), progress_(items_) {
-    items_.Watch([this](std::size_t index, const Item &item, ItemState from) {
-      progress_.Changed(index, item, from);
-      if (item.state != ItemState::Done)
+    items_.Watch([this](const Item &item, ItemState from) {
+      progress_.Changed(item, from);
+      if (item.state() != ItemState::Done)
         return;
       if (item.planned)
         space_.Done(item.need);
@@ -61,10 +70,8 @@ public:
     const DropItems::Taken taken = items_.Take(plan, drop, window);
     for (const auto &[index, holder] : taken.joinedDone)
       replies_.Done(holder.drop, holder.entry, items_[index].converted);
-    for (std::size_t index : taken.toConvert) {
+    for (std::size_t index : taken.toConvert)
       items_.Move(index, ItemState::Waiting);
-      waiting_.push_back(index);
-    }
   }
 
   // Returns whether the run was cancelled. Every way out ends here: what is
@@ -111,24 +118,23 @@ private:
   // is to stop the run, if anything is.
   std::optional<std::string> Loop() {
     for (;;) {
-      TakeHandOvers();
+      laterDrops_.Take([this](const DropPlan &plan, unsigned sender) {
+        Add(plan, sender, EncoderWindow::None);
+      });
       if (cancelled_ || CancelRequested())
         return Cancel();
       StartWhatCan();
-      if (takesOthers_ && !opened_) {
-        OpenToLaterStarts(); // the first encoders start meanwhile, beside
-        opened_ = true;
-      }
-      if (running_.empty() && jobs_.empty()) {
+      laterDrops_.Open(); // the first encoders start meanwhile, beside
+      if (items_.In(ItemState::Running).empty() && jobs_.empty()) {
         // Nothing is left to do: no later start can hand over more, and
         // one last look takes what came before that.
-        if (!takesOthers_ || closed_)
+        if (!laterDrops_.MayCome())
           return std::nullopt;
-        StopTaking();
+        laterDrops_.Close();
         continue;
       }
       std::vector<Encoder *> encoders;
-      for (std::size_t index : running_)
+      for (std::size_t index : items_.In(ItemState::Running))
         encoders.push_back(items_[index].work->encoder());
       const WaitOutcome woke = WaitForEncoders(encoders, kProgressTickMs);
       if (woke.kind == WaitOutcome::Cancelled)
@@ -148,48 +154,17 @@ private:
     return kCancelled;
   }
 
-  void StopTaking() {
-    if (takesOthers_ && !closed_)
-      StopTakingHandOvers();
-    closed_ = true;
-  }
-
-  // What later starts handed over, and what was dropped onto the progress
-  // window, up to the moment the run stopped taking.
-  void TakeHandOvers() {
-    if (!takesOthers_)
-      return;
-    for (const std::vector<std::string> &dropped : TakeDroppedOnProgress()) {
-      const DropPlan plan = PlanDrop(dropped, false);
-      if (!plan.entries.empty() && UserAgreesTo(plan))
-        Add(plan, 0, EncoderWindow::None);
-    }
-    for (const HandedOver &handed : TakeHandedOver()) {
-      const std::optional<DropPlan> plan = DecodePlan(handed.message);
-      if (!plan)
-        Replies::NotTaken(handed.sender); // the start converts it itself
-      else if (!UserAgreesTo(*plan))
-        Replies::Declined(handed.sender);
-      else
-        Add(*plan, handed.sender, EncoderWindow::None);
-    }
-  }
-
   void StartWhatCan() {
-    for (auto next = waiting_.begin(); next != waiting_.end() && Busy() < slots_ &&
-                                       jobs_.Count(Kind::Placing) < kMostFilesAwaitingPlacing;) {
-      const std::size_t index = *next;
+    const std::list<std::size_t> &waiting = items_.In(ItemState::Waiting);
+    // Each file leaves the list as it starts or is done: the next is taken
+    // first.
+    for (auto next = waiting.begin();
+         next != waiting.end() && Busy() < slots_ &&
+         items_.In(ItemState::Placing).size() < kMostFilesAwaitingPlacing;) {
+      const std::size_t index = *next++;
       Item &item = items_[index];
-      // A file waiting can be left meanwhile, for one dropped later that
-      // would replace it.
-      if (item.state != ItemState::Waiting || (!item.planned && !Plan(index))) {
-        next = waiting_.erase(next);
+      if ((!item.planned && !Plan(index)) || WorkNameTaken(item))
         continue;
-      }
-      if (WorkNameTaken(item)) {
-        ++next;
-        continue;
-      }
       // Its work file and its converted file must fit beside what the
       // running ones will still write; the files after it wait their turn.
       // Their work files are looked at only where it matters.
@@ -198,7 +173,6 @@ private:
         space = space_.CanStart(item.need, RunningSpace(true));
       if (space.verdict == SpaceLedger::Verdict::Later)
         break;
-      next = waiting_.erase(next);
       if (space.verdict == SpaceLedger::Verdict::Never) {
         items_.Fail(index, RunFailure("convert the file", item.path, space.reason, kLeftAsItWas));
         continue;
@@ -251,18 +225,22 @@ private:
     const auto sameName = [&](std::size_t other) {
       return SameWorkFile(*items_[other].work, *item.work);
     };
-    bool taken = std::any_of(running_.begin(), running_.end(), sameName);
-    jobs_.ForEach([&](std::size_t other, Kind) { taken = taken || sameName(other); });
-    return taken;
+    return std::any_of(kUnderWay.begin(), kUnderWay.end(), [&](ItemState state) {
+      const std::list<std::size_t> &in = items_.In(state);
+      return std::any_of(in.begin(), in.end(), sameName);
+    });
   }
 
   // The slots taken: files running or starting (a file being placed has
   // ended its encoder, and its slot is free).
-  std::size_t Busy() const { return running_.size() + jobs_.Count(Kind::Starting); }
+  std::size_t Busy() const {
+    return items_.In(ItemState::Running).size() + items_.In(ItemState::Starting).size();
+  }
 
+  // Moved first: once the job is given, the job alone touches the conversion.
   template <typename Step> void Give(std::size_t index, Kind kind, Step step) {
-    jobs_.Give(index, kind, *items_[index].work, step);
     items_.Move(index, kind == Kind::Starting ? ItemState::Starting : ItemState::Placing);
+    jobs_.Give(index, kind, *items_[index].work, step);
   }
 
   void TakeFromBeside(std::vector<BesideJobs::Finished> finished) {
@@ -272,13 +250,12 @@ private:
           items_.Fail(job.item, *job.failure);
         else
           items_.FailUnforeseen(job.item, *job.unforeseen);
-      } else if (job.kind == Kind::Placing) {
+      } else if (items_[job.item].state() == ItemState::Placing) {
         items_.Converted(job.item);
       } else {
         // One started while the run is being stopped is ended with the
         // rest, once every start beside is over.
         items_.Move(job.item, ItemState::Running);
-        running_.push_back(job.item);
       }
     }
   }
@@ -286,8 +263,10 @@ private:
   // An encoder has ended: its file is placed beside the encoders, and its
   // slot is free for the next at once.
   void FinishOne(const WaitOutcome &woke) {
-    const std::size_t index = running_.at(woke.index);
-    running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(woke.index));
+    const std::list<std::size_t> &running = items_.In(ItemState::Running);
+    if (woke.index >= running.size())
+      throw std::out_of_range("the wait named no running encoder");
+    const std::size_t index = *std::next(running.begin(), static_cast<std::ptrdiff_t>(woke.index));
     try {
       if (!woke.failure.ok)
         throw RunFailure("wait for the encoder", encoder_.path, woke.failure.reason,
@@ -307,12 +286,12 @@ private:
   // copy is still to come.
   std::vector<SpaceLedger::Running> RunningSpace(bool look) const {
     std::vector<SpaceLedger::Running> running;
-    for (std::size_t index : running_)
+    for (std::size_t index : items_.In(ItemState::Running))
       running.push_back({items_[index].need, look ? items_[index].work->WorkBytes() : 0});
-    jobs_.ForEach([&](std::size_t index, Kind kind) {
-      const bool placing = kind == Kind::Placing;
-      running.push_back({items_[index].need, placing ? items_[index].need.bytes : 0, placing});
-    });
+    for (std::size_t index : items_.In(ItemState::Starting))
+      running.push_back({items_[index].need, 0});
+    for (std::size_t index : items_.In(ItemState::Placing))
+      running.push_back({items_[index].need, items_[index].need.bytes, true});
     return running;
   }
 
@@ -328,10 +307,9 @@ private:
   // Ends every running encoder, all at once rather than each in turn after
   // the last has gone, and fails their files with what `failureFor` says.
   template <typename FailureFor> void StopRunningWith(const FailureFor &failureFor) {
-    for (std::size_t index : running_)
+    const std::list<std::size_t> running = items_.In(ItemState::Running);
+    for (std::size_t index : running)
       items_[index].work->encoder()->Terminate();
-    const std::vector<std::size_t> running = std::move(running_);
-    running_.clear();
     for (std::size_t index : running)
       items_.Fail(index, failureFor(items_[index]));
   }
@@ -340,13 +318,12 @@ private:
   // over, and every file not yet done is ended and said; the files being
   // placed finish their steps first.
   void StopEverything(const std::string &reason) {
-    StopTaking();
+    laterDrops_.Close();
     const auto failure = [reason](const Item &item) {
       return RunFailure("convert the file", item.path, reason, OriginalLeftAsItWas(item.path));
     };
     StopRunningWith(failure);
-    const std::deque<std::size_t> waiting = std::move(waiting_);
-    waiting_.clear();
+    const std::list<std::size_t> waiting = items_.In(ItemState::Waiting);
     for (std::size_t index : waiting)
       items_.Fail(index, RunFailure("convert the file", items_[index].path, reason, kLeftAsItWas));
     // Those that were still starting, now started, are ended together.
@@ -354,10 +331,8 @@ private:
     StopRunningWith(failure);
   }
 
-  bool takesOthers_;
+  LaterDrops laterDrops_;
   const EncoderPlace encoder_; // read by the starts beside, never written
-  bool opened_ = false;        // later starts can reach this run
-  bool closed_ = false;        // no later start can hand over more
   bool cancelled_ = false;
   unsigned slots_;
   RunRecord record_;
@@ -368,8 +343,6 @@ private:
   // Declared after the items: a job beside is over before any conversion
   // it touches is destroyed.
   BesideJobs jobs_;
-  std::deque<std::size_t> waiting_;
-  std::vector<std::size_t> running_;
   std::map<std::string, bool> inWorkFolder_; // by folder, folded
 };
 
@@ -387,7 +360,7 @@ std::string SpaceNeededBy(const DropPlan &plan) {
   std::map<std::size_t, std::size_t> at; // file system to its place in `needs`
   std::map<std::pair<std::string, std::string>, double> growth; // by folder and kind
   for (const PlannedEntry &entry : plan.entries) {
-    if (entry.note)
+    if (entry.refusal)
       continue;
     const std::string folder = GetFolder(entry.path), kind = KindByLastThreeCharacters(entry.path);
     const auto [ratio, first] = growth.emplace(std::make_pair(AsciiLower(folder), kind), 0.0);
@@ -418,7 +391,7 @@ DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers, const EncoderPlac
   // A drop of one file shows its encoder minimized, as it always has; for
   // more, the progress window stands for them all.
   const std::size_t convertible = static_cast<std::size_t>(std::count_if(
-      own.entries.begin(), own.entries.end(), [](const PlannedEntry &e) { return !e.note; }));
+      own.entries.begin(), own.entries.end(), [](const PlannedEntry &e) { return !e.refusal; }));
   Run run(takesOthers, encoder);
   run.Add(own, 0, convertible > 1 ? EncoderWindow::None : EncoderWindow::Minimized);
   run.Go();

@@ -5,6 +5,8 @@
 #include "conversion/Conversions.h"
 #include "text/PathParts.h"
 
+#include <stdexcept>
+
 namespace {
 // Where the file's converted file goes, folded; empty where it has none.
 std::string TargetKeyOf(const std::string &path) {
@@ -26,11 +28,11 @@ DropItems::Taken DropItems::Take(const DropPlan &plan, std::size_t drop, Encoder
     const PlannedEntry &entry = plan.entries[e];
     const Holder holder{drop, e};
     const std::string key = AsciiLower(entry.path);
-    if (!entry.note) {
+    if (!entry.refusal) {
       if (const std::optional<std::size_t> same = SameFileAs(key, entry.path)) {
         Item &item = items_[*same];
         item.holders.push_back(holder);
-        if (item.state == ItemState::Done)
+        if (item.state() == ItemState::Done)
           taken.joinedDone.emplace_back(*same, holder);
         continue;
       }
@@ -42,8 +44,8 @@ DropItems::Taken DropItems::Take(const DropPlan &plan, std::size_t drop, Encoder
     item.quality = plan.quality;
     item.window = window;
     item.holders.push_back(holder);
-    if (entry.note) {
-      item.failure = *entry.note;
+    if (entry.refusal) {
+      item.failure = *entry.refusal;
       Done(index);
       continue;
     }
@@ -52,7 +54,7 @@ DropItems::Taken DropItems::Take(const DropPlan &plan, std::size_t drop, Encoder
   }
   LeaveThoseThatReplaceEachOther(fresh);
   for (std::size_t index : fresh)
-    if (items_[index].state == ItemState::New)
+    if (items_[index].state() == ItemState::New)
       taken.toConvert.push_back(index);
   return taken;
 }
@@ -89,14 +91,14 @@ void DropItems::LeaveThoseThatReplaceEachOther(const std::vector<std::size_t> &f
     const auto other = underWayByPath_.find(TargetKeyOf(items_[i].path));
     if (other == underWayByPath_.end() || other->second == i)
       continue;
-    const ItemState state = items_[other->second].state;
+    const ItemState state = items_[other->second].state();
     const bool started = state != ItemState::New && state != ItemState::Waiting;
     left.push_back({i, items_[other->second].path, started});
     if (!started)
       left.push_back({other->second, items_[i].path, false});
   }
   for (const Left &one : left) {
-    if (items_[one.index].state == ItemState::Done)
+    if (items_[one.index].state() == ItemState::Done)
       continue;
     Fail(one.index,
          RunFailure("convert the file", items_[one.index].path,
@@ -114,7 +116,7 @@ bool DropItems::TakeTurn(std::size_t index, const MakeConversion &make) {
   const PathFacts facts = LookAtPath(item.path);
   if (facts.exists) {
     const auto [same, added] = lookedAtByIdentity_.emplace(facts.identity, index);
-    if (!added && same->second != index && items_[same->second].state != ItemState::Done) {
+    if (!added && same->second != index && items_[same->second].state() != ItemState::Done) {
       // Another name of a file under way: that item converts it for both.
       Item &other = items_[same->second];
       other.holders.insert(other.holders.end(), item.holders.begin(), item.holders.end());
@@ -135,24 +137,45 @@ void DropItems::Forget(std::size_t index) {
     underWayByPath_.erase(byPath);
 }
 
+bool DropItems::Listed(ItemState state) {
+  return state != ItemState::New && state != ItemState::Done;
+}
+
+std::list<std::size_t> &DropItems::ListOf(ItemState state) {
+  return inState_[static_cast<std::size_t>(state)];
+}
+
+const std::list<std::size_t> &DropItems::In(ItemState state) const {
+  if (!Listed(state))
+    throw std::logic_error("the items that are new or done are not listed");
+  return inState_[static_cast<std::size_t>(state)];
+}
+
 void DropItems::Move(std::size_t index, ItemState to) {
   Item &item = items_[index];
-  const ItemState from = item.state;
-  item.state = to;
+  const ItemState from = item.state_;
+  // Its new place first: should that fail, the item is where it was.
+  std::list<std::size_t>::iterator at;
+  if (Listed(to))
+    at = ListOf(to).insert(ListOf(to).end(), index);
+  if (Listed(from))
+    ListOf(from).erase(item.inState_);
+  item.state_ = to;
+  item.inState_ = at;
   if (to == ItemState::Done)
     Forget(index);
   for (const Watcher &watcher : watchers_)
-    watcher(index, item, from);
+    watcher(item, from);
 }
 
 void DropItems::Done(std::size_t index) {
-  if (items_[index].state != ItemState::Done)
+  if (items_[index].state() != ItemState::Done)
     Move(index, ItemState::Done);
 }
 
 void DropItems::Fail(std::size_t index, RunFailure failure) {
   Item &item = items_[index];
-  if (item.state == ItemState::Done)
+  if (item.state() == ItemState::Done)
     return;
   item.work.reset();
   failure.kept += item.notes;

@@ -5,9 +5,11 @@
 #include "conversion/RunFailure.h"
 #include "run/Space.h"
 
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,7 +41,7 @@ struct Item {
   std::string path;
   std::string key;             // the path folded to lower case
   std::vector<Holder> holders; // the entries of every drop that hold this file
-  ItemState state = ItemState::New;
+  ItemState state() const { return state_; }
   // Looked at once its turn comes: then its space is set aside while it
   // waits or is under way.
   bool planned = false;
@@ -53,19 +55,26 @@ struct Item {
   // conversion, which writes to it as it is destroyed.
   std::string notes;
   std::unique_ptr<OneConversion> work; // made when its turn comes
+
+private:
+  // Changed by its DropItems alone, with its place among the items in that
+  // state.
+  friend class DropItems;
+  ItemState state_ = ItemState::New;
+  std::list<std::size_t>::iterator inState_;
 };
 
 class DropItems {
 public:
   // Told of every change of an item's state, with the state it left: each
   // item comes to Done once.
-  using Watcher = std::function<void(std::size_t index, const Item &, ItemState from)>;
+  using Watcher = std::function<void(const Item &, ItemState from)>;
   void Watch(Watcher watcher) { watchers_.push_back(std::move(watcher)); }
 
   // Takes in the entries of a drop: a file that is waiting or under way for
   // another drop already (or that another drop converted, so that it is no
   // longer there) is held by that same item; the others become items of
-  // their own, those with a note done at once. Two new files whose converted
+  // their own, those refused done at once. Two new files whose converted
   // files would take each other's places are both left, as is a new one
   // whose converted file would take the place of one under way. Returns the items
   // made that are to be converted, in the drop's order, and the entries that
@@ -83,6 +92,10 @@ public:
   bool TakeTurn(std::size_t index, const MakeConversion &make);
 
   void Move(std::size_t index, ItemState to);
+  // The items now Waiting, Starting, Running or Placing, in the order they
+  // came to it: those waiting in the drops' order. The one place the run
+  // learns which files are where, kept by Move.
+  const std::list<std::size_t> &In(ItemState state) const;
   // Ends the item: its conversion, if it has one, is undone, and the
   // failure keeps what that did.
   void Fail(std::size_t index, RunFailure failure);
@@ -97,6 +110,8 @@ public:
   const std::deque<Item> &all() const { return items_; }
 
 private:
+  static bool Listed(ItemState state);
+  std::list<std::size_t> &ListOf(ItemState state);
   std::optional<std::size_t> SameFileAs(const std::string &key, const std::string &path) const;
   void LeaveThoseThatReplaceEachOther(const std::vector<std::size_t> &fresh);
   void Done(std::size_t index);
@@ -106,10 +121,16 @@ private:
   // a pointer to its item's notes.
   std::deque<Item> items_;
   std::vector<Watcher> watchers_;
+  // By state: the items in each state that In() gives; New and Done have none.
+  std::array<std::list<std::size_t>, static_cast<std::size_t>(ItemState::Done) + 1> inState_;
   // The items not yet done, by their folded path; the item last looked at
   // of each file, by its identity (one that is done no longer stands for
   // it); those converted by their folded path: their file has gone to the
-  // Recycle Bin.
+  // Recycle Bin. Each finds what the others cannot: a file dropped again by
+  // its name is joined as it is taken, since by its turn the first may be
+  // done (a converted file is gone, and has no identity); another name of a
+  // file is known only by a look at it, when its turn comes; and the paths
+  // of the files waiting tell which would replace each other.
   std::unordered_map<std::string, std::size_t> underWayByPath_;
   std::map<FileIdentity, std::size_t> lookedAtByIdentity_;
   std::unordered_map<std::string, std::size_t> convertedByPath_;

@@ -19,10 +19,10 @@ inline constexpr std::size_t kLongestWholeCommandLine = 32766;
 inline constexpr std::size_t kMostFilesUnasked = 100;
 
 struct PlannedEntry {
-  std::string path;               // a file to convert, or the item a note is about
-  bool inFolder = false;          // found in a dropped folder, not dropped itself
-  std::optional<RunFailure> note; // set when it is not to be converted: why
-  unsigned long long bytes = 0;   // its size, as the drop was read
+  std::string path;                  // a file to convert, or the item a refusal is about
+  bool inFolder = false;             // found in a dropped folder, not dropped itself
+  std::optional<RunFailure> refusal; // set when it is not to be converted: why
+  unsigned long long bytes = 0;      // its size, as the drop was read
 };
 
 struct DropPlan {
@@ -43,12 +43,3 @@ std::vector<std::string> DroppedItems(const std::string &argumentText);
 // Reads the drop. `lastItemCut`: the command line was long enough that the
 // last item's name may be cut short, so that item is left alone.
 DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut);
-
-// The question asked before a drop that AsksFirst(), with what its converted
-// files will take ("about 1.2 GB on Z:\").
-std::string QuestionText(const DropPlan &plan, const std::string &spaceNeeded);
-
-// A plan as one message to another start of the program, and back. Any text
-// of any length travels, in UTF-16.
-std::u16string EncodePlan(const DropPlan &plan);
-std::optional<DropPlan> DecodePlan(const std::u16string &message);

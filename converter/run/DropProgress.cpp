@@ -4,21 +4,19 @@
 #include "text/ProgressText.h"
 #include "System.h"
 
+#include <algorithm>
+
 DropProgress::DropProgress(const DropItems &items) : items_(items), startedAt_(MillisecondsNow()) {}
 
-void DropProgress::Changed(std::size_t index, const Item &item, ItemState from) {
-  if (item.state == ItemState::Waiting)
+void DropProgress::Changed(const Item &item, ItemState from) {
+  if (item.state() == ItemState::Waiting)
     ++total_;
-  if (item.state == ItemState::Done && from != ItemState::New) {
+  if (item.state() == ItemState::Done && from != ItemState::New) {
     if (item.joined)
       --total_; // another item converts its file
     else
       ++finished_;
   }
-  if (item.state == ItemState::Running || item.state == ItemState::Placing)
-    underWay_.insert(index);
-  else
-    underWay_.erase(index);
 }
 
 void DropProgress::Update() {
@@ -38,11 +36,17 @@ void DropProgress::ShowHowItEnded() noexcept {
 }
 
 void DropProgress::Show(unsigned long long now) {
+  // In the drops' order, whichever started first.
+  const std::list<std::size_t> &encoding = items_.In(ItemState::Running);
+  const std::list<std::size_t> &placing = items_.In(ItemState::Placing);
+  std::vector<std::size_t> underWay(encoding.begin(), encoding.end());
+  underWay.insert(underWay.end(), placing.begin(), placing.end());
+  std::sort(underWay.begin(), underWay.end());
   double running = 0;
   std::vector<std::string> names;
-  for (std::size_t index : underWay_) {
+  for (std::size_t index : underWay) {
     const Item &item = items_[index];
-    running += item.state == ItemState::Placing || !item.work ? 1 : item.work->Share();
+    running += item.state() == ItemState::Placing || !item.work ? 1 : item.work->Share();
     names.push_back(FileNameOf(item.path));
   }
   if (!shown_ &&

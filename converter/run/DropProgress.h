@@ -4,12 +4,11 @@
 
 #include <cstddef>
 #include <optional>
-#include <set>
 
 // The progress of a run, as the progress window shows it. It follows the
-// items' changes of state: a file counts once it is planned, is done once it
-// is Done, whichever way, and is under way while its encoder runs or it is
-// being placed.
+// items' changes of state: a file counts once it is Waiting to be converted,
+// is done once it is Done, whichever way, and is under way while its encoder
+// runs or it is being placed.
 
 // How often the progress window is brought up to date.
 inline constexpr unsigned kProgressTickMs = 500;
@@ -17,7 +16,7 @@ inline constexpr unsigned kProgressTickMs = 500;
 class DropProgress {
 public:
   explicit DropProgress(const DropItems &items);
-  void Changed(std::size_t index, const Item &item, ItemState from);
+  void Changed(const Item &item, ItemState from);
 
   // At most once a tick, and only for a drop that is worth it.
   void Update();
@@ -30,7 +29,6 @@ private:
 
   const DropItems &items_;
   std::size_t total_ = 0, finished_ = 0;
-  std::set<std::size_t> underWay_; // in the drops' order, whichever started first
   unsigned long long startedAt_ = 0;
   bool shown_ = false;
   std::optional<unsigned long long> lookedAtMs_; // when the progress was last looked at

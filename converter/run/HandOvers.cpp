@@ -1,31 +1,9 @@
 #include "run/HandOvers.h"
 
-#include "run/Messages.h"
 #include "System.h"
-
-namespace {
-const char kDone[] = "done";
-const char kDeclined[] = "declined";
-} // namespace
-
-std::u16string EntryDoneMessage(std::size_t entry, bool converted) {
-  MessageWriter message;
-  message.Put(kDone);
-  message.Put(entry);
-  message.Put(converted ? "1" : "0");
-  return message.message();
-}
-
-std::u16string DeclinedMessage() {
-  MessageWriter message;
-  message.Put(kDeclined);
-  return message.message();
-}
 
 std::size_t Replies::Took(unsigned sender, std::size_t entries) {
   drops_.push_back({sender, entries});
-  if (entries == 0 && sender != 0)
-    TellSender(sender, u"", true);
   return drops_.size() - 1;
 }
 
@@ -41,7 +19,7 @@ void Replies::Declined(unsigned sender) {
 }
 
 void Replies::NotTaken(unsigned sender) {
-  TellSender(sender, u"", true);
+  TellSender(sender, NotTakenMessage(), true);
 }
 
 HandedDrop HandOver(const DropPlan &plan) {
@@ -49,21 +27,16 @@ HandedDrop HandOver(const DropPlan &plan) {
   const HandOverOutcome outcome = HandOverToTheRunningOne(EncodePlan(plan));
   handed.taken = outcome.taken;
   handed.finished = outcome.finished;
-  handed.done.assign(plan.entries.size(), false);
-  handed.converted.assign(plan.entries.size(), false);
-  for (const std::u16string &reply : outcome.replies) {
-    MessageReader fields(reply);
-    std::string kind, converted;
-    std::size_t entry = 0;
-    if (!fields.Next(kind))
-      continue;
-    if (kind == kDeclined && fields.AtEnd())
+  handed.entries.assign(plan.entries.size(), HandedEntry::Unsaid);
+  for (const std::u16string &message : outcome.replies) {
+    const Reply reply = ReadReply(message);
+    if (reply.kind == Reply::Kind::NotTaken)
+      handed.taken = false; // as if no run had taken it
+    else if (reply.kind == Reply::Kind::Declined)
       handed.declined = true;
-    if (kind != kDone || !fields.Number(entry) || !fields.Next(converted) || !fields.AtEnd() ||
-        entry >= plan.entries.size())
-      continue;
-    handed.done[entry] = true;
-    handed.converted[entry] = converted == "1";
+    else if (reply.kind == Reply::Kind::EntryDone && reply.entry < plan.entries.size())
+      handed.entries[reply.entry] =
+          reply.converted ? HandedEntry::Converted : HandedEntry::NotConverted;
   }
   return handed;
 }
@@ -71,7 +44,7 @@ HandedDrop HandOver(const DropPlan &plan) {
 DropPlan Unfinished(const DropPlan &plan, const HandedDrop &handed) {
   DropPlan rest;
   for (std::size_t i = 0; i < plan.entries.size(); ++i) {
-    if (handed.done[i] || plan.entries[i].note)
+    if (handed.entries[i] != HandedEntry::Unsaid || plan.entries[i].refusal)
       continue;
     rest.entries.push_back(plan.entries[i]);
     rest.foundInFolders += plan.entries[i].inFolder;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "run/DropPlan.h"
+#include "run/HandOverMessages.h"
 
 #include <cstddef>
 #include <string>
@@ -9,18 +10,12 @@
 // Drops that later starts of the program hand to the run that is going: what
 // the run tells each start of its drop, and what that start makes of it.
 
-// What a run tells the start that handed a drop over: each entry of its drop
-// that is done, converted or not, and that the user declined to convert the
-// drop at all.
-std::u16string EntryDoneMessage(std::size_t entry, bool converted);
-std::u16string DeclinedMessage();
-
 // The run's side: the drops it took, by the start each came from (0 for its
 // own), and what it still owes each of them.
 class Replies {
 public:
   // A drop of `entries` entries from `sender`; its number in the run. A
-  // drop of nothing at all is told at once that it is over.
+  // start hands over only a drop with something to convert in it.
   std::size_t Took(unsigned sender, std::size_t entries);
   // The entry of the drop is done: its start is told, the last time with
   // the end of its wait.
@@ -43,11 +38,13 @@ private:
 
 // The later start's side: hands the plan to the running one, if there is
 // one that takes it, and waits for what it says.
+// What the running one said of each entry: nothing yet, or that it is done.
+enum class HandedEntry { Unsaid, NotConverted, Converted };
 struct HandedDrop {
-  bool taken = false;                // the running one took the drop
-  bool finished = false;             // and said what became of every entry
-  bool declined = false;             // the user said No to converting it
-  std::vector<bool> done, converted; // for each entry
+  bool taken = false;               // the running one took the drop
+  bool finished = false;            // and said what became of every entry
+  bool declined = false;            // the user said No to converting it
+  std::vector<HandedEntry> entries; // in the plan's order
 };
 HandedDrop HandOver(const DropPlan &plan);
 // What is left of the plan when the running one ended before it had seen to

@@ -12,6 +12,10 @@
 #include "System.h"
 #include "text/FailureTexts.h"
 
+#include <algorithm>
+#include <optional>
+#include <string>
+
 namespace {
 // How many times a start tries to hand its drop over, or to become the run
 // that others hand theirs to, when another start is doing the same.
@@ -20,62 +24,93 @@ const int kTriesToJoin = 5;
 int ExitCodeOf(const HandedDrop &handed) {
   if (handed.declined)
     return ExitNotStarted;
-  for (std::size_t i = 0; i < handed.done.size(); ++i)
-    if (!handed.done[i] || !handed.converted[i])
-      return ExitFailed;
-  return ExitConverted;
+  return std::all_of(handed.entries.begin(), handed.entries.end(),
+                     [](HandedEntry entry) { return entry == HandedEntry::Converted; })
+             ? ExitConverted
+             : ExitFailed;
 }
-} // namespace
 
-int Main() {
+// The box of a start that has nothing to convert, and its exit code.
+int NotStartedSaying(const std::string &text, const std::string &title, BoxIcon icon) {
+  ShowMessage(text, title, icon);
+  return ExitNotStarted;
+}
+
+// This start's own drop, read from its command line.
+struct OwnDrop {
+  std::optional<int> ended; // nothing to convert, and the box said so: the exit code
+  DropPlan plan;
+  bool oneItem = false; // the command line named one item
+};
+
+OwnDrop ReadOwnDrop() {
+  OwnDrop drop;
   const ArgumentText argument = ReadArgumentText();
   if (!argument.exact)
     throw RunFailure("read the dropped file's name", argument.text,
                      "The command line is not valid Unicode text.", kNothingChanged);
   if (argument.text.empty()) {
-    ShowMessage(kBeginText, kBeginTitle, BoxIcon::None);
-    return ExitNotStarted;
+    drop.ended = NotStartedSaying(kBeginText, kBeginTitle, BoxIcon::None);
+    return drop;
   }
-
   const DropOptions options = ReadDropOptions(DroppedItems(argument.text));
   if (options.wrong) {
-    ShowMessage(*options.wrong, kProgramTitle, BoxIcon::Error);
-    return ExitNotStarted;
+    drop.ended = NotStartedSaying(*options.wrong, kProgramTitle, BoxIcon::Error);
+    return drop;
   }
-  const std::vector<std::string> &items = options.files;
-  if (items.empty()) {
-    ShowMessage(kBeginText, kBeginTitle, BoxIcon::None);
-    return ExitNotStarted;
+  if (options.files.empty()) {
+    drop.ended = NotStartedSaying(kBeginText, kBeginTitle, BoxIcon::None);
+    return drop;
   }
-  DropPlan plan = PlanDrop(items, argument.commandLineLength >= kLongestWholeCommandLine);
-  plan.quality = options.quality;
-  if (!plan.AnyToConvert()) {
-    ShowMessage(kSorryText, kSorryTitle, BoxIcon::Information);
-    return ExitNotStarted;
-  }
+  drop.plan = PlanDrop(options.files, argument.commandLineLength >= kLongestWholeCommandLine);
+  drop.plan.quality = options.quality;
+  drop.oneItem = options.files.size() == 1;
+  if (!drop.plan.AnyToConvert())
+    drop.ended = NotStartedSaying(kSorryText, kSorryTitle, BoxIcon::Information);
+  return drop;
+}
 
-  // While a run is going, it takes this drop, and this start waits for it
-  // and ends with its exit code; it shows nothing of its own.
-  bool handedSome = false, handedAllConverted = true;
-  bool takesOthers = false;
-  for (int attempt = 0; attempt < kTriesToJoin && !takesOthers; ++attempt) {
+// What became of this start's drop when it was handed to the run that is
+// going, if one is.
+struct Joined {
+  std::optional<int> ended;       // the running one saw to all of it: the exit code
+  bool takesOthers = false;       // no run is going: this start takes later starts' drops
+  bool handedSome = false;        // a running one saw to part of it, then ended
+  bool handedAllConverted = true; // and converted every file it said it had seen to
+};
+
+// While a run is going, it takes the drop, and this start waits for it and
+// ends with its exit code; it shows nothing of its own. A run that ends
+// before it has seen to everything leaves `plan` with what it did not say
+// it had seen to, for this start to convert.
+Joined JoinTheRunningOne(DropPlan &plan) {
+  Joined joined;
+  for (int attempt = 0; attempt < kTriesToJoin; ++attempt) {
     const HandedDrop handed = HandOver(plan);
-    if (handed.taken) {
-      if (handed.finished)
-        return ExitCodeOf(handed);
-      // The running one ended before it had seen to everything: what it did
-      // not say it had seen to is converted here.
-      handedSome = true;
-      for (std::size_t i = 0; i < handed.done.size(); ++i)
-        handedAllConverted = handedAllConverted && (!handed.done[i] || handed.converted[i]);
+    if (!handed.taken) {
+      joined.takesOthers = BecomeTheRunningOne();
+      if (joined.takesOthers)
+        return joined;
+    } else if (handed.finished) {
+      joined.ended = ExitCodeOf(handed);
+      return joined;
+    } else {
+      joined.handedSome = true;
+      joined.handedAllConverted =
+          joined.handedAllConverted && std::find(handed.entries.begin(), handed.entries.end(),
+                                                 HandedEntry::NotConverted) == handed.entries.end();
       plan = Unfinished(plan, handed);
-      if (!plan.AnyToConvert())
-        return handedAllConverted ? ExitConverted : ExitFailed;
-      continue;
+      if (!plan.AnyToConvert()) {
+        joined.ended = joined.handedAllConverted ? ExitConverted : ExitFailed;
+        return joined;
+      }
     }
-    takesOthers = BecomeTheRunningOne();
   }
+  return joined;
+}
 
+// Converts the drop here, and says what did not convert.
+int ConvertHere(const DropPlan &plan, const Joined &joined, bool oneItem) {
   // Looked for before the question: a drop that cannot be converted is not
   // asked about. A drop handed over is converted by the running one's.
   const FoundEncoder encoder = FindEncoder(ProgramFile());
@@ -83,18 +118,29 @@ int Main() {
     throw *encoder.failure;
   if (!UserAgreesTo(plan))
     return ExitNotStarted;
-  const DropOutcome outcome = ConvertDrop(plan, takesOthers, *encoder.place);
-  const int own = outcome.ownConverted && handedAllConverted ? ExitConverted : ExitFailed;
+  const DropOutcome outcome = ConvertDrop(plan, joined.takesOthers, *encoder.place);
+  const int own = outcome.ownConverted && joined.handedAllConverted ? ExitConverted : ExitFailed;
   if (outcome.notConverted.empty())
     return own;
   // A drop of one file, dropped as itself and joined by none, says what
   // became of it as it always has.
-  if (items.size() == 1 && plan.entries.size() == 1 && !plan.entries[0].inFolder &&
-      !outcome.tookOthers && !handedSome)
+  if (oneItem && plan.entries.size() == 1 && !plan.entries[0].inFolder && !outcome.tookOthers &&
+      !joined.handedSome)
     throw outcome.notConverted.front().failure;
   const SummaryView summary = SummaryOf(outcome);
   ShowSummary(kProgramTitle, summary.counts, summary.details);
   return own;
+}
+} // namespace
+
+int Main() {
+  OwnDrop own = ReadOwnDrop();
+  if (own.ended)
+    return *own.ended;
+  const Joined joined = JoinTheRunningOne(own.plan);
+  if (joined.ended)
+    return *joined.ended;
+  return ConvertHere(own.plan, joined, own.oneItem);
 }
 
 int RunProgram() {

@@ -65,15 +65,22 @@ struct FileIdentity {
   }
 };
 
+// What kind of thing is at a path.
+enum class PathKind {
+  Missing, // nothing (or it could not be looked at: see PathFacts::result)
+  File,    // a file, not a device or a link
+  Folder,  // a folder, not a link to one
+  Other,   // something else: a link, a junction, a device
+};
+
 // What is at a path now.
 struct PathFacts {
   SystemResult result; // fails only when the path could not be looked at
-  bool exists = false;
-  bool plainFile = false; // a file, not a folder, a device or a link
-  bool folder = false;    // a folder, not a link to one
+  PathKind kind = PathKind::Missing;
   unsigned long long bytes = 0;
   unsigned long long lastWrite = 0; // in the system's own units
   FileIdentity identity;
+  bool exists() const { return kind != PathKind::Missing; }
 };
 PathFacts LookAtPath(const std::string &path);
 // How many bytes the file at `path` holds now, or 0 where it cannot be

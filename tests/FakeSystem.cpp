@@ -521,7 +521,7 @@ void ProgressDone() {
 
 unsigned long long BytesInFile(const std::string &path) {
   const PathFacts facts = LookAtPath(path);
-  return facts.plainFile ? facts.bytes : 0;
+  return facts.kind == PathKind::File ? facts.bytes : 0;
 }
 
 PathFacts LookAtPath(const std::string &path) {
@@ -533,16 +533,14 @@ PathFacts LookAtPath(const std::string &path) {
   }
   const std::string key = Resolve(path);
   if (const auto folder = Get().folders.find(key); folder != Get().folders.end()) {
-    facts.exists = true;
-    facts.folder = Get().links.count(key) == 0;
+    facts.kind = Get().links.count(key) == 0 ? PathKind::Folder : PathKind::Other;
     facts.identity = IdentityOf(key, folder->second);
     return facts;
   }
   const std::shared_ptr<File> file = FileAt(path);
   if (file == nullptr)
     return facts;
-  facts.exists = true;
-  facts.plainFile = true;
+  facts.kind = PathKind::File;
   facts.bytes = file->contents.size();
   facts.lastWrite = file->lastWrite;
   facts.identity = IdentityOf(key, file->index);

@@ -14,16 +14,16 @@ std::string TargetAfterFailedCopy(const PathFacts &before, const std::string &ta
   const PathFacts after = LookAtPath(targetFile);
   if (!after.result.ok)
     return targetFile + " could not be looked at: " + after.result.reason;
-  if (!after.exists)
-    return before.exists ? "The file that was at " + targetFile + " is no longer there."
-                         : "No file was left at " + targetFile + ".";
+  if (!after.exists())
+    return before.exists() ? "The file that was at " + targetFile + " is no longer there."
+                           : "No file was left at " + targetFile + ".";
   if (Unchanged(before, after))
     return targetFile + " was not replaced.";
   const Comparison placed = CompareFileBytes(workFile, targetFile);
   if (placed.result.ok && placed.same)
     return "The converted file is at " + targetFile + ".";
   const SystemResult removed = RemoveFile(targetFile);
-  if (before.exists)
+  if (before.exists())
     return "The older file at " + targetFile + " was replaced by an incomplete copy, which " +
            (removed.ok ? "was removed." : "could not be removed: " + removed.reason);
   return removed.ok ? "An incomplete copy at " + targetFile + " was removed."

@@ -12,7 +12,7 @@ const char kNothingChanged[] = "Nothing was changed.";
 std::string WhyNot(const PathFacts &facts) {
   if (!facts.result.ok)
     return " (it could not be looked at: " + facts.result.reason + ")";
-  if (facts.exists && !facts.plainFile)
+  if (facts.exists() && facts.kind != PathKind::File)
     return " (a folder or link of that name is there, not the encoder)";
   return "";
 }
@@ -25,7 +25,7 @@ std::string EncoderPlace::CommandName() const {
 FoundEncoder FindEncoder(const std::string &programFile) {
   FoundEncoder found;
   const PathFacts users = LookAtPath(kUsersEncoder);
-  if (users.result.ok && users.plainFile) {
+  if (users.result.ok && users.kind == PathKind::File) {
     found.place = EncoderPlace{kUsersEncoder, kUsersEncoder};
     return found;
   }
@@ -38,7 +38,7 @@ FoundEncoder FindEncoder(const std::string &programFile) {
     facts.result = {false, "The program's own folder could not be learnt."};
   else
     facts = LookAtPath(beside);
-  if (facts.result.ok && facts.plainFile) {
+  if (facts.result.ok && facts.kind == PathKind::File) {
     const EncoderName name = EncoderNameFor(beside);
     if (name.kind != EncoderName::None) {
       found.place = EncoderPlace{beside, name.ansi};

@@ -63,7 +63,7 @@ void MadeFile::RemoveAtEnd() {
   if (!now.result.ok) {
     said = " " + name_ + " " + path_ + " could not be looked at: " + now.result.reason;
     owned_ = false;
-  } else if (!now.exists) {
+  } else if (!now.exists()) {
     Keep(); // nothing of it is left to remove
   } else if (now.identity != identity_) {
     said = " " + path_ + " is no longer the file this run made, and was left as it was.";

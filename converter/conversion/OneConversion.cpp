@@ -50,7 +50,7 @@ bool OneConversion::InWorkFolder() const {
   const std::string folder = GetFolder(sourcePath_);
   const PathFacts here = LookAtPath(folder.empty() ? "." : folder);
   const PathFacts work = LookAtPath(kWorkFolder);
-  return here.exists && work.exists && here.identity == work.identity;
+  return here.exists() && work.exists() && here.identity == work.identity;
 }
 
 unsigned long long OneConversion::WorkBytes() const {
@@ -103,7 +103,7 @@ void OneConversion::Start(const EncoderPlace &encoder) {
 
   // Noted before anything else: the original must be just so when it goes.
   sourceAtStart_ = LookAtPath(sourcePath_);
-  if (!sourceAtStart_.result.ok || !sourceAtStart_.exists)
+  if (!sourceAtStart_.result.ok || !sourceAtStart_.exists())
     throw RunFailure("open the dropped file", sourcePath_,
                      sourceAtStart_.result.ok ? "The system cannot find the file specified."
                                               : sourceAtStart_.result.reason,
@@ -170,7 +170,7 @@ void OneConversion::MoveOriginalToRecycleBin() {
   // its MP3, and the wrong folder dropped should cost nothing.
   const ShellOutcome recycled = MoveToRecycleBin(sourcePath_);
   const PathFacts left = LookAtPath(sourcePath_);
-  if (!recycled.succeeded() || left.exists || !left.result.ok) {
+  if (!recycled.succeeded() || left.exists() || !left.result.ok) {
     const std::string reason =
         recycled.aborted ? "It could not go to the Recycle Bin, and deleting it for good was "
                            "declined."
@@ -232,7 +232,7 @@ void OneConversion::CheckAndPlace(unsigned long exitCode, const std::string &wor
 
   const PathFacts targetBefore = LookAtPath(TargetFile);
   // A source in the work folder itself: the encoder's output is the result.
-  const bool resultInPlace = targetBefore.exists && targetBefore.identity == written.identity;
+  const bool resultInPlace = targetBefore.exists() && targetBefore.identity == written.identity;
   if (resultInPlace) {
     work_.Keep();
   } else {
@@ -241,7 +241,7 @@ void OneConversion::CheckAndPlace(unsigned long exitCode, const std::string &wor
       throw RunFailure(step, TargetFile, targetBefore.result.reason,
                        kept + " " + TargetFile + " was not changed.");
     // The shell would copy into a folder of that name, over a file in it.
-    if (targetBefore.exists && !targetBefore.plainFile)
+    if (targetBefore.exists() && targetBefore.kind != PathKind::File)
       throw RunFailure(step, TargetFile,
                        "A folder (or something else that is not a file) has the converted "
                        "file's name: " +
@@ -254,7 +254,7 @@ void OneConversion::CheckAndPlace(unsigned long exitCode, const std::string &wor
       const PathFacts left = LookAtPath(TargetFile);
       const std::optional<std::string> full =
           FullFolder(GetFolder(TargetFile), written.bytes,
-                     targetBefore.exists || !left.exists ? 0 : left.bytes);
+                     targetBefore.exists() || !left.exists() ? 0 : left.bytes);
       throw RunFailure(step, TargetFile, full ? *full : CopyFailureReason(copy), kept);
     }
     const Comparison placed = CompareFileBytes(WorkFile, TargetFile);

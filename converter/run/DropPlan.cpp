@@ -21,7 +21,7 @@ const char kLeftAsItWas[] = "It was left as it was.";
 class Seen {
 public:
   bool Again(const PathFacts &facts) {
-    return facts.exists && !identities_.insert(facts.identity).second;
+    return facts.exists() && !identities_.insert(facts.identity).second;
   }
   bool Again(const std::string &path) { return !paths_.insert(AsciiLower(path)).second; }
 
@@ -82,7 +82,7 @@ std::vector<std::string> DroppedItems(const std::string &argumentText) {
                            argumentText.find_first_of(" \t") != std::string::npos;
   if (typedByHand) {
     const PathFacts whole = LookAtPath(argumentText);
-    if (whole.exists && whole.plainFile)
+    if (whole.kind == PathKind::File)
       return {argumentText};
   }
   return SplitArguments(argumentText);
@@ -99,8 +99,9 @@ DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut) {
   std::vector<PathFacts> looked;
   for (std::size_t i = 0; i < whole; ++i)
     looked.push_back(LookAtPath(items[i]));
-  const bool anyFolder = std::any_of(looked.begin(), looked.end(),
-                                     [](const PathFacts &facts) { return facts.folder; });
+  const bool anyFolder = std::any_of(looked.begin(), looked.end(), [](const PathFacts &facts) {
+    return facts.kind == PathKind::Folder;
+  });
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::string &path = items[i];
     if (i == whole) {
@@ -113,12 +114,12 @@ DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut) {
       continue;
     }
     const PathFacts &facts = looked[i];
-    if (facts.folder) {
+    if (facts.kind == PathKind::Folder) {
       if (!seen.Again(facts))
         PlanFolder(path, plan, seen);
       continue;
     }
-    if (seen.Again(facts) || ((anyFolder || !facts.exists) && seen.Again(FullPathOf(path))))
+    if (seen.Again(facts) || ((anyFolder || !facts.exists()) && seen.Again(FullPathOf(path))))
       continue;
     if (ConversionFor(SourceKindOf(path))) {
       PlannedEntry entry;

@@ -64,6 +64,19 @@ public:
   }
 };
 
+// A folder, or a file, only where it is not a link (a reparse point) to one;
+// a device is neither.
+PathKind KindOf(DWORD attributes) {
+  const DWORD notPlain =
+      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
+  if ((attributes & notPlain) == 0)
+    return PathKind::File;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    return PathKind::Folder;
+  return PathKind::Other;
+}
+
 FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION &info) {
   return FileIdentity{info.dwVolumeSerialNumber, Combined(info.nFileIndexHigh, info.nFileIndexLow)};
 }
@@ -196,12 +209,7 @@ PathFacts LookAtPath(const std::string &path) {
     facts.result = LastErrorResult();
     return facts;
   }
-  const DWORD notPlain =
-      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
-  facts.exists = true;
-  facts.plainFile = (info.dwFileAttributes & notPlain) == 0;
-  facts.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                 (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+  facts.kind = KindOf(info.dwFileAttributes);
   facts.bytes = Combined(info.nFileSizeHigh, info.nFileSizeLow);
   facts.lastWrite =
       Combined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);

@@ -203,10 +203,12 @@ Space SpaceAt(const std::string &folder);
 
 // What one of the shell's file operations reported.
 struct ShellOutcome {
-  bool done = true;     // the shell said the operation was done
-  bool aborted = false; // the user cancelled, or declined to replace or delete a file
-  std::string reason;   // why not, in words, when it was not done
-  bool succeeded() const { return done && !aborted; }
+  enum Kind {
+    Done,    // the shell said the operation was done
+    Aborted, // the user cancelled, or declined to replace or delete a file
+    Failed,  // the shell could not do it: `reason` says why
+  } kind = Done;
+  std::string reason; // why not, in words, when it was not done
 };
 
 // Copies the one file `source` to the path `destination` through the shell,

@@ -651,27 +651,24 @@ ShellOutcome ShellCopy(const std::string &source, const std::string &destination
                                : destination;
   ShellOutcome outcome;
   if (Held(into)) {
-    outcome.done = false;
+    outcome.kind = ShellOutcome::Failed;
     outcome.reason = kInUse.reason;
   } else if (Get().declineOverwrite && Exists(into)) {
-    outcome.done = false;
-    outcome.aborted = true;
+    outcome.kind = ShellOutcome::Aborted;
     outcome.reason = kCancelledByUser;
   } else if (Get().copyStopsPartWay) {
     const std::string all = Contents(source);
     PutFile(into, all.substr(0, all.size() / 2));
-    outcome.done = false;
-    outcome.aborted = true;
+    outcome.kind = ShellOutcome::Aborted;
     outcome.reason = kCancelledByUser;
   } else if (Get().copyFails) {
-    outcome.done = false;
+    outcome.kind = ShellOutcome::Failed;
     outcome.reason = "The copy failed.";
   } else if (Fitting(into, Contents(source).size()) < Contents(source).size()) {
     // A full disk: what fits is written, and Wine says the copy was cancelled.
     const std::string all = Contents(source);
     PutFile(into, all.substr(0, Fitting(into, all.size())));
-    outcome.done = false;
-    outcome.aborted = true;
+    outcome.kind = ShellOutcome::Aborted;
     outcome.reason = kCancelledByUser;
   } else {
     PutFile(into, Get().copyWritesWrongBytes ? "garbled" : Contents(source));
@@ -753,15 +750,13 @@ ShellOutcome MoveToRecycleBin(const std::string &path) {
   if (Held(path)) {
     // The shell cannot move it, and asks whether to delete it for good.
     Get().askedToDeleteForGood.push_back(path);
-    outcome.done = false;
-    outcome.aborted = true;
+    outcome.kind = ShellOutcome::Aborted;
     outcome.reason = kCancelledByUser;
   } else if (Fails("recycle") || !Exists(path)) {
-    outcome.done = false;
+    outcome.kind = ShellOutcome::Failed;
     outcome.reason = "An unknown error occurred.";
   } else if (Get().recycleDeclined) {
-    outcome.done = false;
-    outcome.aborted = true;
+    outcome.kind = ShellOutcome::Aborted;
     outcome.reason = kCancelledByUser;
   } else {
     Get().recycleBin[Resolve(path)] = Contents(path);

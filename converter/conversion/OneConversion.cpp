@@ -16,7 +16,7 @@ namespace {
 const char kNothingChanged[] = "Nothing was changed.";
 
 std::string CopyFailureReason(const ShellOutcome &copy) {
-  if (copy.aborted)
+  if (copy.kind == ShellOutcome::Aborted)
     return "The copy was cancelled, or the existing file was not to be replaced.";
   return copy.reason;
 }
@@ -170,13 +170,13 @@ void OneConversion::MoveOriginalToRecycleBin() {
   // its MP3, and the wrong folder dropped should cost nothing.
   const ShellOutcome recycled = MoveToRecycleBin(sourcePath_);
   const PathFacts left = LookAtPath(sourcePath_);
-  if (!recycled.succeeded() || left.exists() || !left.result.ok) {
+  if (recycled.kind != ShellOutcome::Done || left.exists() || !left.result.ok) {
     const std::string reason =
-        recycled.aborted ? "It could not go to the Recycle Bin, and deleting it for good was "
-                           "declined."
-        : !recycled.succeeded() ? recycled.reason
-        : left.result.ok        ? "It is still there after the shell moved it."
-                                : left.result.reason;
+        recycled.kind == ShellOutcome::Aborted
+            ? "It could not go to the Recycle Bin, and deleting it for good was declined."
+        : recycled.kind == ShellOutcome::Failed ? recycled.reason
+        : left.result.ok                        ? "It is still there after the shell moved it."
+                                                : left.result.reason;
     throw RunFailure(step, sourcePath_, reason, bothKept);
   }
 }
@@ -249,7 +249,7 @@ void OneConversion::CheckAndPlace(unsigned long exitCode, const std::string &wor
                        kept + " Nothing in " + TargetFile + " was changed.");
     copy_.emplace(targetBefore, TargetFile, WorkFile, written.identity, record_, notes_);
     const ShellOutcome copy = ShellCopy(WorkFile, TargetFile);
-    if (!copy.succeeded()) {
+    if (copy.kind != ShellOutcome::Done) {
       // Wine says a full disk is a cancelled copy: the disk is looked at.
       const PathFacts left = LookAtPath(TargetFile);
       const std::optional<std::string> full =

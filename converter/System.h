@@ -51,11 +51,14 @@ void ShowSummary(const std::string &title, const std::string &counts, const std:
 
 // ---- Files, names and folders (windows/Files.cpp)
 
-// Which file a path leads to: the same on one volume for as long as the file
-// exists, whatever it is called.
+// Which file a path leads to: the same for as long as the file exists,
+// whatever it is called. Its two numbers mean nothing to the program but
+// that file: it only compares them, and writes them down as they are (in the
+// record of runs, in a stand-in's name), so that what a later run sees of
+// the same file compares equal to what it finds written.
 struct FileIdentity {
-  unsigned long volume = 0;
-  unsigned long long index = 0;
+  unsigned long volume = 0;     // the volume the file is on
+  unsigned long long index = 0; // the file on that volume
   bool operator==(const FileIdentity &other) const {
     return volume == other.volume && index == other.index;
   }
@@ -78,7 +81,9 @@ struct PathFacts {
   SystemResult result; // fails only when the path could not be looked at
   PathKind kind = PathKind::Missing;
   unsigned long long bytes = 0;
-  unsigned long long lastWrite = 0; // in the system's own units
+  // When the file was last written, in steps of 100 nanoseconds from a
+  // moment the system fixes: only ever compared with another look's.
+  unsigned long long lastWrite = 0;
   FileIdentity identity;
   bool exists() const { return kind != PathKind::Missing; }
 };
@@ -318,7 +323,7 @@ std::vector<std::vector<std::string>> TakeDroppedOnProgress();
 // process ids are used again.
 struct RunId {
   unsigned long process = 0;
-  unsigned long long started = 0;
+  unsigned long long started = 0; // as a file's lastWrite counts time
   bool operator==(const RunId &other) const {
     return process == other.process && started == other.started;
   }

@@ -119,15 +119,18 @@ public:
                       std::string &failure) = 0;
 };
 
+// A file opened, as `File` (an OpenFile, or a FileInPlace, which writes as well).
+template <typename File> struct OpenedAs {
+  SystemResult result;
+  std::unique_ptr<File> file; // set when `result` is ok; closes the file when reset
+};
+
 enum class Sharing {
   ReadOnly, // while it is open, other programs may read the file but not write,
             // rename or delete it
   Any,
 };
-struct Opened {
-  SystemResult result;
-  std::unique_ptr<OpenFile> file; // set when `result` is ok; closes the file when reset
-};
+using Opened = OpenedAs<OpenFile>;
 Opened OpenForReading(const std::string &path, Sharing sharing);
 
 // A file of the program's own open for reading and writing, so that what a
@@ -139,10 +142,7 @@ public:
   virtual bool WriteAt(unsigned long long offset, const char *bytes, std::size_t count,
                        std::string &failure) = 0;
 };
-struct OpenedInPlace {
-  SystemResult result;
-  std::unique_ptr<FileInPlace> file; // set when `result` is ok; closes the file when reset
-};
+using OpenedInPlace = OpenedAs<FileInPlace>;
 OpenedInPlace OpenInPlace(const std::string &path);
 
 // Whether another program has the file open in a way that keeps it from

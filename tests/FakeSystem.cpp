@@ -547,18 +547,32 @@ PathFacts LookAtPath(const std::string &path) {
   return facts;
 }
 
-Opened OpenForReading(const std::string &path, Sharing sharing) {
-  ++Get().opens;
-  Opened opened;
+namespace {
+// The one open of an existing file: refused where it fails on request, where
+// nothing is there, and where `refusedByItsHolds` says the holds on the file
+// refuse this open; else the file, as `Made`.
+template <typename Made, typename File, typename Refused, typename... Arguments>
+OpenedAs<File> OpenExisting(const std::string &path, const Refused &refusedByItsHolds,
+                            Arguments... arguments) {
+  OpenedAs<File> opened;
   if (Fails("open " + path))
     opened.result = kAccessDenied;
   else if (!Exists(path))
     opened.result = kNotFound;
-  else if (sharing == Sharing::ReadOnly && FileAt(path)->encoderHolds > 0)
-    opened.result = kInUse; // a writer holds it: a hold sharing only reading is refused
+  else if (refusedByItsHolds(*FileAt(path)))
+    opened.result = kInUse;
   else
-    opened.file = std::make_unique<FakeOpenFile>(path, sharing == Sharing::ReadOnly);
+    opened.file = std::make_unique<Made>(path, arguments...);
   return opened;
+}
+} // namespace
+
+Opened OpenForReading(const std::string &path, Sharing sharing) {
+  ++Get().opens;
+  const bool holds = sharing == Sharing::ReadOnly;
+  // A writer holds it: a hold sharing only reading is refused.
+  const auto refused = [holds](const File &file) { return holds && file.encoderHolds > 0; };
+  return OpenExisting<FakeOpenFile, OpenFile>(path, refused, holds);
 }
 
 namespace {
@@ -600,16 +614,8 @@ std::string FullPathOf(const std::string &path) {
 }
 
 OpenedInPlace OpenInPlace(const std::string &path) {
-  OpenedInPlace opened;
-  if (Fails("open " + path))
-    opened.result = kAccessDenied;
-  else if (!Exists(path))
-    opened.result = kNotFound;
-  else if (Held(path))
-    opened.result = kInUse;
-  else
-    opened.file = std::make_unique<FakeFileInPlace>(path);
-  return opened;
+  const auto refused = [](const File &file) { return file.Held(); };
+  return OpenExisting<FakeFileInPlace, FileInPlace>(path, refused);
 }
 
 Use OpenElsewhere(const std::string &path) {

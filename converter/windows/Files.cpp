@@ -217,35 +217,34 @@ PathFacts LookAtPath(const std::string &path) {
   return facts;
 }
 
-Opened OpenForReading(const std::string &path, Sharing sharing) {
-  Opened opened;
-  const DWORD share = sharing == Sharing::ReadOnly
-                          ? FILE_SHARE_READ
-                          : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  UniqueHandle handle(CreateFileW(Wide(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+namespace {
+// The one open of an existing file: for `access`, sharing `share` with
+// other programs, as `Made` (a WindowsOpenFile or a WindowsFileInPlace).
+template <typename Made, typename File>
+OpenedAs<File> OpenExisting(const std::string &path, DWORD access, DWORD share) {
+  OpenedAs<File> opened;
+  UniqueHandle handle(CreateFileW(Wide(path).c_str(), access, share, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER size{};
   if (!handle.valid() || !GetFileSizeEx(handle.get(), &size)) {
     opened.result = LastErrorResult();
     return opened;
   }
-  opened.file = std::make_unique<WindowsOpenFile>(std::move(handle),
-                                                  static_cast<unsigned long long>(size.QuadPart));
+  opened.file =
+      std::make_unique<Made>(std::move(handle), static_cast<unsigned long long>(size.QuadPart));
   return opened;
+}
+} // namespace
+
+Opened OpenForReading(const std::string &path, Sharing sharing) {
+  const DWORD share = sharing == Sharing::ReadOnly
+                          ? FILE_SHARE_READ
+                          : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  return OpenExisting<WindowsOpenFile, class OpenFile>(path, GENERIC_READ, share);
 }
 
 OpenedInPlace OpenInPlace(const std::string &path) {
-  OpenedInPlace opened;
-  UniqueHandle handle(CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  LARGE_INTEGER size{};
-  if (!handle.valid() || !GetFileSizeEx(handle.get(), &size)) {
-    opened.result = LastErrorResult();
-    return opened;
-  }
-  opened.file = std::make_unique<WindowsFileInPlace>(
-      std::move(handle), static_cast<unsigned long long>(size.QuadPart));
-  return opened;
+  return OpenExisting<WindowsFileInPlace, FileInPlace>(path, GENERIC_READ | GENERIC_WRITE, 0);
 }
 
 Reservation LinkOrCopyFile(const std::string &existing, const std::string &newPath) {

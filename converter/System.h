@@ -16,7 +16,8 @@
 //   converter/windows/SummaryDialog.cpp  the summary of a run
 //   converter/windows/Files.cpp          files, names and folders
 //   converter/windows/Shell.cpp          the shell's copy and Recycle Bin
-//   converter/windows/Encoders.cpp       the encoder processes and the clock
+//   converter/windows/Encoders.cpp       the encoder processes, the run's wait and
+//                                        the clock
 //   converter/windows/Beside.cpp         work done beside the encoders
 //   converter/windows/ProgressWindow.cpp the progress window
 //   converter/windows/Runs.cpp           this run and the record of runs
@@ -225,7 +226,7 @@ ShellOutcome ShellCopy(const std::string &source, const std::string &destination
 // before deleting it for good; declining aborts.
 ShellOutcome MoveToRecycleBin(const std::string &path);
 
-// ---- The encoder processes and the clock (windows/Encoders.cpp)
+// ---- The encoder processes, the run's wait and the clock (windows/Encoders.cpp)
 
 // An encoder process that has been started. Whoever holds it owns the
 // process: destroying it ends the process, if it is still running, and
@@ -254,25 +255,27 @@ struct EncoderStart {
 EncoderStart StartEncoder(const std::string &application, const std::string &ansiCommandLine,
                           EncoderWindow window);
 
-struct WaitOutcome {
+// What the run's wait saw first: something for the run to see to. Events
+// are in the run's terms; how the system is waited on is its own affair.
+struct RunEvent {
   enum Kind {
-    Ended,      // the encoder at `index` has ended
-    BesideDone, // a job beside the encoders has been done (see DoBeside)
-    TimedOut,   // none ended within the time given
-    Cancelled,  // the user asked to cancel
-    Failed,     // the wait itself failed: `failure` says why
-  } kind = TimedOut;
+    EncoderEnded, // the encoder at `index` of those given has ended
+    BesideDone,   // a job beside the encoders has been done (see DoBeside)
+    LookAgain,    // the time given is up, or the user asked to cancel (CancelRequested)
+    WaitFailed,   // the wait itself failed: `failure` says why
+  } kind = LookAgain;
   std::size_t index = 0;
   unsigned long exitCode = 0;
-  SystemResult failure; // for Ended: whether the exit code could be learnt
+  SystemResult failure; // for EncoderEnded: whether the exit code could be learnt
 };
 // Waits, without polling, until one of `running` ends, a job beside them
-// has been done, `timeoutMs` pass or the user cancels, handling the
-// program's own messages meanwhile.
-WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned timeoutMs);
+// has been done, the user asks to cancel or `timeoutMs` pass. The program's
+// windows answer meanwhile. Once the user has asked to cancel, it waits no
+// more.
+RunEvent WaitForRunEvent(const std::vector<Encoder *> &running, unsigned timeoutMs);
 
 // How many encoders may run side by side: the machine's logical processors,
-// and no more than one wait can watch.
+// and no more than the wait can watch at once.
 unsigned MostEncodersAtOnce();
 
 // Milliseconds since some fixed moment.
@@ -280,21 +283,24 @@ unsigned long long MillisecondsNow();
 
 // ---- Work beside the encoders (windows/Beside.cpp)
 
+// What a job beside the encoders does, which its thread is made ready for.
+enum class BesideWork {
+  EncoderStart, // starts an encoder (StartEncoder), and nothing of the shell's
+  Placing,      // places a converted file: it may use the shell's operations,
+                // and show what they show
+};
 // Hands `job` to a thread of the program's own, while this thread goes on
-// starting and waiting for encoders. Jobs are begun in the order given (a
-// job that does not use the shell, an encoder's start, before one that does), and
-// several may be under way at once, each on its own thread, so they end in
-// any order; each thread can show what the shell's operations show. Each
-// job done wakes one wait, which says so (WaitOutcome::BesideDone). A job
-// must not throw.
-// `usesTheShell`: the job shows what the shell's operations show, and its
-// thread is made ready for them first.
-void DoBeside(std::function<void()> job, bool usesTheShell);
-// Waits, handling the program's own messages meanwhile, until a job beside
-// the encoders has been done (true) or `timeoutMs` pass (false).
+// starting and waiting for encoders. Jobs are begun in the order given,
+// encoders' starts before placings (a slot waits on a start), and several
+// may be under way at once, each on its own thread, so they end in any
+// order. Each job done is said once: by one wait that it ends
+// (RunEvent::BesideDone, or WaitForBeside's true). A job must not throw.
+void DoBeside(std::function<void()> job, BesideWork work);
+// Waits until a job beside the encoders has been done (true) or `timeoutMs`
+// pass (false); the program's windows answer meanwhile.
 bool WaitForBeside(unsigned timeoutMs);
-// Waits until every job given has been done, handling no messages: for a
-// run that cannot go on otherwise.
+// Waits until every job given has been done, while the program's windows do
+// not answer: for a run that cannot go on otherwise.
 void WaitUntilBesideIsDone();
 
 // ---- The progress window (windows/ProgressWindow.cpp)
@@ -311,7 +317,9 @@ void ShowProgress(const ProgressView &view);
 // and stays as it is until the program ends, which closes it. (Hiding or
 // destroying a window can wait on the desktop; ending the program does not.)
 void ProgressDone();
-// Whether the user has asked to cancel the drop (from the progress window).
+// Whether the user has asked to cancel the drop (from the progress window),
+// at any moment since it was shown: in a wait, or in a question asked
+// meanwhile. The one place the run learns it.
 bool CancelRequested();
 // The items of each drop of files onto the progress window since the last
 // call; none once the run has stopped taking hand-overs.

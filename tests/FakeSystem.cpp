@@ -422,8 +422,8 @@ bool DoOneBeside(bool placingsToo = true) {
 }
 } // namespace
 
-void DoBeside(std::function<void()> job, bool usesTheShell) {
-  Get().beside.push_back({std::move(job), usesTheShell});
+void DoBeside(std::function<void()> job, BesideWork work) {
+  Get().beside.push_back({std::move(job), work == BesideWork::Placing});
   Get().mostBesideAtOnce = std::max(Get().mostBesideAtOnce, Get().beside.size());
 }
 
@@ -442,28 +442,28 @@ void WaitUntilBesideIsDone() {
   }
 }
 
-WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned timeoutMs) {
+RunEvent WaitForRunEvent(const std::vector<Encoder *> &running, unsigned timeoutMs) {
   if (++Get().waits > 100000)
     throw std::logic_error("the run waits for its encoders again and again: it never ends");
   HandleMessages();
-  WaitOutcome outcome;
+  RunEvent event;
   if (Get().waits == Get().cancelAtWait)
     Get().cancelPressed = true;
-  // As on Windows, Cancel is seen first.
-  if (!Get().cancelPressed && DoOneBeside(!Get().placingSlowerThanEncoders || running.empty())) {
-    outcome.kind = WaitOutcome::BesideDone;
-    return outcome;
+  // As on Windows, Cancel is seen first: the wait ends at once.
+  if (Get().cancelPressed)
+    return event;
+  if (DoOneBeside(!Get().placingSlowerThanEncoders || running.empty())) {
+    event.kind = RunEvent::BesideDone;
+    return event;
   }
-  if (Get().cancelPressed || running.empty()) {
-    outcome.kind = Get().cancelPressed ? WaitOutcome::Cancelled : WaitOutcome::TimedOut;
-    if (!Get().cancelPressed)
-      Get().nowMs += timeoutMs;
-    return outcome;
+  if (running.empty()) {
+    Get().nowMs += timeoutMs;
+    return event;
   }
   if (Fails("wait")) {
-    outcome.kind = WaitOutcome::Failed;
-    outcome.failure = kAccessDenied;
-    return outcome;
+    event.kind = RunEvent::WaitFailed;
+    event.failure = kAccessDenied;
+    return event;
   }
   std::size_t ending = 0;
   for (const std::string &named : Get().endFirst) {
@@ -479,17 +479,17 @@ WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned time
   if (encoder.ticks < Get().ticksPerEncoder) {
     ++encoder.ticks;
     Get().nowMs += timeoutMs;
-    return outcome;
+    return event;
   }
   Get().nowMs += Get().encoderMs;
-  outcome.kind = WaitOutcome::Ended;
-  outcome.index = ending;
-  outcome.exitCode = encoder.End();
+  event.kind = RunEvent::EncoderEnded;
+  event.index = ending;
+  event.exitCode = encoder.End();
   if (Fails("exit code"))
-    outcome.failure = kAccessDenied;
+    event.failure = kAccessDenied;
   if (++Get().ends == Get().cancelAfterEnds)
     Get().cancelPressed = true;
-  return outcome;
+  return event;
 }
 
 bool CancelRequested() {
@@ -642,7 +642,7 @@ SystemResult RemoveFile(const std::string &path) {
 // The shell's operations need a thread that is ready for their displays.
 void ReadyForTheShell() {
   if (Get().inJobWithoutTheShell)
-    throw std::logic_error("the shell was used in a job beside that said it would not use it");
+    throw std::logic_error("the shell was used in a job beside that starts an encoder");
 }
 
 ShellOutcome ShellCopy(const std::string &source, const std::string &destination) {

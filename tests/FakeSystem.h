@@ -90,11 +90,11 @@ struct State {
   // Jobs beside the encoders, not yet done: each wait does the first (or,
   // as threads beside may end theirs in any order, the newest), and returns
   // that it did, before it looks at any encoder.
-  // A job that said it does not use the shell is held to it: its thread
-  // is not ready for the shell's displays.
+  // An encoder's start is held to not using the shell: its thread is not
+  // ready for the shell's displays.
   struct BesideJob {
     std::function<void()> run;
-    bool usesTheShell = false;
+    bool usesTheShell = false; // a placing
   };
   std::vector<BesideJob> beside;
   bool inJobWithoutTheShell = false;

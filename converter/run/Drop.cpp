@@ -111,8 +111,8 @@ private:
   std::optional<std::string> Loop() {
     for (;;) {
       TakeHandOvers();
-      if (cancelled_ || CancelRequested())
-        return Cancel();
+      if (CancelRequested())
+        return Cancel(); // after a last look at what was handed over
       StartWhatCan();
       if (takesOthers_ && !opened_) {
         OpenToLaterStarts(); // the first encoders start meanwhile, beside
@@ -129,15 +129,13 @@ private:
       std::vector<Encoder *> encoders;
       for (std::size_t index : running_)
         encoders.push_back(items_[index].work->encoder());
-      const WaitOutcome woke = WaitForEncoders(encoders, kProgressTickMs);
-      if (woke.kind == WaitOutcome::Cancelled)
-        cancelled_ = true; // after a last look at what was handed over
-      else if (woke.kind == WaitOutcome::Ended)
-        FinishOne(woke);
-      else if (woke.kind == WaitOutcome::BesideDone)
+      const RunEvent event = WaitForRunEvent(encoders, kProgressTickMs);
+      if (event.kind == RunEvent::EncoderEnded)
+        FinishOne(event);
+      else if (event.kind == RunEvent::BesideDone)
         TakeFromBeside(jobs_.TakeDone());
-      else if (woke.kind == WaitOutcome::Failed)
-        StopRunningAfterAFailedWait(woke.failure.reason);
+      else if (event.kind == RunEvent::WaitFailed)
+        StopRunningAfterAFailedWait(event.failure.reason);
       progress_.Update();
     }
   }
@@ -284,14 +282,14 @@ private:
 
   // An encoder has ended: its file is placed beside the encoders, and its
   // slot is free for the next at once.
-  void FinishOne(const WaitOutcome &woke) {
-    const std::size_t index = running_.at(woke.index);
-    running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(woke.index));
+  void FinishOne(const RunEvent &ended) {
+    const std::size_t index = running_.at(ended.index);
+    running_.erase(running_.begin() + static_cast<std::ptrdiff_t>(ended.index));
     try {
-      if (!woke.failure.ok)
-        throw RunFailure("wait for the encoder", encoder_.path, woke.failure.reason,
+      if (!ended.failure.ok)
+        throw RunFailure("wait for the encoder", encoder_.path, ended.failure.reason,
                          OriginalKept(items_[index].path));
-      const unsigned long exitCode = woke.exitCode;
+      const unsigned long exitCode = ended.exitCode;
       Give(index, Kind::Placing, [exitCode](OneConversion &work) { work.Finish(exitCode); });
     } catch (const RunFailure &failure) {
       items_.Fail(index, failure);

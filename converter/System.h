@@ -32,8 +32,16 @@ struct SystemResult {
 
 // ---- The command line and message boxes (windows/Boxes.cpp)
 
-// The process's whole command line, as the system gave it.
-std::u16string CommandLine();
+// What the process was given to convert: its command line after the
+// program's own name.
+struct ArgumentText {
+  std::string text;                  // in UTF-8
+  bool exact = true;                 // false when the command line is not valid Unicode text:
+                                     // `text` then has a '?' for all past ASCII
+  std::size_t commandLineLength = 0; // of the whole command line, in the characters that the
+                                     // system's limit on it counts
+};
+ArgumentText ReadArgumentText();
 // The program's own file, DropConvert.exe, where the system started it from.
 std::string ProgramFile();
 
@@ -359,15 +367,16 @@ bool BecomeTheRunningOne();
 // starts convert their drops themselves.
 void OpenToLaterStarts();
 // What later starts handed over since the last call, each message with the
-// start it came from.
+// start it came from. A message is text (see run/Messages.h), which arrives
+// as it was sent, or empty where it did not arrive whole.
 struct HandedOver {
   unsigned sender = 0; // a number this run gives each start, from 1 on
-  std::u16string message;
+  std::string message;
 };
 std::vector<HandedOver> TakeHandedOver();
 // Sends a message back to a start that handed its drop over; `last` ends
 // its wait.
-void TellSender(unsigned sender, const std::u16string &message, bool last);
+void TellSender(unsigned sender, const std::string &message, bool last);
 // No later start can hand anything over from now on (each one that tries
 // converts its drop itself), and the progress window takes no more drops.
 void StopTakingHandOvers();
@@ -376,7 +385,7 @@ void StopTakingHandOvers();
 // and waits until that run has sent its last message back, or has ended.
 struct HandOverOutcome {
   bool taken = false;
-  std::vector<std::u16string> replies; // in the order they came
-  bool finished = false;               // the last message came
+  std::vector<std::string> replies; // in the order they came
+  bool finished = false;            // the last message came
 };
-HandOverOutcome HandOverToTheRunningOne(const std::u16string &message);
+HandOverOutcome HandOverToTheRunningOne(const std::string &message);

@@ -1,6 +1,7 @@
 #include "FakeSystem.h"
 
 #include "conversion/EncoderPlace.h"
+#include "text/ArgumentText.h"
 #include "text/Unicode.h"
 
 #include <algorithm>
@@ -340,8 +341,8 @@ void HoldAsAnotherProgram(const std::string &path, bool hold) {
 
 using namespace fake;
 
-std::u16string CommandLine() {
-  return Get().commandLine;
+ArgumentText ReadArgumentText() {
+  return ArgumentTextOf(Get().commandLine);
 }
 
 std::string ProgramFile() {
@@ -845,7 +846,7 @@ std::vector<HandedOver> TakeHandedOver() {
   return std::exchange(Get().accepted, {});
 }
 
-void TellSender(unsigned sender, const std::u16string &message, bool last) {
+void TellSender(unsigned sender, const std::string &message, bool last) {
   Get().told.push_back({sender, message, last});
 }
 
@@ -853,7 +854,7 @@ void StopTakingHandOvers() {
   Get().takingHandOvers = false;
 }
 
-HandOverOutcome HandOverToTheRunningOne(const std::u16string &message) {
+HandOverOutcome HandOverToTheRunningOne(const std::string &message) {
   Get().handedOver.push_back(message);
   if (!Get().runningOne)
     return {};

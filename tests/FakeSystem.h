@@ -26,7 +26,7 @@ struct MessageBoxShown {
 // What a run told a start that handed its drop over.
 struct Told {
   unsigned sender;
-  std::u16string message;
+  std::string message;
   bool last;
 };
 
@@ -178,8 +178,8 @@ struct State {
   // ended, while it is open and taking drops.
   std::vector<std::pair<int, std::vector<std::string>>> droppedOnProgress;
   std::vector<Told> told;
-  std::function<HandOverOutcome(const std::u16string &)> runningOne;
-  std::vector<std::u16string> handedOver; // what this start handed over
+  std::function<HandOverOutcome(const std::string &)> runningOne;
+  std::vector<std::string> handedOver; // what this start handed over
 
   // This run, and the runs still going.
   RunId thisRun{1000, 77};

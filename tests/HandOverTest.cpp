@@ -43,7 +43,7 @@ protected:
     return nullptr;
   }
   // What a later start drops, as the message it hands over.
-  static std::u16string DropOfALaterStart(const std::vector<std::string> &items) {
+  static std::string DropOfALaterStart(const std::vector<std::string> &items) {
     return EncodePlan(PlanDrop(items, false));
   }
   // What the run told the later start `sender`, entry by entry, and whether
@@ -53,7 +53,7 @@ protected:
     bool last = false;
     for (const fake::Told &told : fake::Get().told)
       if (told.sender == sender) {
-        said.push_back(*Utf8FromUtf16(told.message));
+        said.push_back(told.message);
         last = last || told.last;
       }
     if (lastCame != nullptr)
@@ -188,7 +188,7 @@ TEST_F(Runs, AFileDroppedAgainUnderAnotherNameIsOneConversion) {
   EXPECT_EQ(Start("C:\\P\\a.wav C:\\P\\b.wav"), ExitConverted);
 
   EXPECT_EQ(Ran(), 2u) << "b was converted once";
-  EXPECT_THAT(ToldTo(77), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, true))));
+  EXPECT_THAT(ToldTo(77), ElementsAre(EntryDoneMessage(0, true)));
   EXPECT_THAT(fake::Get().boxes, IsEmpty());
 }
 
@@ -210,7 +210,7 @@ TEST_F(Runs, AFileThatFailedIsTriedAgainWhenDroppedAgainUnderAnotherName) {
 
   EXPECT_EQ(Ran(), 3u) << "b's second name was converted";
   bool lastCame = false;
-  EXPECT_THAT(ToldTo(77, &lastCame), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, true))));
+  EXPECT_THAT(ToldTo(77, &lastCame), ElementsAre(EntryDoneMessage(0, true)));
   EXPECT_TRUE(lastCame);
 }
 
@@ -260,8 +260,7 @@ TEST_F(Runs, ALaterStartsDropJoinsTheRunAndIsToldOfEachFile) {
       << "the two of one work name ran one after the other";
   bool lastCame = false;
   EXPECT_THAT(ToldTo(77, &lastCame),
-              testing::UnorderedElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, true)),
-                                            *Utf8FromUtf16(EntryDoneMessage(1, false))));
+              testing::UnorderedElementsAre(EntryDoneMessage(0, true), EntryDoneMessage(1, false)));
   EXPECT_TRUE(lastCame);
   // One summary, of both drops, naming the later start's file.
   ASSERT_EQ(fake::Get().boxes.size(), 1u);
@@ -300,7 +299,7 @@ TEST_F(Runs, EachDropIsEncodedAtItsOwnQuality) {
               testing::Contains(HasSubstr("lame.exe -h -b 320 -S \"C:\\P\\a.wav\"")));
   EXPECT_THAT(fake::Get().calls,
               testing::Contains(HasSubstr("lame.exe -h -V 2 -S \"C:\\Q\\b.wav\"")));
-  EXPECT_THAT(ToldTo(77), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, true))));
+  EXPECT_THAT(ToldTo(77), ElementsAre(EntryDoneMessage(0, true)));
 }
 
 TEST_F(Runs, NeverMoreEncodersThanProcessorsForAllTheDropsTogether) {
@@ -330,7 +329,7 @@ TEST_F(Runs, ADropThatArrivesWhileTheLastFileIsPlacedIsStillTaken) {
   EXPECT_EQ(Start("C:\\P\\a.wav"), ExitConverted);
 
   EXPECT_TRUE(Converted("C:\\Q\\b.wav"));
-  EXPECT_THAT(ToldTo(77), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, true))));
+  EXPECT_THAT(ToldTo(77), ElementsAre(EntryDoneMessage(0, true)));
 }
 
 TEST_F(Runs, CancelCancelsTheDropsHandedOverToo) {
@@ -346,7 +345,7 @@ TEST_F(Runs, CancelCancelsTheDropsHandedOverToo) {
 
   EXPECT_TRUE(Untouched("C:\\Q\\c.wav"));
   bool lastCame = false;
-  EXPECT_THAT(ToldTo(77, &lastCame), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, false))));
+  EXPECT_THAT(ToldTo(77, &lastCame), ElementsAre(EntryDoneMessage(0, false)));
   EXPECT_TRUE(lastCame);
   ASSERT_FALSE(fake::Get().boxes.empty());
   EXPECT_THAT(fake::Get().boxes.back().text, HasSubstr("The conversion was cancelled."));
@@ -363,7 +362,7 @@ TEST_F(Runs, ALaterDropOfManyFilesInFoldersIsAskedAboutAndCanBeDeclined) {
   EXPECT_EQ(Start("C:\\P\\a.wav"), ExitConverted);
 
   EXPECT_NE(BoxTitled("DropConvert", true), nullptr);
-  EXPECT_THAT(ToldTo(77), ElementsAre(*Utf8FromUtf16(DeclinedMessage())));
+  EXPECT_THAT(ToldTo(77), ElementsAre(DeclinedMessage()));
   EXPECT_TRUE(Untouched("C:\\Takes\\0.wav"));
   EXPECT_EQ(Ran(), 1u);
 }
@@ -398,9 +397,9 @@ TEST_P(SharedFile, IsOneConversionOfWhichEveryDropIsTold) {
   EXPECT_EQ(Ran(), 3u) << "b was converted once";
   EXPECT_EQ(Converted("C:\\P\\b.wav"), GetParam().bConverted);
   bool lastCame = false;
-  EXPECT_THAT(ToldTo(77, &lastCame), testing::UnorderedElementsAre(
-                                         *Utf8FromUtf16(EntryDoneMessage(0, GetParam().bConverted)),
-                                         *Utf8FromUtf16(EntryDoneMessage(1, true))));
+  EXPECT_THAT(ToldTo(77, &lastCame),
+              testing::UnorderedElementsAre(EntryDoneMessage(0, GetParam().bConverted),
+                                            EntryDoneMessage(1, true)));
   EXPECT_TRUE(lastCame);
   if (GetParam().bConverted) {
     EXPECT_THAT(fake::Get().boxes, IsEmpty());
@@ -448,7 +447,7 @@ TEST_F(Runs, FilesDroppedOntoTheProgressWindowJoinTheRunAsItsOwn) {
 
 // A later start hands its drop over.
 
-HandOverOutcome Answered(const std::vector<std::u16string> &replies, bool finished = true) {
+HandOverOutcome Answered(const std::vector<std::string> &replies, bool finished = true) {
   HandOverOutcome outcome;
   outcome.taken = true;
   outcome.replies = replies;
@@ -458,7 +457,7 @@ HandOverOutcome Answered(const std::vector<std::u16string> &replies, bool finish
 
 struct HandedCase {
   const char *name;
-  std::vector<std::u16string> replies;
+  std::vector<std::string> replies;
   int exitCode;
 };
 void PrintTo(const HandedCase &c, std::ostream *os) {
@@ -470,8 +469,8 @@ class HandsOver : public Runs, public testing::WithParamInterface<HandedCase> {}
 TEST_P(HandsOver, AndEndsWithTheExitCodeOfItsOwnFilesShowingNothing) {
   Put("C:\\Q\\a.wav");
   Put("C:\\Q\\b.wav");
-  std::u16string handed;
-  fake::Get().runningOne = [&](const std::u16string &message) {
+  std::string handed;
+  fake::Get().runningOne = [&](const std::string &message) {
     handed = message;
     return Answered(GetParam().replies);
   };
@@ -500,7 +499,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Runs, AStartWhoseDropIsNotTakenConvertsItItselfAndTakesOthers) {
   Put("C:\\Q\\a.wav");
-  fake::Get().runningOne = [](const std::u16string &) { return HandOverOutcome{}; };
+  fake::Get().runningOne = [](const std::string &) { return HandOverOutcome{}; };
 
   EXPECT_EQ(Start("C:\\Q\\a.wav"), ExitConverted);
 
@@ -514,13 +513,13 @@ TEST_F(Runs, WhenTheRunningOneEndsPartWayTheStartConvertsOnlyWhatItDidNotSee) {
   Put("C:\\Q\\b.wav");
   Put("C:\\Q\\c.wav");
   // It saw to a (converted, so gone) and to b (failed), then ended.
-  fake::Get().runningOne = [](const std::u16string &) {
+  fake::Get().runningOne = [](const std::string &) {
     fake::Get().files.erase(fake::Resolve("C:\\Q\\a.wav"));
     return Answered({EntryDoneMessage(0, true), EntryDoneMessage(1, false)}, false);
   };
   int handOvers = 0;
   auto runningOne = fake::Get().runningOne;
-  fake::Get().runningOne = [&, runningOne](const std::u16string &message) {
+  fake::Get().runningOne = [&, runningOne](const std::string &message) {
     return ++handOvers == 1 ? runningOne(message) : HandOverOutcome{};
   };
 
@@ -534,8 +533,8 @@ TEST_F(Runs, WhenTheRunningOneEndsPartWayTheStartConvertsOnlyWhatItDidNotSee) {
 
 TEST_F(Runs, ALaterStartHandsOverItsQuality) {
   Put("C:\\Q\\a.wav");
-  std::u16string handed;
-  fake::Get().runningOne = [&](const std::u16string &message) {
+  std::string handed;
+  fake::Get().runningOne = [&](const std::string &message) {
     handed = message;
     return Answered({EntryDoneMessage(0, true)});
   };
@@ -550,8 +549,8 @@ TEST_F(Runs, ALaterStartHandsOverItsQuality) {
 TEST_F(Runs, AFolderIsWalkedByTheStartThatDropsIt) {
   Put("C:\\Album\\1.wav");
   Put("C:\\Album\\2.wav");
-  std::u16string handed;
-  fake::Get().runningOne = [&](const std::u16string &message) {
+  std::string handed;
+  fake::Get().runningOne = [&](const std::string &message) {
     handed = message;
     return Answered({EntryDoneMessage(0, true), EntryDoneMessage(1, true)});
   };

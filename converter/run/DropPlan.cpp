@@ -69,7 +69,10 @@ void PlanFolder(const std::string &folder, DropPlan &plan, Seen &seen) {
                                 "It holds no .mp3 or .wav files.", kLeftAsItWas)));
 }
 
-const char kPlanTag[] = "DropConvert drop 3";
+// Names the format of the message, and changes with it: a drop handed over
+// in another format (a start of another version) is not taken, and its start
+// converts it itself.
+const char kPlanTag[] = "DropConvert drop 4";
 } // namespace
 
 bool DropPlan::AnyToConvert() const {
@@ -155,7 +158,7 @@ std::string QuestionText(const DropPlan &plan, const std::string &spaceNeeded) {
   return text + " Convert them?";
 }
 
-std::u16string EncodePlan(const DropPlan &plan) {
+std::string EncodePlan(const DropPlan &plan) {
   MessageWriter out;
   out.Put(kPlanTag);
   out.Put(plan.quality.name);
@@ -179,7 +182,7 @@ std::u16string EncodePlan(const DropPlan &plan) {
   return out.message();
 }
 
-std::optional<DropPlan> DecodePlan(const std::u16string &message) {
+std::optional<DropPlan> DecodePlan(const std::string &message) {
   MessageReader fields(message);
   DropPlan plan;
   std::string tag, quality;

@@ -48,7 +48,7 @@ DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut);
 // files will take ("about 1.2 GB on Z:\").
 std::string QuestionText(const DropPlan &plan, const std::string &spaceNeeded);
 
-// A plan as one message to another start of the program, and back. Any text
-// of any length travels, in UTF-16.
-std::u16string EncodePlan(const DropPlan &plan);
-std::optional<DropPlan> DecodePlan(const std::u16string &message);
+// A plan as one message to another start of the program, and back (see
+// Messages.h). Any text of any length travels.
+std::string EncodePlan(const DropPlan &plan);
+std::optional<DropPlan> DecodePlan(const std::string &message);

@@ -8,7 +8,7 @@ const char kDone[] = "done";
 const char kDeclined[] = "declined";
 } // namespace
 
-std::u16string EntryDoneMessage(std::size_t entry, bool converted) {
+std::string EntryDoneMessage(std::size_t entry, bool converted) {
   MessageWriter message;
   message.Put(kDone);
   message.Put(entry);
@@ -16,7 +16,7 @@ std::u16string EntryDoneMessage(std::size_t entry, bool converted) {
   return message.message();
 }
 
-std::u16string DeclinedMessage() {
+std::string DeclinedMessage() {
   MessageWriter message;
   message.Put(kDeclined);
   return message.message();
@@ -25,7 +25,7 @@ std::u16string DeclinedMessage() {
 std::size_t Replies::Took(unsigned sender, std::size_t entries) {
   drops_.push_back({sender, entries});
   if (entries == 0 && sender != 0)
-    TellSender(sender, u"", true);
+    TellSender(sender, "", true);
   return drops_.size() - 1;
 }
 
@@ -41,7 +41,7 @@ void Replies::Declined(unsigned sender) {
 }
 
 void Replies::NotTaken(unsigned sender) {
-  TellSender(sender, u"", true);
+  TellSender(sender, "", true);
 }
 
 HandedDrop HandOver(const DropPlan &plan) {
@@ -51,7 +51,7 @@ HandedDrop HandOver(const DropPlan &plan) {
   handed.finished = outcome.finished;
   handed.done.assign(plan.entries.size(), false);
   handed.converted.assign(plan.entries.size(), false);
-  for (const std::u16string &reply : outcome.replies) {
+  for (const std::string &reply : outcome.replies) {
     MessageReader fields(reply);
     std::string kind, converted;
     std::size_t entry = 0;

@@ -12,8 +12,8 @@
 // What a run tells the start that handed a drop over: each entry of its drop
 // that is done, converted or not, and that the user declined to convert the
 // drop at all.
-std::u16string EntryDoneMessage(std::size_t entry, bool converted);
-std::u16string DeclinedMessage();
+std::string EntryDoneMessage(std::size_t entry, bool converted);
+std::string DeclinedMessage();
 
 // The run's side: the drops it took, by the start each came from (0 for its
 // own), and what it still owes each of them.

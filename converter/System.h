@@ -299,9 +299,9 @@ enum class BesideWork {
 };
 // Hands `job` to a thread of the program's own, while this thread goes on
 // starting and waiting for encoders. Jobs are begun in the order given,
-// encoders' starts before placings (a slot waits on a start), and several
-// may be under way at once, each on its own thread, so they end in any
-// order. Each job done is said once: by one wait that it ends
+// save that an encoder's start goes before any placing (a slot waits on a
+// start), and several may be under way at once, each on its own thread, so
+// they end in any order. Each job done is said once: by one wait that it ends
 // (RunEvent::BesideDone, or WaitForBeside's true). A job must not throw.
 void DoBeside(std::function<void()> job, BesideWork work);
 // Waits until a job beside the encoders has been done (true) or `timeoutMs`
@@ -367,8 +367,8 @@ bool BecomeTheRunningOne();
 // starts convert their drops themselves.
 void OpenToLaterStarts();
 // What later starts handed over since the last call, each message with the
-// start it came from. A message is text (see run/Messages.h), which arrives
-// as it was sent, or empty where it did not arrive whole.
+// start it came from. Each arrives as it was sent, UTF-8 text of any
+// length, or empty where it did not come as valid text.
 struct HandedOver {
   unsigned sender = 0; // a number this run gives each start, from 1 on
   std::string message;

@@ -16,7 +16,8 @@
 //   converter/windows/SummaryDialog.cpp  the summary of a run
 //   converter/windows/Files.cpp          files, names and folders
 //   converter/windows/Shell.cpp          the shell's copy and Recycle Bin
-//   converter/windows/Encoders.cpp       the encoder processes and the clock
+//   converter/windows/Encoders.cpp       the encoder processes, the run's wait and
+//                                        the clock
 //   converter/windows/Beside.cpp         work done beside the encoders
 //   converter/windows/ProgressWindow.cpp the progress window
 //   converter/windows/Runs.cpp           this run and the record of runs
@@ -31,8 +32,16 @@ struct SystemResult {
 
 // ---- The command line and message boxes (windows/Boxes.cpp)
 
-// The process's whole command line, as the system gave it.
-std::u16string CommandLine();
+// What the process was given to convert: its command line after the
+// program's own name.
+struct ArgumentText {
+  std::string text;                  // in UTF-8
+  bool exact = true;                 // false when the command line is not valid Unicode text:
+                                     // `text` then has a '?' for all past ASCII
+  std::size_t commandLineLength = 0; // of the whole command line, in the characters that the
+                                     // system's limit on it counts
+};
+ArgumentText ReadArgumentText();
 // The program's own file, DropConvert.exe, where the system started it from.
 std::string ProgramFile();
 
@@ -51,11 +60,14 @@ void ShowSummary(const std::string &title, const std::string &counts, const std:
 
 // ---- Files, names and folders (windows/Files.cpp)
 
-// Which file a path leads to: the same on one volume for as long as the file
-// exists, whatever it is called.
+// Which file a path leads to: the same for as long as the file exists,
+// whatever it is called. Its two numbers mean nothing to the program but
+// that file: it only compares them, and writes them down as they are (in the
+// record of runs, in a stand-in's name), so that what a later run sees of
+// the same file compares equal to what it finds written.
 struct FileIdentity {
-  unsigned long volume = 0;
-  unsigned long long index = 0;
+  unsigned long volume = 0;     // the volume the file is on
+  unsigned long long index = 0; // the file on that volume
   bool operator==(const FileIdentity &other) const {
     return volume == other.volume && index == other.index;
   }
@@ -65,15 +77,24 @@ struct FileIdentity {
   }
 };
 
+// What kind of thing is at a path.
+enum class PathKind {
+  Missing, // nothing (or it could not be looked at: see PathFacts::result)
+  File,    // a file, not a device or a link
+  Folder,  // a folder, not a link to one
+  Other,   // something else: a link, a junction, a device
+};
+
 // What is at a path now.
 struct PathFacts {
   SystemResult result; // fails only when the path could not be looked at
-  bool exists = false;
-  bool plainFile = false; // a file, not a folder, a device or a link
-  bool folder = false;    // a folder, not a link to one
+  PathKind kind = PathKind::Missing;
   unsigned long long bytes = 0;
-  unsigned long long lastWrite = 0; // in the system's own units
+  // When the file was last written, in steps of 100 nanoseconds from a
+  // moment the system fixes: only ever compared with another look's.
+  unsigned long long lastWrite = 0;
   FileIdentity identity;
+  bool exists() const { return kind != PathKind::Missing; }
 };
 PathFacts LookAtPath(const std::string &path);
 // How many bytes the file at `path` holds now, or 0 where it cannot be
@@ -107,15 +128,18 @@ public:
                       std::string &failure) = 0;
 };
 
+// A file opened, as `File` (an OpenFile, or a FileInPlace, which writes as well).
+template <typename File> struct OpenedAs {
+  SystemResult result;
+  std::unique_ptr<File> file; // set when `result` is ok; closes the file when reset
+};
+
 enum class Sharing {
   ReadOnly, // while it is open, other programs may read the file but not write,
             // rename or delete it
   Any,
 };
-struct Opened {
-  SystemResult result;
-  std::unique_ptr<OpenFile> file; // set when `result` is ok; closes the file when reset
-};
+using Opened = OpenedAs<OpenFile>;
 Opened OpenForReading(const std::string &path, Sharing sharing);
 
 // A file of the program's own open for reading and writing, so that what a
@@ -127,10 +151,7 @@ public:
   virtual bool WriteAt(unsigned long long offset, const char *bytes, std::size_t count,
                        std::string &failure) = 0;
 };
-struct OpenedInPlace {
-  SystemResult result;
-  std::unique_ptr<FileInPlace> file; // set when `result` is ok; closes the file when reset
-};
+using OpenedInPlace = OpenedAs<FileInPlace>;
 OpenedInPlace OpenInPlace(const std::string &path);
 
 // Whether another program has the file open in a way that keeps it from
@@ -196,10 +217,12 @@ Space SpaceAt(const std::string &folder);
 
 // What one of the shell's file operations reported.
 struct ShellOutcome {
-  bool done = true;     // the shell said the operation was done
-  bool aborted = false; // the user cancelled, or declined to replace or delete a file
-  std::string reason;   // why not, in words, when it was not done
-  bool succeeded() const { return done && !aborted; }
+  enum Kind {
+    Done,    // the shell said the operation was done
+    Aborted, // the user cancelled, or declined to replace or delete a file
+    Failed,  // the shell could not do it: `reason` says why
+  } kind = Done;
+  std::string reason; // why not, in words, when it was not done
 };
 
 // Copies the one file `source` to the path `destination` through the shell,
@@ -211,7 +234,7 @@ ShellOutcome ShellCopy(const std::string &source, const std::string &destination
 // before deleting it for good; declining aborts.
 ShellOutcome MoveToRecycleBin(const std::string &path);
 
-// ---- The encoder processes and the clock (windows/Encoders.cpp)
+// ---- The encoder processes, the run's wait and the clock (windows/Encoders.cpp)
 
 // An encoder process that has been started. Whoever holds it owns the
 // process: destroying it ends the process, if it is still running, and
@@ -240,25 +263,27 @@ struct EncoderStart {
 EncoderStart StartEncoder(const std::string &application, const std::string &ansiCommandLine,
                           EncoderWindow window);
 
-struct WaitOutcome {
+// What the run's wait saw first: something for the run to see to. Events
+// are in the run's terms; how the system is waited on is its own affair.
+struct RunEvent {
   enum Kind {
-    Ended,      // the encoder at `index` has ended
-    BesideDone, // a job beside the encoders has been done (see DoBeside)
-    TimedOut,   // none ended within the time given
-    Cancelled,  // the user asked to cancel
-    Failed,     // the wait itself failed: `failure` says why
-  } kind = TimedOut;
+    EncoderEnded, // the encoder at `index` of those given has ended
+    BesideDone,   // a job beside the encoders has been done (see DoBeside)
+    LookAgain,    // the time given is up, or the user asked to cancel (CancelRequested)
+    WaitFailed,   // the wait itself failed: `failure` says why
+  } kind = LookAgain;
   std::size_t index = 0;
   unsigned long exitCode = 0;
-  SystemResult failure; // for Ended: whether the exit code could be learnt
+  SystemResult failure; // for EncoderEnded: whether the exit code could be learnt
 };
 // Waits, without polling, until one of `running` ends, a job beside them
-// has been done, `timeoutMs` pass or the user cancels, handling the
-// program's own messages meanwhile.
-WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned timeoutMs);
+// has been done, the user asks to cancel or `timeoutMs` pass. The program's
+// windows answer meanwhile. Once the user has asked to cancel, it waits no
+// more.
+RunEvent WaitForRunEvent(const std::vector<Encoder *> &running, unsigned timeoutMs);
 
 // How many encoders may run side by side: the machine's logical processors,
-// and no more than one wait can watch.
+// and no more than the wait can watch at once.
 unsigned MostEncodersAtOnce();
 
 // Milliseconds since some fixed moment.
@@ -266,21 +291,24 @@ unsigned long long MillisecondsNow();
 
 // ---- Work beside the encoders (windows/Beside.cpp)
 
+// What a job beside the encoders does, which its thread is made ready for.
+enum class BesideWork {
+  EncoderStart, // starts an encoder (StartEncoder), and nothing of the shell's
+  Placing,      // places a converted file: it may use the shell's operations,
+                // and show what they show
+};
 // Hands `job` to a thread of the program's own, while this thread goes on
-// starting and waiting for encoders. Jobs are begun in the order given (a
-// job that does not use the shell, an encoder's start, before one that does), and
-// several may be under way at once, each on its own thread, so they end in
-// any order; each thread can show what the shell's operations show. Each
-// job done wakes one wait, which says so (WaitOutcome::BesideDone). A job
-// must not throw.
-// `usesTheShell`: the job shows what the shell's operations show, and its
-// thread is made ready for them first.
-void DoBeside(std::function<void()> job, bool usesTheShell);
-// Waits, handling the program's own messages meanwhile, until a job beside
-// the encoders has been done (true) or `timeoutMs` pass (false).
+// starting and waiting for encoders. Jobs are begun in the order given,
+// save that an encoder's start goes before any placing (a slot waits on a
+// start), and several may be under way at once, each on its own thread, so
+// they end in any order. Each job done is said once: by one wait that it ends
+// (RunEvent::BesideDone, or WaitForBeside's true). A job must not throw.
+void DoBeside(std::function<void()> job, BesideWork work);
+// Waits until a job beside the encoders has been done (true) or `timeoutMs`
+// pass (false); the program's windows answer meanwhile.
 bool WaitForBeside(unsigned timeoutMs);
-// Waits until every job given has been done, handling no messages: for a
-// run that cannot go on otherwise.
+// Waits until every job given has been done, while the program's windows do
+// not answer: for a run that cannot go on otherwise.
 void WaitUntilBesideIsDone();
 
 // ---- The progress window (windows/ProgressWindow.cpp)
@@ -297,7 +325,9 @@ void ShowProgress(const ProgressView &view);
 // and stays as it is until the program ends, which closes it. (Hiding or
 // destroying a window can wait on the desktop; ending the program does not.)
 void ProgressDone();
-// Whether the user has asked to cancel the drop (from the progress window).
+// Whether the user has asked to cancel the drop (from the progress window),
+// at any moment since it was shown: in a wait, or in a question asked
+// meanwhile. The one place the run learns it.
 bool CancelRequested();
 // The items of each drop of files onto the progress window since the last
 // call; none once the run has stopped taking hand-overs.
@@ -309,7 +339,7 @@ std::vector<std::vector<std::string>> TakeDroppedOnProgress();
 // process ids are used again.
 struct RunId {
   unsigned long process = 0;
-  unsigned long long started = 0;
+  unsigned long long started = 0; // as a file's lastWrite counts time
   bool operator==(const RunId &other) const {
     return process == other.process && started == other.started;
   }
@@ -337,15 +367,16 @@ bool BecomeTheRunningOne();
 // starts convert their drops themselves.
 void OpenToLaterStarts();
 // What later starts handed over since the last call, each message with the
-// start it came from.
+// start it came from. Each arrives as it was sent, UTF-8 text of any
+// length, or empty where it did not come as valid text.
 struct HandedOver {
   unsigned sender = 0; // a number this run gives each start, from 1 on
-  std::u16string message;
+  std::string message;
 };
 std::vector<HandedOver> TakeHandedOver();
 // Sends a message back to a start that handed its drop over; `last` ends
 // its wait.
-void TellSender(unsigned sender, const std::u16string &message, bool last);
+void TellSender(unsigned sender, const std::string &message, bool last);
 // No later start can hand anything over from now on (each one that tries
 // converts its drop itself), and the progress window takes no more drops.
 void StopTakingHandOvers();
@@ -354,7 +385,7 @@ void StopTakingHandOvers();
 // and waits until that run has sent its last message back, or has ended.
 struct HandOverOutcome {
   bool taken = false;
-  std::vector<std::u16string> replies; // in the order they came
-  bool finished = false;               // the last message came
+  std::vector<std::string> replies; // in the order they came
+  bool finished = false;            // the last message came
 };
-HandOverOutcome HandOverToTheRunningOne(const std::u16string &message);
+HandOverOutcome HandOverToTheRunningOne(const std::string &message);

@@ -1,6 +1,7 @@
 #include "FakeSystem.h"
 
 #include "conversion/EncoderPlace.h"
+#include "text/ArgumentText.h"
 #include "text/Unicode.h"
 
 #include <algorithm>
@@ -371,8 +372,8 @@ void HoldAsAnotherProgram(const std::string &path, bool hold) {
 
 using namespace fake;
 
-std::u16string CommandLine() {
-  return Get().commandLine;
+ArgumentText ReadArgumentText() {
+  return ArgumentTextOf(Get().commandLine);
 }
 
 std::string ProgramFile() {
@@ -453,8 +454,8 @@ bool DoOneBeside(bool placingsToo = true) {
 }
 } // namespace
 
-void DoBeside(std::function<void()> job, bool usesTheShell) {
-  Get().beside.push_back({std::move(job), usesTheShell});
+void DoBeside(std::function<void()> job, BesideWork work) {
+  Get().beside.push_back({std::move(job), work == BesideWork::Placing});
   Get().mostBesideAtOnce = std::max(Get().mostBesideAtOnce, Get().beside.size());
 }
 
@@ -473,28 +474,28 @@ void WaitUntilBesideIsDone() {
   }
 }
 
-WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned timeoutMs) {
+RunEvent WaitForRunEvent(const std::vector<Encoder *> &running, unsigned timeoutMs) {
   if (++Get().waits > 100000)
     throw std::logic_error("the run waits for its encoders again and again: it never ends");
   HandleMessages();
-  WaitOutcome outcome;
+  RunEvent event;
   if (Get().waits == Get().cancelAtWait)
     Get().cancelPressed = true;
-  // As on Windows, Cancel is seen first.
-  if (!Get().cancelPressed && DoOneBeside(!Get().placingSlowerThanEncoders || running.empty())) {
-    outcome.kind = WaitOutcome::BesideDone;
-    return outcome;
+  // As on Windows, Cancel is seen first: the wait ends at once.
+  if (Get().cancelPressed)
+    return event;
+  if (DoOneBeside(!Get().placingSlowerThanEncoders || running.empty())) {
+    event.kind = RunEvent::BesideDone;
+    return event;
   }
-  if (Get().cancelPressed || running.empty()) {
-    outcome.kind = Get().cancelPressed ? WaitOutcome::Cancelled : WaitOutcome::TimedOut;
-    if (!Get().cancelPressed)
-      Get().nowMs += timeoutMs;
-    return outcome;
+  if (running.empty()) {
+    Get().nowMs += timeoutMs;
+    return event;
   }
   if (Fails("wait")) {
-    outcome.kind = WaitOutcome::Failed;
-    outcome.failure = kAccessDenied;
-    return outcome;
+    event.kind = RunEvent::WaitFailed;
+    event.failure = kAccessDenied;
+    return event;
   }
   std::size_t ending = 0;
   for (const std::string &named : Get().endFirst) {
@@ -510,17 +511,17 @@ WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned time
   if (encoder.ticks < Get().ticksPerEncoder) {
     ++encoder.ticks;
     Get().nowMs += timeoutMs;
-    return outcome;
+    return event;
   }
   Get().nowMs += Get().encoderMs;
-  outcome.kind = WaitOutcome::Ended;
-  outcome.index = ending;
-  outcome.exitCode = encoder.End();
+  event.kind = RunEvent::EncoderEnded;
+  event.index = ending;
+  event.exitCode = encoder.End();
   if (Fails("exit code"))
-    outcome.failure = kAccessDenied;
+    event.failure = kAccessDenied;
   if (++Get().ends == Get().cancelAfterEnds)
     Get().cancelPressed = true;
-  return outcome;
+  return event;
 }
 
 bool CancelRequested() {
@@ -552,7 +553,7 @@ void ProgressDone() {
 
 unsigned long long BytesInFile(const std::string &path) {
   const PathFacts facts = LookAtPath(path);
-  return facts.plainFile ? facts.bytes : 0;
+  return facts.kind == PathKind::File ? facts.bytes : 0;
 }
 
 PathFacts LookAtPath(const std::string &path) {
@@ -564,34 +565,46 @@ PathFacts LookAtPath(const std::string &path) {
   }
   const std::string key = Resolve(path);
   if (const auto folder = Get().folders.find(key); folder != Get().folders.end()) {
-    facts.exists = true;
-    facts.folder = Get().links.count(key) == 0;
+    facts.kind = Get().links.count(key) == 0 ? PathKind::Folder : PathKind::Other;
     facts.identity = IdentityOf(key, folder->second);
     return facts;
   }
   const std::shared_ptr<File> file = FileAt(path);
   if (file == nullptr)
     return facts;
-  facts.exists = true;
-  facts.plainFile = true;
+  facts.kind = PathKind::File;
   facts.bytes = file->contents.size();
   facts.lastWrite = file->lastWrite;
   facts.identity = IdentityOf(key, file->index);
   return facts;
 }
 
-Opened OpenForReading(const std::string &path, Sharing sharing) {
-  ++Get().opens;
-  Opened opened;
+namespace {
+// The one open of an existing file: refused where it fails on request, where
+// nothing is there, and where `refusedByItsHolds` says the holds on the file
+// refuse this open; else the file, as `Made`.
+template <typename Made, typename File, typename Refused, typename... Arguments>
+OpenedAs<File> OpenExisting(const std::string &path, const Refused &refusedByItsHolds,
+                            Arguments... arguments) {
+  OpenedAs<File> opened;
   if (Fails("open " + path))
     opened.result = kAccessDenied;
   else if (!Exists(path))
     opened.result = kNotFound;
-  else if (sharing == Sharing::ReadOnly && FileAt(path)->encoderHolds > 0)
-    opened.result = kInUse; // a writer holds it: a hold sharing only reading is refused
+  else if (refusedByItsHolds(*FileAt(path)))
+    opened.result = kInUse;
   else
-    opened.file = std::make_unique<FakeOpenFile>(path, sharing == Sharing::ReadOnly);
+    opened.file = std::make_unique<Made>(path, arguments...);
   return opened;
+}
+} // namespace
+
+Opened OpenForReading(const std::string &path, Sharing sharing) {
+  ++Get().opens;
+  const bool holds = sharing == Sharing::ReadOnly;
+  // A writer holds it: a hold sharing only reading is refused.
+  const auto refused = [holds](const File &file) { return holds && file.encoderHolds > 0; };
+  return OpenExisting<FakeOpenFile, OpenFile>(path, refused, holds);
 }
 
 namespace {
@@ -633,16 +646,8 @@ std::string FullPathOf(const std::string &path) {
 }
 
 OpenedInPlace OpenInPlace(const std::string &path) {
-  OpenedInPlace opened;
-  if (Fails("open " + path))
-    opened.result = kAccessDenied;
-  else if (!Exists(path))
-    opened.result = kNotFound;
-  else if (Held(path))
-    opened.result = kInUse;
-  else
-    opened.file = std::make_unique<FakeFileInPlace>(path);
-  return opened;
+  const auto refused = [](const File &file) { return file.Held(); };
+  return OpenExisting<FakeFileInPlace, FileInPlace>(path, refused);
 }
 
 Use OpenElsewhere(const std::string &path) {
@@ -669,7 +674,7 @@ SystemResult RemoveFile(const std::string &path) {
 // The shell's operations need a thread that is ready for their displays.
 void ReadyForTheShell() {
   if (Get().inJobWithoutTheShell)
-    throw std::logic_error("the shell was used in a job beside that said it would not use it");
+    throw std::logic_error("the shell was used in a job beside that starts an encoder");
 }
 
 ShellOutcome ShellCopy(const std::string &source, const std::string &destination) {
@@ -684,32 +689,29 @@ ShellOutcome ShellCopy(const std::string &source, const std::string &destination
                                : destination;
   ShellOutcome outcome;
   if (Held(into)) {
-    outcome.done = false;
+    outcome.kind = ShellOutcome::Failed;
     outcome.reason = kInUse.reason;
   } else if (Get().declineOverwrite && Exists(into)) {
-    outcome.done = false;
-    outcome.aborted = true;
+    outcome.kind = ShellOutcome::Aborted;
     outcome.reason = kCancelledByUser;
   } else if (Get().copyStopsPartWay) {
     const std::string all = Contents(source);
     PutFile(into, all.substr(0, all.size() / 2));
-    outcome.done = false;
-    outcome.aborted = true;
+    outcome.kind = ShellOutcome::Aborted;
     outcome.reason = kCancelledByUser;
   } else if (Get().copyFails) {
-    outcome.done = false;
+    outcome.kind = ShellOutcome::Failed;
     outcome.reason = "The copy failed.";
   } else if (Fitting(into, Contents(source).size()) < Contents(source).size()) {
     // A full disk: what fits is written, and Wine says the copy was cancelled.
     const std::string all = Contents(source);
     PutFile(into, all.substr(0, Fitting(into, all.size())));
-    outcome.done = false;
-    outcome.aborted = true;
+    outcome.kind = ShellOutcome::Aborted;
     outcome.reason = kCancelledByUser;
   } else {
     PutFile(into, Get().copyWritesWrongBytes ? "garbled" : Contents(source));
     if (Get().copyFailsAfterWriting) {
-      outcome.done = false;
+      outcome.kind = ShellOutcome::Failed;
       outcome.reason = "The copy failed.";
     }
   }
@@ -790,15 +792,13 @@ ShellOutcome MoveToRecycleBin(const std::string &path) {
   if (Held(path)) {
     // The shell cannot move it, and asks whether to delete it for good.
     Get().askedToDeleteForGood.push_back(path);
-    outcome.done = false;
-    outcome.aborted = true;
+    outcome.kind = ShellOutcome::Aborted;
     outcome.reason = kCancelledByUser;
   } else if (Fails("recycle") || !Exists(path)) {
-    outcome.done = false;
+    outcome.kind = ShellOutcome::Failed;
     outcome.reason = "An unknown error occurred.";
   } else if (Get().recycleDeclined) {
-    outcome.done = false;
-    outcome.aborted = true;
+    outcome.kind = ShellOutcome::Aborted;
     outcome.reason = kCancelledByUser;
   } else if (Get().recycleLeavesTheFile) {
     // Said to be done; nothing moved.
@@ -883,7 +883,7 @@ std::vector<HandedOver> TakeHandedOver() {
   return std::exchange(Get().accepted, {});
 }
 
-void TellSender(unsigned sender, const std::u16string &message, bool last) {
+void TellSender(unsigned sender, const std::string &message, bool last) {
   Get().told.push_back({sender, message, last});
 }
 
@@ -891,7 +891,7 @@ void StopTakingHandOvers() {
   Get().takingHandOvers = false;
 }
 
-HandOverOutcome HandOverToTheRunningOne(const std::u16string &message) {
+HandOverOutcome HandOverToTheRunningOne(const std::string &message) {
   Get().handedOver.push_back(message);
   if (!Get().runningOne)
     return {};

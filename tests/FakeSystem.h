@@ -26,7 +26,7 @@ struct MessageBoxShown {
 // What a run told a start that handed its drop over.
 struct Told {
   unsigned sender;
-  std::u16string message;
+  std::string message;
   bool last;
 };
 
@@ -96,11 +96,11 @@ struct State {
   // Jobs beside the encoders, not yet done: each wait does the first (or,
   // as threads beside may end theirs in any order, the newest), and returns
   // that it did, before it looks at any encoder.
-  // A job that said it does not use the shell is held to it: its thread
-  // is not ready for the shell's displays.
+  // An encoder's start is held to not using the shell: its thread is not
+  // ready for the shell's displays.
   struct BesideJob {
     std::function<void()> run;
-    bool usesTheShell = false;
+    bool usesTheShell = false; // a placing
   };
   std::vector<BesideJob> beside;
   bool inJobWithoutTheShell = false;
@@ -189,8 +189,8 @@ struct State {
   // ended, while it is open and taking drops.
   std::vector<std::pair<int, std::vector<std::string>>> droppedOnProgress;
   std::vector<Told> told;
-  std::function<HandOverOutcome(const std::u16string &)> runningOne;
-  std::vector<std::u16string> handedOver; // what this start handed over
+  std::function<HandOverOutcome(const std::string &)> runningOne;
+  std::vector<std::string> handedOver; // what this start handed over
 
   // This run, and the runs still going.
   RunId thisRun{1000, 77};

@@ -198,15 +198,30 @@ TEST(PlanMessage, CarriesAnyTextBackExactly) {
 }
 
 TEST(PlanMessage, AnythingElseIsNotAPlan) {
-  const std::u16string whole = EncodePlan(DropPlan{{{"C:\\a.wav", false, std::nullopt}}, {}, 0});
-  std::u16string unknownQuality = whole;
-  const std::size_t quality = unknownQuality.find(u"2:96");
-  ASSERT_NE(quality, std::u16string::npos);
-  unknownQuality.replace(quality, 4, u"3:V10");
-  for (const std::u16string &other :
-       {std::u16string(), std::u16string(u"hello"), whole.substr(0, whole.size() - 1),
-        whole + u"5:extra", std::u16string(u"99999999999999999999:x"), unknownQuality})
+  const std::string whole =
+      EncodePlan(DropPlan{{{"C:\\\xe6\x9b\xb2.wav", false, std::nullopt}}, {}, 0});
+  std::string unknownQuality = whole;
+  const std::size_t quality = unknownQuality.find("2:96");
+  ASSERT_NE(quality, std::string::npos);
+  unknownQuality.replace(quality, 4, "3:V10");
+  // A field of the right length whose text is not UTF-8.
+  std::string notText = whole;
+  const std::size_t character = notText.find("\xe6");
+  ASSERT_NE(character, std::string::npos);
+  notText[character] = '\xff';
+  for (const std::string &other :
+       {std::string(), std::string("hello"), whole.substr(0, whole.size() - 1), whole + "5:extra",
+        std::string("99999999999999999999:x"), unknownQuality, notText})
     EXPECT_FALSE(DecodePlan(other)) << other.size();
+}
+
+TEST(PlanMessage, ANameThatIsNotUtf8GoesAsAnEmptyField) {
+  const std::optional<DropPlan> back =
+      DecodePlan(EncodePlan(DropPlan{{{"C:\\\xff.wav", false, std::nullopt}}, {}, 0}));
+
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->entries.size(), 1u);
+  EXPECT_EQ(back->entries[0].path, "");
 }
 
 } // namespace

@@ -45,7 +45,7 @@ protected:
     return nullptr;
   }
   // What a later start drops, as the message it hands over.
-  static std::u16string DropOfALaterStart(const std::vector<std::string> &items) {
+  static std::string DropOfALaterStart(const std::vector<std::string> &items) {
     return EncodePlan(PlanDrop(items, false));
   }
   // What the run told the later start `sender`, entry by entry, and whether
@@ -55,7 +55,7 @@ protected:
     bool last = false;
     for (const fake::Told &told : fake::Get().told)
       if (told.sender == sender) {
-        said.push_back(*Utf8FromUtf16(told.message));
+        said.push_back(told.message);
         last = last || told.last;
       }
     if (lastCame != nullptr)
@@ -227,7 +227,7 @@ TEST_F(Runs, AFileDroppedAgainUnderAnotherNameIsOneConversion) {
   EXPECT_EQ(Start("C:\\P\\a.wav C:\\P\\b.wav"), ExitConverted);
 
   EXPECT_EQ(Ran(), 2u) << "b was converted once";
-  EXPECT_THAT(ToldTo(77), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, true))));
+  EXPECT_THAT(ToldTo(77), ElementsAre(EntryDoneMessage(0, true)));
   EXPECT_THAT(fake::Get().boxes, IsEmpty());
 }
 
@@ -249,7 +249,7 @@ TEST_F(Runs, AFileThatFailedIsTriedAgainWhenDroppedAgainUnderAnotherName) {
 
   EXPECT_EQ(Ran(), 3u) << "b's second name was converted";
   bool lastCame = false;
-  EXPECT_THAT(ToldTo(77, &lastCame), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, true))));
+  EXPECT_THAT(ToldTo(77, &lastCame), ElementsAre(EntryDoneMessage(0, true)));
   EXPECT_TRUE(lastCame);
 }
 
@@ -289,8 +289,7 @@ TEST_F(Runs, ALaterStartsDropJoinsTheRunAndIsToldOfEachFile) {
       << "the two of one work name ran one after the other";
   bool lastCame = false;
   EXPECT_THAT(ToldTo(77, &lastCame),
-              testing::UnorderedElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, true)),
-                                            *Utf8FromUtf16(EntryDoneMessage(1, false))));
+              testing::UnorderedElementsAre(EntryDoneMessage(0, true), EntryDoneMessage(1, false)));
   EXPECT_TRUE(lastCame);
   // One summary, of both drops, naming the later start's file.
   ASSERT_EQ(fake::Get().boxes.size(), 1u);
@@ -329,7 +328,7 @@ TEST_F(Runs, EachDropIsEncodedAtItsOwnQuality) {
               testing::Contains(HasSubstr("lame.exe -h -b 320 -S \"C:\\P\\a.wav\"")));
   EXPECT_THAT(fake::Get().calls,
               testing::Contains(HasSubstr("lame.exe -h -V 2 -S \"C:\\Q\\b.wav\"")));
-  EXPECT_THAT(ToldTo(77), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, true))));
+  EXPECT_THAT(ToldTo(77), ElementsAre(EntryDoneMessage(0, true)));
 }
 
 TEST_F(Runs, NeverMoreEncodersThanProcessorsForAllTheDropsTogether) {
@@ -359,7 +358,7 @@ TEST_F(Runs, ADropThatArrivesWhileTheLastFileIsPlacedIsStillTaken) {
   EXPECT_EQ(Start("C:\\P\\a.wav"), ExitConverted);
 
   EXPECT_TRUE(Converted("C:\\Q\\b.wav"));
-  EXPECT_THAT(ToldTo(77), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, true))));
+  EXPECT_THAT(ToldTo(77), ElementsAre(EntryDoneMessage(0, true)));
 }
 
 TEST_F(Runs, CancelCancelsTheDropsHandedOverToo) {
@@ -375,7 +374,7 @@ TEST_F(Runs, CancelCancelsTheDropsHandedOverToo) {
 
   EXPECT_TRUE(Untouched("C:\\Q\\c.wav"));
   bool lastCame = false;
-  EXPECT_THAT(ToldTo(77, &lastCame), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, false))));
+  EXPECT_THAT(ToldTo(77, &lastCame), ElementsAre(EntryDoneMessage(0, false)));
   EXPECT_TRUE(lastCame);
   ASSERT_FALSE(fake::Get().boxes.empty());
   EXPECT_THAT(fake::Get().boxes.back().text, HasSubstr("The conversion was cancelled."));
@@ -392,7 +391,7 @@ TEST_F(Runs, ALaterDropOfManyFilesInFoldersIsAskedAboutAndCanBeDeclined) {
   EXPECT_EQ(Start("C:\\P\\a.wav"), ExitConverted);
 
   EXPECT_NE(BoxTitled("DropConvert", true), nullptr);
-  EXPECT_THAT(ToldTo(77), ElementsAre(*Utf8FromUtf16(DeclinedMessage())));
+  EXPECT_THAT(ToldTo(77), ElementsAre(DeclinedMessage()));
   EXPECT_TRUE(Untouched("C:\\Takes\\0.wav"));
   EXPECT_EQ(Ran(), 1u);
 }
@@ -427,9 +426,9 @@ TEST_P(SharedFile, IsOneConversionOfWhichEveryDropIsTold) {
   EXPECT_EQ(Ran(), 3u) << "b was converted once";
   EXPECT_EQ(Converted("C:\\P\\b.wav"), GetParam().bConverted);
   bool lastCame = false;
-  EXPECT_THAT(ToldTo(77, &lastCame), testing::UnorderedElementsAre(
-                                         *Utf8FromUtf16(EntryDoneMessage(0, GetParam().bConverted)),
-                                         *Utf8FromUtf16(EntryDoneMessage(1, true))));
+  EXPECT_THAT(ToldTo(77, &lastCame),
+              testing::UnorderedElementsAre(EntryDoneMessage(0, GetParam().bConverted),
+                                            EntryDoneMessage(1, true)));
   EXPECT_TRUE(lastCame);
   if (GetParam().bConverted) {
     EXPECT_THAT(fake::Get().boxes, IsEmpty());
@@ -498,7 +497,7 @@ TEST_P(NewTake, AtAConvertedFilesPathIsConvertedWhenDroppedAgain) {
   EXPECT_EQ(Ran(), 3u) << "the new take was encoded";
   bool lastCame = false;
   EXPECT_THAT(ToldTo(77, &lastCame),
-              ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, GetParam().converted))));
+              ElementsAre(EntryDoneMessage(0, GetParam().converted)));
   EXPECT_TRUE(lastCame);
   const std::string firstMp3 =
       GetParam().firstMp3MovedAway ? "C:\\P\\a first take.mp3" : "C:\\P\\a.mp3";
@@ -559,7 +558,7 @@ TEST_P(PairAcrossDrops, IsLeftAloneWhileTheFirstWaits) {
   EXPECT_EQ(Ran(), 1u);
   EXPECT_THAT(fake::Get().calls, Not(testing::Contains(HasSubstr("song"))));
   bool lastCame = false;
-  EXPECT_THAT(ToldTo(77, &lastCame), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, false))));
+  EXPECT_THAT(ToldTo(77, &lastCame), ElementsAre(EntryDoneMessage(0, false)));
   EXPECT_TRUE(lastCame);
   ASSERT_EQ(fake::Get().boxes.size(), 1u);
   const std::string &summary = fake::Get().boxes[0].text;
@@ -613,7 +612,7 @@ TEST_P(PairWhileTheFirstIsUnderWay, LeavesTheLaterFile) {
     EXPECT_TRUE(Untouched("C:\\x\\song.mp3"));
   }
   bool lastCame = false;
-  EXPECT_THAT(ToldTo(77, &lastCame), ElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, false))));
+  EXPECT_THAT(ToldTo(77, &lastCame), ElementsAre(EntryDoneMessage(0, false)));
   EXPECT_TRUE(lastCame);
   ASSERT_EQ(fake::Get().boxes.size(), 1u);
   EXPECT_THAT(fake::Get().boxes[0].text,
@@ -646,8 +645,8 @@ TEST_F(Runs, AFileDroppedAgainWhileUnderWayIsOneConversionThoughItEndsBeforeTheL
 
   EXPECT_EQ(Ran(), 3u);
   EXPECT_TRUE(Converted("C:\\P\\b.wav"));
-  EXPECT_THAT(ToldTo(77), testing::UnorderedElementsAre(*Utf8FromUtf16(EntryDoneMessage(0, true)),
-                                                        *Utf8FromUtf16(EntryDoneMessage(1, true))));
+  EXPECT_THAT(ToldTo(77), testing::UnorderedElementsAre(EntryDoneMessage(0, true),
+                                                        EntryDoneMessage(1, true)));
   EXPECT_THAT(fake::Get().boxes, IsEmpty());
 }
 
@@ -676,7 +675,7 @@ TEST_F(Runs, FilesDroppedOntoTheProgressWindowJoinTheRunAsItsOwn) {
 
 // A later start hands its drop over.
 
-HandOverOutcome Answered(const std::vector<std::u16string> &replies, bool finished = true) {
+HandOverOutcome Answered(const std::vector<std::string> &replies, bool finished = true) {
   HandOverOutcome outcome;
   outcome.taken = true;
   outcome.replies = replies;
@@ -686,7 +685,7 @@ HandOverOutcome Answered(const std::vector<std::u16string> &replies, bool finish
 
 struct HandedCase {
   const char *name;
-  std::vector<std::u16string> replies;
+  std::vector<std::string> replies;
   int exitCode;
 };
 void PrintTo(const HandedCase &c, std::ostream *os) {
@@ -698,8 +697,8 @@ class HandsOver : public Runs, public testing::WithParamInterface<HandedCase> {}
 TEST_P(HandsOver, AndEndsWithTheExitCodeOfItsOwnFilesShowingNothing) {
   Put("C:\\Q\\a.wav");
   Put("C:\\Q\\b.wav");
-  std::u16string handed;
-  fake::Get().runningOne = [&](const std::u16string &message) {
+  std::string handed;
+  fake::Get().runningOne = [&](const std::string &message) {
     handed = message;
     return Answered(GetParam().replies);
   };
@@ -728,7 +727,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Runs, AStartWhoseDropIsNotTakenConvertsItItselfAndTakesOthers) {
   Put("C:\\Q\\a.wav");
-  fake::Get().runningOne = [](const std::u16string &) { return HandOverOutcome{}; };
+  fake::Get().runningOne = [](const std::string &) { return HandOverOutcome{}; };
 
   EXPECT_EQ(Start("C:\\Q\\a.wav"), ExitConverted);
 
@@ -742,7 +741,7 @@ TEST_F(Runs, AStartWhoseDropIsNotTakenConvertsItItselfAndTakesOthers) {
 TEST_F(Runs, AStartWhoseDropTheRunningOneCannotReadConvertsItItself) {
   Put("C:\\Q\\a.wav");
   fake::Get().canBecomeTheRunningOne = false; // the other run is still going
-  fake::Get().runningOne = [](const std::u16string &) { return Answered({NotTakenMessage()}); };
+  fake::Get().runningOne = [](const std::string &) { return Answered({NotTakenMessage()}); };
 
   EXPECT_EQ(Start("C:\\Q\\a.wav"), ExitConverted);
 
@@ -755,13 +754,13 @@ TEST_F(Runs, WhenTheRunningOneEndsPartWayTheStartConvertsOnlyWhatItDidNotSee) {
   Put("C:\\Q\\b.wav");
   Put("C:\\Q\\c.wav");
   // It saw to a (converted, so gone) and to b (failed), then ended.
-  fake::Get().runningOne = [](const std::u16string &) {
+  fake::Get().runningOne = [](const std::string &) {
     fake::Get().files.erase(fake::Resolve("C:\\Q\\a.wav"));
     return Answered({EntryDoneMessage(0, true), EntryDoneMessage(1, false)}, false);
   };
   int handOvers = 0;
   auto runningOne = fake::Get().runningOne;
-  fake::Get().runningOne = [&, runningOne](const std::u16string &message) {
+  fake::Get().runningOne = [&, runningOne](const std::string &message) {
     return ++handOvers == 1 ? runningOne(message) : HandOverOutcome{};
   };
 
@@ -779,7 +778,7 @@ TEST_F(Runs, WhenTheRunningOneEndsPartWayTheStartConvertsOnlyWhatItDidNotSee) {
 struct PartWayCase {
   const char *name;
   const char *dropped;
-  std::vector<std::vector<std::u16string>> rounds; // each running one's replies, then none
+  std::vector<std::vector<std::string>> rounds; // each running one's replies, then none
   int exitCode;
   std::size_t ran; // here
   bool summary;    // shown here
@@ -796,7 +795,7 @@ TEST_P(EndedPartWay, CountsWhatItSawToAndLeavesTheRestHere) {
   fake::PutFile("C:\\Q\\notes.txt", "my notes");
   fake::Get().exitCodeFor["C:\\Q\\a.wav"] = 3;
   std::size_t round = 0;
-  fake::Get().runningOne = [&](const std::u16string &) {
+  fake::Get().runningOne = [&](const std::string &) {
     return round < GetParam().rounds.size() ? Answered(GetParam().rounds[round++], false)
                                             : HandOverOutcome{};
   };
@@ -841,8 +840,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Runs, ALaterStartHandsOverItsQuality) {
   Put("C:\\Q\\a.wav");
-  std::u16string handed;
-  fake::Get().runningOne = [&](const std::u16string &message) {
+  std::string handed;
+  fake::Get().runningOne = [&](const std::string &message) {
     handed = message;
     return Answered({EntryDoneMessage(0, true)});
   };
@@ -857,8 +856,8 @@ TEST_F(Runs, ALaterStartHandsOverItsQuality) {
 TEST_F(Runs, AFolderIsWalkedByTheStartThatDropsIt) {
   Put("C:\\Album\\1.wav");
   Put("C:\\Album\\2.wav");
-  std::u16string handed;
-  fake::Get().runningOne = [&](const std::u16string &message) {
+  std::string handed;
+  fake::Get().runningOne = [&](const std::string &message) {
     handed = message;
     return Answered({EntryDoneMessage(0, true), EntryDoneMessage(1, true)});
   };

@@ -30,7 +30,7 @@ void PrintTo(const Given &given, std::ostream *os) {
 }
 
 // What a later start hands over when `items` are dropped onto it.
-std::u16string Handed(const std::vector<std::string> &items) {
+std::string Handed(const std::vector<std::string> &items) {
   return EncodePlan(PlanDrop(items, false));
 }
 
@@ -71,8 +71,8 @@ TEST_F(Later, EachDropIsGivenWithItsStartInTheOrderItCame) {
 
 struct RefusedCase {
   const char *name;
-  std::u16string (*message)(); // what the later start hands over, once the files are there
-  std::u16string (*told)();    // what it is told, as its last
+  std::string (*message)(); // what the later start hands over, once the files are there
+  std::string (*told)();    // what it is told, as its last
 };
 void PrintTo(const RefusedCase &c, std::ostream *os) {
   *os << c.name;
@@ -99,7 +99,7 @@ TEST_P(LaterRefused, IsNotTakenAndItsStartIsToldSoAsItsLast) {
 INSTANTIATE_TEST_SUITE_P(
     Drops, LaterRefused,
     testing::Values(
-        RefusedCase{"ThatCannotBeRead", [] { return std::u16string(u"5:other"); }, NotTakenMessage},
+        RefusedCase{"ThatCannotBeRead", [] { return std::string("5:other"); }, NotTakenMessage},
         RefusedCase{"ThatTheUserDeclines", [] { return Handed({"C:\\Takes"}); }, DeclinedMessage}),
     [](const testing::TestParamInfo<RefusedCase> &info) { return info.param.name; });
 

@@ -769,4 +769,33 @@ TEST_F(Run, AFailedEncoderInTheWorkFolderKeepsTheSource) {
   EXPECT_FALSE(fake::Exists("C:\\song.wav"));
 }
 
+// The box gives the shell's own reason where its copy failed, and says what
+// an aborted copy may mean where it was aborted.
+struct ShellCopyCase {
+  const char *name;
+  bool declined; // else it fails
+  const char *reason;
+};
+
+class ShellCopyEnds : public RunOfSong, public testing::WithParamInterface<ShellCopyCase> {};
+
+TEST_P(ShellCopyEnds, WithItsReasonInTheBox) {
+  fake::PutFile(kTarget, "older conversion");
+  fake::Get().declineOverwrite = GetParam().declined;
+  fake::Get().copyFails = !GetParam().declined;
+
+  EXPECT_EQ(DropSong(), ExitFailed);
+
+  ExpectSourceKept();
+  EXPECT_THAT(ErrorBoxText(), HasSubstr(std::string("Reason: ") + GetParam().reason));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, ShellCopyEnds,
+    testing::Values(ShellCopyCase{"Aborted", true,
+                                  "The copy was cancelled, or the existing file was not to be "
+                                  "replaced."},
+                    ShellCopyCase{"Failed", false, "The copy failed."}),
+    [](const testing::TestParamInfo<ShellCopyCase> &info) { return info.param.name; });
+
 } // namespace

@@ -15,15 +15,15 @@ std::string TargetAfterFailedCopy(const PathFacts &before, const std::string &ta
   const PathFacts after = LookAtPath(targetFile);
   if (!after.result.ok)
     return CouldNotBeLookedAt(targetFile, after.result.reason);
-  if (!after.exists)
-    return before.exists ? TargetGone(targetFile) : NothingLeftAtTarget(targetFile);
+  if (!after.exists())
+    return before.exists() ? TargetGone(targetFile) : NothingLeftAtTarget(targetFile);
   if (Unchanged(before, after))
     return TargetNotReplaced(targetFile);
   const Comparison placed = CompareFileBytes(workFile, targetFile);
   if (placed.result.ok && placed.same)
     return ConvertedFileAt(targetFile);
   const SystemResult removed = RemoveFile(targetFile);
-  if (before.exists)
+  if (before.exists())
     return OlderFileReplacedByIncompleteCopy(targetFile, removed.ok, removed.reason);
   return removed.ok ? IncompleteCopyRemoved(targetFile)
                     : IncompleteCopyNotRemoved(targetFile, removed.reason);

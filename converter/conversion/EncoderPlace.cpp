@@ -11,7 +11,7 @@ namespace {
 std::string WhyNot(const PathFacts &facts) {
   if (!facts.result.ok)
     return EncoderPlaceNotLookedAt(facts.result.reason);
-  if (facts.exists && !facts.plainFile)
+  if (facts.exists() && facts.kind != PathKind::File)
     return kNotTheEncoderThere;
   return "";
 }
@@ -24,7 +24,7 @@ std::string EncoderPlace::CommandName() const {
 FoundEncoder FindEncoder(const std::string &programFile) {
   FoundEncoder found;
   const PathFacts users = LookAtPath(kUsersEncoder);
-  if (users.result.ok && users.plainFile) {
+  if (users.result.ok && users.kind == PathKind::File) {
     found.place = EncoderPlace{kUsersEncoder, kUsersEncoder};
     return found;
   }
@@ -37,7 +37,7 @@ FoundEncoder FindEncoder(const std::string &programFile) {
     facts.result = {false, kNoProgramFolderReason};
   else
     facts = LookAtPath(beside);
-  if (facts.result.ok && facts.plainFile) {
+  if (facts.result.ok && facts.kind == PathKind::File) {
     const EncoderName name = EncoderNameFor(beside);
     if (name.kind != EncoderName::None) {
       found.place = EncoderPlace{beside, name.ansi};

@@ -65,7 +65,7 @@ void MadeFile::RemoveAtEnd() {
   if (!now.result.ok) {
     said = CouldNotBeLookedAt(what, now.result.reason);
     owned_ = false;
-  } else if (!now.exists) {
+  } else if (!now.exists()) {
     Keep(); // nothing of it is left to remove
   } else if (now.identity != identity_) {
     said = NoLongerTheFileMade(path_);

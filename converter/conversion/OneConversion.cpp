@@ -16,7 +16,7 @@
 
 namespace {
 std::string CopyFailureReason(const ShellOutcome &copy) {
-  if (copy.aborted)
+  if (copy.kind == ShellOutcome::Aborted)
     return kCopyCancelledReason;
   return copy.reason;
 }
@@ -41,7 +41,7 @@ bool OneConversion::InWorkFolder() const {
   const std::string folder = GetFolder(sourcePath_);
   const PathFacts here = LookAtPath(folder.empty() ? "." : folder);
   const PathFacts work = LookAtPath(kWorkFolder);
-  return here.exists && work.exists && here.identity == work.identity;
+  return here.exists() && work.exists() && here.identity == work.identity;
 }
 
 unsigned long long OneConversion::WorkBytes() const {
@@ -88,7 +88,7 @@ void OneConversion::Start(const EncoderPlace &encoder) {
 
   // Noted before anything else: the original must be just so when it goes.
   sourceAtStart_ = LookAtPath(sourcePath_);
-  if (!sourceAtStart_.result.ok || !sourceAtStart_.exists)
+  if (!sourceAtStart_.result.ok || !sourceAtStart_.exists())
     throw RunFailure("open the dropped file", sourcePath_,
                      sourceAtStart_.result.ok ? kFileNotFoundReason : sourceAtStart_.result.reason,
                      kNothingChanged);
@@ -154,9 +154,9 @@ void OneConversion::MoveOriginalToRecycleBin() {
   // its MP3, and the wrong folder dropped should cost nothing.
   const ShellOutcome recycled = MoveToRecycleBin(sourcePath_);
   const PathFacts left = LookAtPath(sourcePath_);
-  if (!recycled.succeeded() || left.exists || !left.result.ok) {
-    const std::string reason = recycled.aborted        ? kRecycleDeclinedReason
-                               : !recycled.succeeded() ? recycled.reason
+  if (recycled.kind != ShellOutcome::Done || left.exists() || !left.result.ok) {
+    const std::string reason = recycled.kind == ShellOutcome::Aborted ? kRecycleDeclinedReason
+                               : recycled.kind == ShellOutcome::Failed ? recycled.reason
                                : left.result.ok        ? kStillThereAfterRecycleReason
                                                        : left.result.reason;
     throw RunFailure(step, sourcePath_, reason, bothKept);
@@ -216,7 +216,7 @@ OneConversion::CheckedResult OneConversion::CheckResult(unsigned long exitCode,
 void OneConversion::PlaceResult(const PathFacts &written) {
   const PathFacts targetBefore = LookAtPath(targetFile_);
   // A source in the work folder itself: the encoder's output is the result.
-  if (targetBefore.exists && targetBefore.identity == written.identity)
+  if (targetBefore.exists() && targetBefore.identity == written.identity)
     work_.Keep();
   else
     CopyIntoPlace(targetBefore, written);
@@ -230,17 +230,17 @@ void OneConversion::CopyIntoPlace(const PathFacts &targetBefore, const PathFacts
     throw RunFailure(step, targetFile_, targetBefore.result.reason,
                      kept + " " + TargetNotChanged(targetFile_));
   // The shell would copy into a folder of that name, over a file in it.
-  if (targetBefore.exists && !targetBefore.plainFile)
+  if (targetBefore.exists() && targetBefore.kind != PathKind::File)
     throw RunFailure(step, targetFile_, TargetNotAFileReason(targetFile_),
                      kept + " " + NothingInTargetChanged(targetFile_));
   copy_.emplace(targetBefore, targetFile_, workFile, written.identity, record_, notes_);
   const ShellOutcome copy = ShellCopy(workFile, targetFile_);
-  if (!copy.succeeded()) {
+  if (copy.kind != ShellOutcome::Done) {
     // Wine says a full disk is a cancelled copy: the disk is looked at.
     const PathFacts left = LookAtPath(targetFile_);
     const std::optional<std::string> full =
         FullFolder(GetFolder(targetFile_), written.bytes,
-                   targetBefore.exists || !left.exists ? 0 : left.bytes);
+                   targetBefore.exists() || !left.exists() ? 0 : left.bytes);
     throw RunFailure(step, targetFile_, full ? *full : CopyFailureReason(copy), kept);
   }
   const Comparison placed = CompareFileBytes(workFile, targetFile_);

@@ -32,7 +32,7 @@ void BesideJobs::Give(std::size_t item, Kind kind, OneConversion &work,
       }
       job->done.store(true, std::memory_order_release);
         },
-        kind == Kind::Placing);
+        kind == Kind::Placing ? BesideWork::Placing : BesideWork::EncoderStart);
   } catch (...) {
     jobs_.pop_back(); // never given
     throw;

@@ -121,8 +121,8 @@ private:
       laterDrops_.Take([this](const DropPlan &plan, unsigned sender) {
         Add(plan, sender, EncoderWindow::None);
       });
-      if (cancelled_ || CancelRequested())
-        return Cancel();
+      if (CancelRequested())
+        return Cancel(); // after a last look at what was handed over
       StartWhatCan();
       laterDrops_.Open(); // the first encoders start meanwhile, beside
       if (items_.In(ItemState::Running).empty() && jobs_.empty()) {
@@ -136,15 +136,13 @@ private:
       std::vector<Encoder *> encoders;
       for (std::size_t index : items_.In(ItemState::Running))
         encoders.push_back(items_[index].work->encoder());
-      const WaitOutcome woke = WaitForEncoders(encoders, kProgressTickMs);
-      if (woke.kind == WaitOutcome::Cancelled)
-        cancelled_ = true; // after a last look at what was handed over
-      else if (woke.kind == WaitOutcome::Ended)
-        FinishOne(woke);
-      else if (woke.kind == WaitOutcome::BesideDone)
+      const RunEvent event = WaitForRunEvent(encoders, kProgressTickMs);
+      if (event.kind == RunEvent::EncoderEnded)
+        FinishOne(event);
+      else if (event.kind == RunEvent::BesideDone)
         TakeFromBeside(jobs_.TakeDone());
-      else if (woke.kind == WaitOutcome::Failed)
-        StopRunningAfterAFailedWait(woke.failure.reason);
+      else if (event.kind == RunEvent::WaitFailed)
+        StopRunningAfterAFailedWait(event.failure.reason);
       progress_.Update();
     }
   }
@@ -262,16 +260,17 @@ private:
 
   // An encoder has ended: its file is placed beside the encoders, and its
   // slot is free for the next at once.
-  void FinishOne(const WaitOutcome &woke) {
+  void FinishOne(const RunEvent &ended) {
     const std::list<std::size_t> &running = items_.In(ItemState::Running);
-    if (woke.index >= running.size())
+    if (ended.index >= running.size())
       throw std::out_of_range("the wait named no running encoder");
-    const std::size_t index = *std::next(running.begin(), static_cast<std::ptrdiff_t>(woke.index));
+    const std::size_t index =
+        *std::next(running.begin(), static_cast<std::ptrdiff_t>(ended.index));
     try {
-      if (!woke.failure.ok)
-        throw RunFailure("wait for the encoder", encoder_.path, woke.failure.reason,
+      if (!ended.failure.ok)
+        throw RunFailure("wait for the encoder", encoder_.path, ended.failure.reason,
                          OriginalKept(items_[index].path));
-      const unsigned long exitCode = woke.exitCode;
+      const unsigned long exitCode = ended.exitCode;
       Give(index, Kind::Placing, [exitCode](OneConversion &work) { work.Finish(exitCode); });
     } catch (const RunFailure &failure) {
       items_.Fail(index, failure);

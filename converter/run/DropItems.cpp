@@ -68,7 +68,7 @@ std::optional<std::size_t> DropItems::SameFileAs(const std::string &key,
   const auto converted = convertedByPath_.find(key);
   if (converted != convertedByPath_.end()) {
     const PathFacts now = LookAtPath(path);
-    if (now.result.ok && !now.exists)
+    if (now.result.ok && !now.exists())
       return converted->second;
   }
   return std::nullopt;
@@ -114,7 +114,7 @@ void DropItems::LeaveThoseThatReplaceEachOther(const std::vector<std::size_t> &f
 bool DropItems::TakeTurn(std::size_t index, const MakeConversion &make) {
   Item &item = items_[index];
   const PathFacts facts = LookAtPath(item.path);
-  if (facts.exists) {
+  if (facts.exists()) {
     const auto [same, added] = lookedAtByIdentity_.emplace(facts.identity, index);
     if (!added && same->second != index && items_[same->second].state() != ItemState::Done) {
       // Another name of a file under way: that item converts it for both.
@@ -190,8 +190,8 @@ void DropItems::FailUnforeseen(std::size_t index, const std::string &unforeseen)
   const PathFacts original = LookAtPath(item.path);
   Fail(index,
        RunFailure("convert the file", item.path, unforeseen,
-                  original.exists ? OriginalKept(item.path)
-                                  : "Your original file is no longer at " + item.path + "."));
+                  original.exists() ? OriginalKept(item.path)
+                                    : "Your original file is no longer at " + item.path + "."));
 }
 
 void DropItems::Converted(std::size_t index) {

@@ -21,7 +21,7 @@ public:
   // Each adds the file, and says whether it was new: a file with no identity
   // (not there) always is.
   bool AddIfNew(const PathFacts &facts) {
-    return !facts.exists || identities_.insert(facts.identity).second;
+    return !facts.exists() || identities_.insert(facts.identity).second;
   }
   bool AddIfNew(const std::string &spelling) { return paths_.insert(AsciiLower(spelling)).second; }
 
@@ -80,7 +80,7 @@ std::vector<std::string> DroppedItems(const std::string &argumentText) {
                            argumentText.find_first_of(" \t") != std::string::npos;
   if (typedByHand) {
     const PathFacts whole = LookAtPath(argumentText);
-    if (whole.exists && whole.plainFile)
+    if (whole.kind == PathKind::File)
       return {argumentText};
   }
   return SplitArguments(argumentText);
@@ -97,8 +97,9 @@ DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut) {
   std::vector<PathFacts> looked;
   for (std::size_t i = 0; i < whole; ++i)
     looked.push_back(LookAtPath(items[i]));
-  const bool anyFolder = std::any_of(looked.begin(), looked.end(),
-                                     [](const PathFacts &facts) { return facts.folder; });
+  const bool anyFolder = std::any_of(looked.begin(), looked.end(), [](const PathFacts &facts) {
+    return facts.kind == PathKind::Folder;
+  });
   for (std::size_t i = 0; i < items.size(); ++i) {
     const std::string &path = items[i];
     if (i == whole) {
@@ -111,12 +112,12 @@ DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut) {
       continue;
     }
     const PathFacts &facts = looked[i];
-    if (facts.folder) {
+    if (facts.kind == PathKind::Folder) {
       if (seen.AddIfNew(facts))
         PlanFolder(path, plan, seen);
       continue;
     }
-    if (!seen.AddIfNew(facts) || ((anyFolder || !facts.exists) && !seen.AddIfNew(FullPathOf(path))))
+    if (!seen.AddIfNew(facts) || ((anyFolder || !facts.exists()) && !seen.AddIfNew(FullPathOf(path))))
       continue;
     if (ConversionFor(KindByLastThreeCharacters(path))) {
       PlannedEntry entry;

@@ -60,7 +60,7 @@ bool IsConvertible(const std::string &name) {
 void Walk(const std::string &folder, std::vector<FileIdentity> &visited, FolderWalk &walk) {
   // A folder reached again (through a mount, say) is not walked twice.
   const PathFacts facts = LookAtPath(folder);
-  if (facts.exists && std::find(visited.begin(), visited.end(), facts.identity) != visited.end())
+  if (facts.exists() && std::find(visited.begin(), visited.end(), facts.identity) != visited.end())
     return;
   visited.push_back(facts.identity);
   const FolderListing listing = ListFolder(Joined(folder, ""));

@@ -3,12 +3,15 @@
 #include "run/Messages.h"
 
 namespace {
-const char kPlanTag[] = "DropConvert drop 3";
+// Names the format of the message, and changes with it: a drop handed over
+// in another format (a start of another version) is not taken, and its start
+// converts it itself.
+const char kPlanTag[] = "DropConvert drop 4";
 const char kDone[] = "done";
 const char kDeclined[] = "declined";
 } // namespace
 
-std::u16string EncodePlan(const DropPlan &plan) {
+std::string EncodePlan(const DropPlan &plan) {
   MessageWriter out;
   out.Put(kPlanTag);
   out.Put(plan.quality.name);
@@ -32,7 +35,7 @@ std::u16string EncodePlan(const DropPlan &plan) {
   return out.message();
 }
 
-std::optional<DropPlan> DecodePlan(const std::u16string &message) {
+std::optional<DropPlan> DecodePlan(const std::string &message) {
   MessageReader fields(message);
   DropPlan plan;
   std::string tag, quality;
@@ -69,7 +72,7 @@ std::optional<DropPlan> DecodePlan(const std::u16string &message) {
   return plan;
 }
 
-std::u16string EntryDoneMessage(std::size_t entry, bool converted) {
+std::string EntryDoneMessage(std::size_t entry, bool converted) {
   MessageWriter message;
   message.Put(kDone);
   message.Put(entry);
@@ -77,18 +80,18 @@ std::u16string EntryDoneMessage(std::size_t entry, bool converted) {
   return message.message();
 }
 
-std::u16string DeclinedMessage() {
+std::string DeclinedMessage() {
   MessageWriter message;
   message.Put(kDeclined);
   return message.message();
 }
 
 // An empty message, as runs have always said it.
-std::u16string NotTakenMessage() {
-  return u"";
+std::string NotTakenMessage() {
+  return "";
 }
 
-Reply ReadReply(const std::u16string &message) {
+Reply ReadReply(const std::string &message) {
   Reply reply;
   if (message == NotTakenMessage()) {
     reply.kind = Reply::Kind::NotTaken;

@@ -12,16 +12,16 @@
 
 // A plan as one message to another start of the program, and back. Any text
 // of any length travels, in UTF-16.
-std::u16string EncodePlan(const DropPlan &plan);
-std::optional<DropPlan> DecodePlan(const std::u16string &message);
+std::string EncodePlan(const DropPlan &plan);
+std::optional<DropPlan> DecodePlan(const std::string &message);
 
 // What the running one tells the start that handed a drop over: each entry
 // of its drop that is done, converted or not; that the user declined to
 // convert the drop at all; that it did not take the drop, which it could not
 // read (the start then converts it itself).
-std::u16string EntryDoneMessage(std::size_t entry, bool converted);
-std::u16string DeclinedMessage();
-std::u16string NotTakenMessage();
+std::string EntryDoneMessage(std::size_t entry, bool converted);
+std::string DeclinedMessage();
+std::string NotTakenMessage();
 
 // One of those replies, read; any other message is Other.
 struct Reply {
@@ -29,4 +29,4 @@ struct Reply {
   std::size_t entry = 0;  // for EntryDone
   bool converted = false; // for EntryDone
 };
-Reply ReadReply(const std::u16string &message);
+Reply ReadReply(const std::string &message);

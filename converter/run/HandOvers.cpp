@@ -28,7 +28,7 @@ HandedDrop HandOver(const DropPlan &plan) {
   handed.taken = outcome.taken;
   handed.finished = outcome.finished;
   handed.entries.assign(plan.entries.size(), HandedEntry::Unsaid);
-  for (const std::u16string &message : outcome.replies) {
+  for (const std::string &message : outcome.replies) {
     const Reply reply = ReadReply(message);
     if (reply.kind == Reply::Kind::NotTaken)
       handed.taken = false; // as if no run had taken it

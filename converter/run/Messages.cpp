@@ -2,7 +2,7 @@
 
 #include "text/Unicode.h"
 
-#include <optional>
+#include <utility>
 
 namespace {
 // Numbers in a message are counts and indexes of a drop: nine digits are more
@@ -11,11 +11,11 @@ constexpr std::size_t kMostDigits = 9;
 } // namespace
 
 void MessageWriter::Put(const std::string &utf8) {
-  const std::u16string wide = Utf16FromUtf8(utf8).value_or(u"");
-  const std::string length = std::to_string(wide.size());
-  message_.append(length.begin(), length.end());
-  message_ += u':';
-  message_ += wide;
+  const bool valid = Utf16FromUtf8(utf8).has_value();
+  message_ += std::to_string(valid ? utf8.size() : 0);
+  message_ += ':';
+  if (valid)
+    message_ += utf8;
 }
 
 void MessageWriter::Put(std::size_t number) {
@@ -24,18 +24,18 @@ void MessageWriter::Put(std::size_t number) {
 
 bool MessageReader::Next(std::string &utf8) {
   std::size_t at = at_, length = 0;
-  for (; at < message_.size() && message_[at] >= u'0' && message_[at] <= u'9'; ++at) {
+  for (; at < message_.size() && message_[at] >= '0' && message_[at] <= '9'; ++at) {
     if (at - at_ == kMostDigits)
       return false;
-    length = length * 10 + static_cast<std::size_t>(message_[at] - u'0');
+    length = length * 10 + static_cast<std::size_t>(message_[at] - '0');
   }
-  if (at == at_ || at >= message_.size() || message_[at] != u':' ||
+  if (at == at_ || at >= message_.size() || message_[at] != ':' ||
       message_.size() - at - 1 < length)
     return false;
-  const std::optional<std::string> text = Utf8FromUtf16(message_.substr(at + 1, length));
-  if (!text)
+  std::string text = message_.substr(at + 1, length);
+  if (!Utf16FromUtf8(text)) // not valid UTF-8, or cut inside a character
     return false;
-  utf8 = *text;
+  utf8 = std::move(text);
   at_ = at + 1 + length;
   return true;
 }

@@ -4,17 +4,18 @@
 #include <string>
 
 // The messages between starts of the program (a drop handed over, and the
-// replies to it) are fields one after the other: each its length in UTF-16
-// units, a colon, and its text. Any text of any length travels.
+// replies to it) are fields one after the other: each its length in bytes of
+// UTF-8, a colon, and its text. Any text of any length travels.
 
 class MessageWriter {
 public:
+  // Text that is not valid UTF-8 goes as an empty field.
   void Put(const std::string &utf8);
   void Put(std::size_t number);
-  const std::u16string &message() const { return message_; }
+  const std::string &message() const { return message_; }
 
 private:
-  std::u16string message_;
+  std::string message_;
 };
 
 // Reads the fields of a message in turn. Each read fails, and changes
@@ -23,12 +24,12 @@ private:
 // a number too large.
 class MessageReader {
 public:
-  explicit MessageReader(const std::u16string &message) : message_(message) {}
+  explicit MessageReader(const std::string &message) : message_(message) {}
   bool Next(std::string &utf8);
   bool Number(std::size_t &number);
   bool AtEnd() const { return at_ == message_.size(); }
 
 private:
-  const std::u16string &message_;
+  const std::string &message_;
   std::size_t at_ = 0;
 };

@@ -62,7 +62,7 @@ bool RemoveIfStill(const std::string &path, const FileIdentity &identity) {
   const PathFacts facts = LookAtPath(path);
   if (!facts.result.ok)
     return false;
-  if (!facts.exists || !facts.plainFile || facts.identity != identity)
+  if (facts.kind != PathKind::File || facts.identity != identity)
     return true; // gone, or somebody else's now
   return RemoveFile(path).ok;
 }
@@ -77,8 +77,8 @@ bool CleanUpAfter(const RecordedRun &run) {
       if (identity != work)
         continue;
       const PathFacts workNow = LookAtPath(path), targetNow = LookAtPath(target);
-      if (!workNow.exists || workNow.identity != work || !targetNow.exists ||
-          !targetNow.plainFile || targetNow.identity == work)
+      if (!workNow.exists() || workNow.identity != work || targetNow.kind != PathKind::File ||
+          targetNow.identity == work)
         continue;
       const Comparison started = StartsLike(target, path);
       if (started.result.ok && started.same && !RemoveFile(target).ok)

@@ -1,6 +1,5 @@
 #include "text/ArgumentText.h"
 
-#include "System.h"
 #include "text/Unicode.h"
 
 namespace {
@@ -23,8 +22,7 @@ std::u16string_view ArgumentsAfterProgramName(std::u16string_view commandLine) {
   return commandLine.substr(i);
 }
 
-ArgumentText ReadArgumentText() {
-  const std::u16string commandLine = CommandLine();
+ArgumentText ArgumentTextOf(std::u16string_view commandLine) {
   const std::u16string_view arguments = ArgumentsAfterProgramName(commandLine);
   ArgumentText argument;
   argument.commandLineLength = commandLine.size();

@@ -1,18 +1,15 @@
 #pragma once
 
+#include "System.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// What the program was given to convert: the process's command line after
-// the program's own name.
-struct ArgumentText {
-  std::string text;                  // in UTF-8
-  bool exact = true;                 // false when the command line is not valid UTF-16
-  std::size_t commandLineLength = 0; // of the whole command line, in UTF-16 units
-};
-ArgumentText ReadArgumentText();
+// The argument text (System.h's ReadArgumentText) of the process's whole
+// command line as Windows gives it, in UTF-16: for the system's side.
+ArgumentText ArgumentTextOf(std::u16string_view commandLine);
 
 // What the command line says after the program's own name and the blanks that
 // follow it, by the rules Windows uses to find the end of that name.

@@ -5,7 +5,7 @@
 // so that what the shell's copy asks stays askable while the run's own
 // thread goes on starting encoders and drawing the progress window.
 #include "Beside.h"
-#include "ProgressWindow.h"
+#include "Waits.h"
 #include "Win32Support.h"
 
 #include <objbase.h>
@@ -29,7 +29,7 @@ const LateFunction<decltype(CoInitializeEx)> kCoInitializeEx(L"ole32.dll", "CoIn
 
 struct Job {
   std::function<void()> run;
-  bool usesTheShell = false;
+  bool usesTheShell = false; // a placing, which the shell's copy and Recycle Bin serve
 };
 
 struct Beside {
@@ -119,7 +119,7 @@ HANDLE BesideDoneSignal() {
   return State().done;
 }
 
-void DoBeside(std::function<void()> job, bool usesTheShell) {
+void DoBeside(std::function<void()> job, BesideWork work) {
   Beside &state = State();
   if (!state.unusable.empty())
     throw std::runtime_error("The program could not hand work to a thread of its own: " +
@@ -127,7 +127,7 @@ void DoBeside(std::function<void()> job, bool usesTheShell) {
   bool another = false;
   {
     const SectionLock locked(state.lock);
-    state.jobs.push_back({std::move(job), usesTheShell});
+    state.jobs.push_back({std::move(job), work == BesideWork::Placing});
     ++state.unfinished;
     ResetEvent(state.idle);
     // Another thread where every one is busy with a job or about to take one.
@@ -154,19 +154,11 @@ bool WaitForBeside(unsigned timeoutMs) {
     Sleep(timeoutMs);
     return false;
   }
-  const DWORD until = GetTickCount() + timeoutMs;
-  for (;;) {
-    const DWORD now = GetTickCount();
-    const DWORD left = static_cast<LONG>(until - now) > 0 ? until - now : 0;
-    const DWORD woke = MsgWaitForMultipleObjects(1, &done, FALSE, left, QS_ALLINPUT);
-    if (woke == WAIT_OBJECT_0)
-      return true;
-    if (woke == WAIT_TIMEOUT)
-      return false;
-    if (woke != WAIT_OBJECT_0 + 1) // the wait failed: wait without the messages
-      return WaitForSingleObject(done, left) == WAIT_OBJECT_0;
-    HandleProgramMessages();
-  }
+  const Deadline deadline(timeoutMs);
+  const WaitEnd woke = WaitHandlingMessages({done}, deadline);
+  if (woke.kind == WaitEnd::Failed) // wait without the messages
+    return WaitForSingleObject(done, deadline.Left()) == WAIT_OBJECT_0;
+  return woke.kind == WaitEnd::Signalled;
 }
 
 void WaitUntilBesideIsDone() {

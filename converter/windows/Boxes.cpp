@@ -1,12 +1,13 @@
 // The command line and message boxes on Windows.
 #include "System.h"
 #include "Win32Support.h"
+#include "text/ArgumentText.h"
 
 #include <vector>
 
-std::u16string CommandLine() {
+ArgumentText ReadArgumentText() {
   const wchar_t *commandLine = GetCommandLineW();
-  return std::u16string(commandLine, commandLine + wcslen(commandLine));
+  return ArgumentTextOf(std::u16string(commandLine, commandLine + wcslen(commandLine)));
 }
 
 std::string ProgramFile() {

@@ -1,7 +1,7 @@
 // The encoder processes on Windows, and the clock.
 #include "System.h"
 #include "Beside.h"
-#include "ProgressWindow.h"
+#include "Waits.h"
 #include "Win32Support.h"
 
 #include <algorithm>
@@ -198,50 +198,31 @@ EncoderStart StartEncoder(const std::string &application, const std::string &ans
   return started;
 }
 
-WaitOutcome WaitForEncoders(const std::vector<Encoder *> &running, unsigned timeoutMs) {
-  WaitOutcome outcome;
+RunEvent WaitForRunEvent(const std::vector<Encoder *> &running, unsigned timeoutMs) {
+  RunEvent event;
   // The signal of work done beside first, where there is one, then the
   // encoders.
   std::vector<HANDLE> handles;
   if (BesideDoneSignal() != nullptr)
     handles.push_back(BesideDoneSignal());
-  const DWORD first = static_cast<DWORD>(handles.size()); // the first encoder's
+  const std::size_t first = handles.size(); // the first encoder's
   for (Encoder *encoder : running)
     handles.push_back(static_cast<WindowsEncoder *>(encoder)->process());
-  const DWORD count = static_cast<DWORD>(handles.size());
-  const DWORD until = GetTickCount() + timeoutMs;
-  for (;;) {
-    if (CancelRequested()) {
-      outcome.kind = WaitOutcome::Cancelled;
-      return outcome;
-    }
-    const DWORD now = GetTickCount();
-    const DWORD left = static_cast<LONG>(until - now) > 0 ? until - now : 0;
-    const DWORD woke = MsgWaitForMultipleObjects(count, handles.data(), FALSE, left, QS_ALLINPUT);
-    if (woke == WAIT_TIMEOUT) {
-      outcome.kind = WaitOutcome::TimedOut;
-      return outcome;
-    }
-    if (woke < WAIT_OBJECT_0 + first) {
-      outcome.kind = WaitOutcome::BesideDone;
-      return outcome;
-    }
-    if (woke < WAIT_OBJECT_0 + count) {
-      outcome.kind = WaitOutcome::Ended;
-      outcome.index = woke - WAIT_OBJECT_0 - first;
-      DWORD exitCode = 0;
-      if (!GetExitCodeProcess(handles[woke - WAIT_OBJECT_0], &exitCode))
-        outcome.failure = LastErrorResult();
-      outcome.exitCode = exitCode;
-      return outcome;
-    }
-    if (woke != WAIT_OBJECT_0 + count) {
-      outcome.kind = WaitOutcome::Failed;
-      outcome.failure = LastErrorResult();
-      return outcome;
-    }
-    HandleProgramMessages();
+  const WaitEnd woke = WaitHandlingMessages(handles, Deadline(timeoutMs), CancelRequested);
+  if (woke.kind == WaitEnd::Failed) {
+    event.kind = RunEvent::WaitFailed;
+    event.failure = woke.failure;
+  } else if (woke.kind == WaitEnd::Signalled && woke.index < first) {
+    event.kind = RunEvent::BesideDone;
+  } else if (woke.kind == WaitEnd::Signalled) {
+    event.kind = RunEvent::EncoderEnded;
+    event.index = woke.index - first;
+    DWORD exitCode = 0;
+    if (!GetExitCodeProcess(handles[woke.index], &exitCode))
+      event.failure = LastErrorResult();
+    event.exitCode = exitCode;
   }
+  return event; // else LookAgain: the time is up, or the user asked to cancel
 }
 
 unsigned MostEncodersAtOnce() {

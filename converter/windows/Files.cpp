@@ -64,6 +64,19 @@ public:
   }
 };
 
+// A folder, or a file, only where it is not a link (a reparse point) to one;
+// a device is neither.
+PathKind KindOf(DWORD attributes) {
+  const DWORD notPlain =
+      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
+  if ((attributes & notPlain) == 0)
+    return PathKind::File;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    return PathKind::Folder;
+  return PathKind::Other;
+}
+
 FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION &info) {
   return FileIdentity{info.dwVolumeSerialNumber, Combined(info.nFileIndexHigh, info.nFileIndexLow)};
 }
@@ -196,12 +209,7 @@ PathFacts LookAtPath(const std::string &path) {
     facts.result = LastErrorResult();
     return facts;
   }
-  const DWORD notPlain =
-      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
-  facts.exists = true;
-  facts.plainFile = (info.dwFileAttributes & notPlain) == 0;
-  facts.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                 (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+  facts.kind = KindOf(info.dwFileAttributes);
   facts.bytes = Combined(info.nFileSizeHigh, info.nFileSizeLow);
   facts.lastWrite =
       Combined(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
@@ -209,35 +217,34 @@ PathFacts LookAtPath(const std::string &path) {
   return facts;
 }
 
-Opened OpenForReading(const std::string &path, Sharing sharing) {
-  Opened opened;
-  const DWORD share = sharing == Sharing::ReadOnly
-                          ? FILE_SHARE_READ
-                          : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  UniqueHandle handle(CreateFileW(Wide(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+namespace {
+// The one open of an existing file: for `access`, sharing `share` with
+// other programs, as `Made` (a WindowsOpenFile or a WindowsFileInPlace).
+template <typename Made, typename File>
+OpenedAs<File> OpenExisting(const std::string &path, DWORD access, DWORD share) {
+  OpenedAs<File> opened;
+  UniqueHandle handle(CreateFileW(Wide(path).c_str(), access, share, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER size{};
   if (!handle.valid() || !GetFileSizeEx(handle.get(), &size)) {
     opened.result = LastErrorResult();
     return opened;
   }
-  opened.file = std::make_unique<WindowsOpenFile>(std::move(handle),
-                                                  static_cast<unsigned long long>(size.QuadPart));
+  opened.file =
+      std::make_unique<Made>(std::move(handle), static_cast<unsigned long long>(size.QuadPart));
   return opened;
+}
+} // namespace
+
+Opened OpenForReading(const std::string &path, Sharing sharing) {
+  const DWORD share = sharing == Sharing::ReadOnly
+                          ? FILE_SHARE_READ
+                          : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  return OpenExisting<WindowsOpenFile, class OpenFile>(path, GENERIC_READ, share);
 }
 
 OpenedInPlace OpenInPlace(const std::string &path) {
-  OpenedInPlace opened;
-  UniqueHandle handle(CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  LARGE_INTEGER size{};
-  if (!handle.valid() || !GetFileSizeEx(handle.get(), &size)) {
-    opened.result = LastErrorResult();
-    return opened;
-  }
-  opened.file = std::make_unique<WindowsFileInPlace>(
-      std::move(handle), static_cast<unsigned long long>(size.QuadPart));
-  return opened;
+  return OpenExisting<WindowsFileInPlace, FileInPlace>(path, GENERIC_READ | GENERIC_WRITE, 0);
 }
 
 Reservation LinkOrCopyFile(const std::string &existing, const std::string &newPath) {

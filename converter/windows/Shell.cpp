@@ -81,8 +81,11 @@ ShellOutcome RunShellOperation(UINT function, const std::string &from, const std
 
   ShellOutcome outcome;
   const int result = kShFileOperation(&operation);
-  outcome.done = result == 0;
-  outcome.aborted = operation.fAnyOperationsAborted != FALSE;
+  // Aborted whether or not the shell says it failed as well.
+  if (operation.fAnyOperationsAborted != FALSE)
+    outcome.kind = ShellOutcome::Aborted;
+  else if (result != 0)
+    outcome.kind = ShellOutcome::Failed;
   if (result != 0)
     outcome.reason = ShellReason(result);
   return outcome;

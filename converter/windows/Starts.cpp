@@ -1,15 +1,16 @@
 // Later starts of the program, which hand their drops to the run that is
 // going, on Windows: the running one holds a named mutex in the user's
 // session, which says that it is going, and has a message-only window that
-// later starts find; each message is a WM_COPYDATA, which carries any length
-// of UTF-16 and is handled on the thread that runs the drop. The window is
-// made once the first encoders are on their way (a first window loads the
-// display driver, which would hold them up); a later start that comes before
-// it waits for it. Another named mutex keeps two starts from both becoming
-// the running one.
+// later starts find; each message is a WM_COPYDATA, which carries the
+// program's UTF-8 message as UTF-16, of any length, and is handled on the
+// thread that runs the drop. The window is made once the first encoders are
+// on their way (a first window loads the display driver, which would hold
+// them up); a later start that comes before it waits for it. Another named
+// mutex keeps two starts from both becoming the running one.
 #include "System.h"
 #include "ProgressWindow.h"
 #include "Win32Support.h"
+#include "text/Unicode.h"
 
 #include <map>
 #include <utility>
@@ -38,13 +39,20 @@ struct Running {
 } running;
 
 struct Handing {
-  std::vector<std::u16string> replies;
+  std::vector<std::string> replies;
   bool finished = false;
 } handing;
 
-std::u16string TextOf(const COPYDATASTRUCT &data) {
+// A message as a WM_COPYDATA carries it, and back. One that is not valid
+// text is empty: it holds no field.
+std::u16string Wire(const std::string &message) {
+  return Utf16FromUtf8(message).value_or(u"");
+}
+std::string TextOf(const COPYDATASTRUCT &data) {
   const char16_t *text = static_cast<const char16_t *>(data.lpData);
-  return text == nullptr ? std::u16string() : std::u16string(text, data.cbData / sizeof(char16_t));
+  if (text == nullptr)
+    return "";
+  return Utf8FromUtf16(std::u16string(text, data.cbData / sizeof(char16_t))).value_or("");
 }
 
 LRESULT CALLBACK RunProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -153,13 +161,14 @@ std::vector<HandedOver> TakeHandedOver() {
   return std::exchange(running.handed, {});
 }
 
-void TellSender(unsigned sender, const std::u16string &message, bool last) {
+void TellSender(unsigned sender, const std::string &message, bool last) {
   const auto window = running.senders.find(sender);
   if (window == running.senders.end())
     return;
+  const std::u16string wire = Wire(message);
   COPYDATASTRUCT data{last ? kLastReply : kReply,
-                      static_cast<DWORD>(message.size() * sizeof(char16_t)),
-                      const_cast<char16_t *>(message.data())};
+                      static_cast<DWORD>(wire.size() * sizeof(char16_t)),
+                      const_cast<char16_t *>(wire.data())};
   DWORD_PTR result = 0;
   // A start that no longer answers (it was ended) does not hold the run up.
   SendMessageTimeoutW(window->second, WM_COPYDATA, reinterpret_cast<WPARAM>(running.window),
@@ -175,7 +184,7 @@ void StopTakingHandOvers() {
   running.going.reset();
 }
 
-HandOverOutcome HandOverToTheRunningOne(const std::u16string &message) {
+HandOverOutcome HandOverToTheRunningOne(const std::string &message) {
   HandOverOutcome outcome;
   HWND target = nullptr;
   UniqueWindow own;
@@ -196,8 +205,9 @@ HandOverOutcome HandOverToTheRunningOne(const std::u16string &message) {
   if (own.get() == nullptr || !process.valid())
     return outcome;
   handing = Handing();
-  COPYDATASTRUCT data{kDrop, static_cast<DWORD>(message.size() * sizeof(char16_t)),
-                      const_cast<char16_t *>(message.data())};
+  const std::u16string wire = Wire(message);
+  COPYDATASTRUCT data{kDrop, static_cast<DWORD>(wire.size() * sizeof(char16_t)),
+                      const_cast<char16_t *>(wire.data())};
   // The running one answers when it next handles its messages; should it
   // end first, the call returns without its answer.
   outcome.taken = SendMessageW(target, WM_COPYDATA, reinterpret_cast<WPARAM>(own.get()),

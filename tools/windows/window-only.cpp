@@ -8,7 +8,7 @@
 #include "run/DropProgress.h"
 #include "text/ProgressText.h"
 #include "System.h"
-#include "windows/ProgressWindow.h"
+#include "windows/Waits.h"
 
 #include <windows.h>
 
@@ -30,11 +30,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     if (done)
       break;
     // Waits as the run does, taking the window's messages as they come.
-    const unsigned long long tickEnd = GetTickCount64() + kProgressTickMs;
-    for (unsigned long long now = GetTickCount64(); now < tickEnd; now = GetTickCount64()) {
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(tickEnd - now), QS_ALLINPUT);
-      HandleProgramMessages();
-    }
+    WaitHandlingMessages({}, Deadline(kProgressTickMs));
   }
   ProgressDone();
   return 0;

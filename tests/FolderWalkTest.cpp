@@ -178,9 +178,11 @@ TEST(PlanMessage, CarriesAnyTextBackExactly) {
   plan.folders = {"C:\\Musik \xe6\x9b\xb2", std::string(40000, 'x')};
   plan.foundInFolders = 7;
   plan.quality = *Mp3QualityNamed("V0");
-  plan.entries.push_back({"C:\\a 12:3.wav", true, std::nullopt});
-  plan.entries.push_back(
-      {"C:\\n.txt", false, RunFailure("convert this kind of file", "C:\\n.txt", "12:why", "")});
+  // A WAV of 5 GB, and a size of the most digits a message carries.
+  plan.entries.push_back({"C:\\a 12:3.wav", true, std::nullopt, 5'000'000'000ull});
+  plan.entries.push_back({"C:\\n.txt", false,
+                          RunFailure("convert this kind of file", "C:\\n.txt", "12:why", ""),
+                          9'999'999'999'999'999'999ull});
 
   const std::optional<DropPlan> back = DecodePlan(EncodePlan(plan));
 
@@ -192,9 +194,11 @@ TEST(PlanMessage, CarriesAnyTextBackExactly) {
   EXPECT_EQ(back->entries[0].path, "C:\\a 12:3.wav");
   EXPECT_TRUE(back->entries[0].inFolder);
   EXPECT_FALSE(back->entries[0].refusal);
+  EXPECT_EQ(back->entries[0].bytes, 5'000'000'000ull);
   ASSERT_TRUE(back->entries[1].refusal);
   EXPECT_EQ(back->entries[1].refusal->reason, "12:why");
   EXPECT_EQ(back->entries[1].refusal->kept, "");
+  EXPECT_EQ(back->entries[1].bytes, 9'999'999'999'999'999'999ull);
 }
 
 TEST(PlanMessage, AnythingElseIsNotAPlan) {

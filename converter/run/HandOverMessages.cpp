@@ -7,6 +7,8 @@ namespace {
 // in another format (a start of another version) is not taken, and its start
 // converts it itself.
 const char kPlanTag[] = "DropConvert drop 4";
+// A file's size: any that a file system holds.
+constexpr std::size_t kMostSizeDigits = 19;
 const char kDone[] = "done";
 const char kDeclined[] = "declined";
 } // namespace
@@ -53,12 +55,10 @@ std::optional<DropPlan> DecodePlan(const std::string &message) {
     return std::nullopt;
   for (std::size_t i = 0; i < entries; ++i) {
     PlannedEntry &entry = plan.entries.emplace_back();
-    std::string bytes, inFolder, noted;
-    if (!fields.Next(entry.path) || !fields.Next(bytes) || !fields.Next(inFolder) ||
-        !fields.Next(noted) || bytes.empty() || bytes.size() > 19 ||
-        bytes.find_first_not_of("0123456789") != std::string::npos)
+    std::string inFolder, noted;
+    if (!fields.Next(entry.path) || !fields.Number(entry.bytes, kMostSizeDigits) ||
+        !fields.Next(inFolder) || !fields.Next(noted))
       return std::nullopt;
-    entry.bytes = std::stoull(bytes);
     entry.inFolder = inFolder == "1";
     if (noted == "1") {
       std::string step, file, reason, kept;

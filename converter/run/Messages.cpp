@@ -1,7 +1,9 @@
 #include "run/Messages.h"
 
+#include "text/Digits.h"
 #include "text/Unicode.h"
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -41,13 +43,21 @@ bool MessageReader::Next(std::string &utf8) {
 }
 
 bool MessageReader::Number(std::size_t &number) {
+  unsigned long long value = 0;
+  if (!Number(value, kMostDigits))
+    return false;
+  number = static_cast<std::size_t>(value);
+  return true;
+}
+
+bool MessageReader::Number(unsigned long long &number, std::size_t mostDigits) {
   const std::size_t before = at_;
   std::string text;
-  if (!Next(text) || text.empty() || text.size() > kMostDigits ||
-      text.find_first_not_of("0123456789") != std::string::npos) {
+  std::optional<unsigned long long> value;
+  if (!Next(text) || !(value = DigitsValue(text, mostDigits))) {
     at_ = before;
     return false;
   }
-  number = std::stoul(text);
+  number = *value;
   return true;
 }

@@ -26,7 +26,10 @@ class MessageReader {
 public:
   explicit MessageReader(const std::string &message) : message_(message) {}
   bool Next(std::string &utf8);
+  // A count or an index of a drop.
   bool Number(std::size_t &number);
+  // Any number of at most `mostDigits` digits.
+  bool Number(unsigned long long &number, std::size_t mostDigits);
   bool AtEnd() const { return at_ == message_.size(); }
 
 private:

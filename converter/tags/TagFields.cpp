@@ -1,5 +1,7 @@
 #include "tags/TagFields.h"
 
+#include "text/Digits.h"
+
 namespace {
 const char *const kGenres[] = {"Blues",
                                "Classic Rock",
@@ -81,10 +83,6 @@ const char *const kGenres[] = {"Blues",
                                "Musical",
                                "Rock & Roll",
                                "Hard Rock"};
-
-bool AllDigits(const std::string &text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
 } // namespace
 
 const std::array<FieldNames, kFieldCount> &AllFields() {
@@ -144,15 +142,14 @@ std::string GenreName(const std::string &id3Genre) {
   }
   if (!after.empty())
     return after; // "(17)Rock": the name refines the number
-  if (number.size() <= 3 && AllDigits(number)) // ID3v1 has 256 genres at the most
-    if (const std::optional<std::string> name =
-            Id3v1Genre(static_cast<unsigned>(std::stoi(number))))
+  if (const std::optional<unsigned long long> value = DigitsValue(number, 3)) // ID3v1 has 256 at most
+    if (const std::optional<std::string> name = Id3v1Genre(static_cast<unsigned>(*value)))
       return *name;
   return id3Genre;
 }
 
 std::string YearOf(const std::string &date) {
-  if (date.size() >= 4 && AllDigits(date.substr(0, 4)))
+  if (date.size() >= 4 && DigitsValue(date.substr(0, 4), 4))
     return date.substr(0, 4);
   return "";
 }

@@ -195,8 +195,14 @@ OneConversion::CheckedResult OneConversion::CheckResult(unsigned long exitCode,
                      checked.written.result.ok ? EncoderWroteNothingReason(workFile)
                                                : checked.written.result.reason,
                      kept);
-  if (PutTagsOfTheOriginal())
+  // What the tags made of it is looked at again: where it is placed is
+  // judged by this look, and a result converted in place that was not seen
+  // to be the target would be copied onto itself.
+  if (PutTagsOfTheOriginal()) {
     checked.written = LookAtPath(workFile);
+    if (!checked.written.result.ok)
+      throw RunFailure("check the converted file", workFile, checked.written.result.reason, kept);
+  }
 
   // An exit code of 0 does not mean that the encoder read and wrote it all:
   // a killed encoder, or one that met a full disk, can end with 0.

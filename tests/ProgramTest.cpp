@@ -835,4 +835,26 @@ INSTANTIATE_TEST_SUITE_P(
                                       "C:\\Music\\take.mp3"}),
     [](const testing::TestParamInfo<LookAfterTagsCase> &info) { return info.param.name; });
 
+// Tags that could not be read from the original would be lost with it.
+TEST_F(Run, AnOriginalWhoseTagsCannotBeReadIsKept) {
+  const std::string source = "C:\\Music\\take.wav";
+  fake::PutFile(source, WavWithATitle());
+  fake::Get().encoderOutput = kMp3OfWav;
+  // Its length was read before the encoder started.
+  fake::Get().whileEncoding = [source] { fake::Get().failing.insert("read " + source); };
+
+  EXPECT_EQ(Drop(source), ExitFailed);
+
+  EXPECT_EQ(fake::Contents(source), WavWithATitle());
+  EXPECT_THAT(Calls(), testing::Not(testing::Contains(HasSubstr("copy "))));
+  EXPECT_FALSE(fake::Exists("C:\\Music\\take.mp3"));
+  EXPECT_FALSE(fake::Exists("C:\\take.mp3"));
+  const std::string box = ErrorBoxText();
+  EXPECT_THAT(box, HasSubstr("could not read the original's tags"));
+  EXPECT_THAT(box, HasSubstr("File: C:\\Music\\take.wav"));
+  EXPECT_THAT(box, HasSubstr("Reason: Access is denied."));
+  EXPECT_THAT(box, HasSubstr("Your original file was kept: C:\\Music\\take.wav."));
+  EXPECT_THAT(box, HasSubstr("The work file C:\\take.mp3 was removed."));
+}
+
 } // namespace

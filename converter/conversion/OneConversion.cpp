@@ -163,6 +163,11 @@ void OneConversion::MoveOriginalToRecycleBin() {
 bool OneConversion::PutTagsOfTheOriginal() {
   ByteSource original = BytesOf(*source_.file);
   const CarriedTags tags = TagsToCarry(conversion_.sourceKind, original);
+  // A tag the original holds and that could not be read would be missing
+  // from the converted file for good once the original is gone.
+  if (!original.failure().empty())
+    throw RunFailure("read the original's tags", sourcePath_, original.failure(),
+                     OriginalKept(sourcePath_));
   if (tags.empty())
     return false;
   const std::string step = "write the original's tags into the converted file";

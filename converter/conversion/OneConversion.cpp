@@ -40,6 +40,9 @@ bool OneConversion::InWorkFolder() const {
   const std::string folder = GetFolder(sourcePath_);
   const PathFacts here = LookAtPath(folder.empty() ? "." : folder);
   const PathFacts work = LookAtPath(kWorkFolder);
+  // A folder that cannot be looked at is taken to be elsewhere. This serves
+  // only the space plan, which then counts a copy too: more room, not less.
+  // Where the result goes is decided by what PlaceResult sees of the files.
   return here.exists && work.exists && here.identity == work.identity;
 }
 
@@ -143,6 +146,8 @@ void OneConversion::MoveOriginalToRecycleBin() {
   const std::string bothKept = BothFilesKept(sourcePath_, targetFile_);
   // Where another program has it open, neither the move nor deleting it for
   // good can work: the shell is not to be asked.
+  // Where that cannot be learnt, the shell is asked all the same: what it
+  // says, and a look at the original after it, are checked below.
   const Use use = OpenElsewhere(sourcePath_);
   if (use.result.ok && use.byAnotherProgram)
     throw RunFailure(step, sourcePath_, kOpenElsewhereReason, bothKept);
@@ -246,6 +251,9 @@ void OneConversion::CopyIntoPlace(const PathFacts &targetBefore, const PathFacts
   const ShellOutcome copy = ShellCopy(workFile, targetFile_);
   if (!copy.succeeded()) {
     // Wine says a full disk is a cancelled copy: the disk is looked at.
+    // This chooses only the words of the reason: a target that cannot be
+    // looked at now counts no incomplete copy as freed, and the copy's owner
+    // looks at it again and says what is there.
     const PathFacts left = LookAtPath(targetFile_);
     const std::optional<std::string> full =
         FullFolder(GetFolder(targetFile_), written.bytes,

@@ -274,6 +274,34 @@ INSTANTIATE_TEST_SUITE_P(
                                         "is denied."}),
     [](const testing::TestParamInfo<UnremovableWorkCase> &info) { return info.param.name; });
 
+// So does an incomplete copy that the run could not remove, while the work
+// file it is the start of is there to prove it the run's.
+TEST_F(AfterAnEndedRun, AnIncompleteCopyThatCouldNotBeRemovedStaysInTheRecord) {
+  fake::Get().copyStopsPartWay = true;
+  fake::Get().failing = {"remove C:\\Music\\take.mp3", "remove C:\\take.mp3"};
+  const std::string whole = fake::Get().encoderOutput;
+
+  EXPECT_EQ(DropTake(), ExitFailed);
+
+  ASSERT_EQ(fake::Contents(kTarget), whole.substr(0, whole.size() / 2));
+  ASSERT_TRUE(fake::Exists(kWork));
+  EXPECT_EQ(ReadRecord(fake::Contents(RecordOf(fake::Get().thisRun))).targets.count(kTarget), 1u)
+      << "the record says the copy is over";
+
+  ALaterRunStarts();
+  fake::Get().copyStopsPartWay = false;
+  fake::Get().failing.clear();
+
+  EXPECT_EQ(DropTake(), ExitConverted);
+
+  EXPECT_THAT(fake::Get().calls,
+              testing::IsSupersetOf({"remove C:\\Music\\take.mp3", "remove C:\\take.mp3"}));
+  EXPECT_EQ(fake::Get().calls.front(), "remove C:\\Music\\take.mp3")
+      << "the incomplete copy was left for the new one to replace";
+  EXPECT_EQ(fake::Contents(kTarget), whole);
+  EXPECT_THAT(fake::RecordNames(), IsEmpty());
+}
+
 // A file converted where it sits, in the work folder, is the encoder's work
 // file kept as the user's: a later run must not take it for a leftover.
 TEST_F(AfterAnEndedRun, AFileConvertedInTheWorkFolderOutlivesALaterRunsCleanUp) {

@@ -559,7 +559,7 @@ unsigned long long BytesInFile(const std::string &path) {
 PathFacts LookAtPath(const std::string &path) {
   ++Get().looks;
   PathFacts facts;
-  if (Fails("look " + path)) {
+  if (Fails("look " + path) || (Get().lookFails && Get().lookFails(path))) {
     facts.result = kAccessDenied;
     return facts;
   }

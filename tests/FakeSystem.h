@@ -200,6 +200,9 @@ struct State {
   // "open PATH", "read PATH", "write PATH", "remove PATH", "list PATH", "link" or
   // "recycle".
   std::set<std::string> failing;
+  // Looks that fail as a test chooses, beside "look PATH" above, which fails
+  // every look at PATH: each look asks it, with the path as it was given.
+  std::function<bool(const std::string &path)> lookFails;
   // The shell's copy throws, as something unforeseen would.
   bool copyThrows = false;
 };

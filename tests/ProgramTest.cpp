@@ -798,4 +798,92 @@ INSTANTIATE_TEST_SUITE_P(
                     ShellCopyCase{"Failed", false, "The copy failed."}),
     [](const testing::TestParamInfo<ShellCopyCase> &info) { return info.param.name; });
 
+// The converted file is looked at again once the original's tags are in it:
+// the place it is put in is judged by what that look says, so a look that
+// fails keeps the original and puts nothing anywhere. Converted in place,
+// the result would otherwise be taken for another file than the target,
+// copied onto itself, and removed as the work file.
+
+std::string Le32(std::size_t n) {
+  std::string out;
+  for (int shift = 0; shift < 32; shift += 8)
+    out += static_cast<char>((n >> shift) & 0xFF);
+  return out;
+}
+
+// A second of audio with a title in its LIST INFO chunk, which its MP3 carries.
+std::string WavWithATitle() {
+  const std::string title = "INAM" + Le32(5) + std::string("Take\0\0", 6);
+  std::string wav = testaudio::Wav(1.0) + "LIST" + Le32(4 + title.size()) + "INFO" + title;
+  return wav.replace(4, 4, Le32(wav.size() - 8));
+}
+
+struct LookAfterTagsCase {
+  const char *name;
+  std::string source, target;
+};
+void PrintTo(const LookAfterTagsCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class ALookAfterTheTagsFails : public Run, public testing::WithParamInterface<LookAfterTagsCase> {};
+
+TEST_P(ALookAfterTheTagsFails, KeepsTheOriginalAndPutsNothingInPlace) {
+  const LookAfterTagsCase &c = GetParam();
+  const std::string work = "C:\\take.mp3";
+  fake::PutFile(c.source, WavWithATitle());
+  fake::Get().encoderOutput = kMp3OfWav;
+  // Only the first look at the work file once the tags are at its start.
+  fake::Get().lookFails = [work, failed = false](const std::string &path) mutable {
+    if (failed || fake::Resolve(path) != fake::Resolve(work) || !fake::Exists(work) ||
+        fake::Contents(work).rfind("ID3", 0) != 0)
+      return false;
+    return failed = true;
+  };
+
+  EXPECT_EQ(Drop(c.source), ExitFailed);
+
+  EXPECT_EQ(fake::Contents(c.source), WavWithATitle());
+  EXPECT_THAT(fake::Get().recycleBin, IsEmpty());
+  EXPECT_THAT(Calls(), testing::Not(testing::Contains(HasSubstr("copy "))));
+  EXPECT_FALSE(fake::Exists(c.target));
+  EXPECT_FALSE(fake::Exists(work));
+  const std::string box = ErrorBoxText();
+  EXPECT_THAT(box, HasSubstr("could not check the converted file"));
+  EXPECT_THAT(box, HasSubstr("File: C:\\take.mp3"));
+  EXPECT_THAT(box, HasSubstr("Reason: Access is denied."));
+  EXPECT_THAT(box, HasSubstr("Your original file was kept: " + c.source + "."));
+  EXPECT_THAT(box, HasSubstr("The work file C:\\take.mp3 was removed."));
+  EXPECT_THAT(fake::RecordNames(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ALookAfterTheTagsFails,
+    testing::Values(LookAfterTagsCase{"InTheWorkFolder", "C:\\take.wav", "C:\\take.mp3"},
+                    LookAfterTagsCase{"ElsewhereWhereItIsCopied", "C:\\Music\\take.wav",
+                                      "C:\\Music\\take.mp3"}),
+    [](const testing::TestParamInfo<LookAfterTagsCase> &info) { return info.param.name; });
+
+// Tags that could not be read from the original would be lost with it.
+TEST_F(Run, AnOriginalWhoseTagsCannotBeReadIsKept) {
+  const std::string source = "C:\\Music\\take.wav";
+  fake::PutFile(source, WavWithATitle());
+  fake::Get().encoderOutput = kMp3OfWav;
+  // Its length was read before the encoder started.
+  fake::Get().whileEncoding = [source] { fake::Get().failing.insert("read " + source); };
+
+  EXPECT_EQ(Drop(source), ExitFailed);
+
+  EXPECT_EQ(fake::Contents(source), WavWithATitle());
+  EXPECT_THAT(Calls(), testing::Not(testing::Contains(HasSubstr("copy "))));
+  EXPECT_FALSE(fake::Exists("C:\\Music\\take.mp3"));
+  EXPECT_FALSE(fake::Exists("C:\\take.mp3"));
+  const std::string box = ErrorBoxText();
+  EXPECT_THAT(box, HasSubstr("could not read the original's tags"));
+  EXPECT_THAT(box, HasSubstr("File: C:\\Music\\take.wav"));
+  EXPECT_THAT(box, HasSubstr("Reason: Access is denied."));
+  EXPECT_THAT(box, HasSubstr("Your original file was kept: C:\\Music\\take.wav."));
+  EXPECT_THAT(box, HasSubstr("The work file C:\\take.mp3 was removed."));
+}
+
 } // namespace

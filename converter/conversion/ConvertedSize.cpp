@@ -12,6 +12,9 @@ unsigned long long ConvertedSizeAtMost(const std::string &sourcePath,
   if (!original.result.ok)
     return 0;
   ByteSource bytes = BytesOf(*original.file);
+  // A read that fails here only makes the forecast smaller: the conversion
+  // reads the original again and keeps it where a read fails, and a copy
+  // that meets a full disk is undone and says so.
   const SpaceForecast forecast(conversion.sourceKind, conversion.quality);
   return forecast.FromLength(ReadOriginalLength(conversion.sourceKind, bytes), bytes.size()) +
          TagsToCarry(conversion.sourceKind, bytes).bytes();

@@ -7,28 +7,6 @@
 
 #include <utility>
 
-namespace {
-// After a copy that did not put the converted file in place: what is at the
-// target now, with any incomplete copy the shell left there removed.
-std::string TargetAfterFailedCopy(const PathFacts &before, const std::string &targetFile,
-                                  const std::string &workFile) {
-  const PathFacts after = LookAtPath(targetFile);
-  if (!after.result.ok)
-    return CouldNotBeLookedAt(targetFile, after.result.reason);
-  if (!after.exists())
-    return before.exists() ? TargetGone(targetFile) : NothingLeftAtTarget(targetFile);
-  if (Unchanged(before, after))
-    return TargetNotReplaced(targetFile);
-  const Comparison placed = CompareFileBytes(workFile, targetFile);
-  if (placed.result.ok && placed.same)
-    return ConvertedFileAt(targetFile);
-  const SystemResult removed = RemoveFile(targetFile);
-  if (before.exists())
-    return OlderFileReplacedByIncompleteCopy(targetFile, removed.ok, removed.reason);
-  return removed.ok ? IncompleteCopyRemoved(targetFile)
-                    : IncompleteCopyNotRemoved(targetFile, removed.reason);
-}
-} // namespace
 CopyUnderWay::CopyUnderWay(PathFacts targetBefore, std::string target, std::string workFile,
                            const FileIdentity &work, RunRecord *record, std::string *notes)
     : before_(std::move(targetBefore)), target_(std::move(target)), workFile_(std::move(workFile)),
@@ -41,17 +19,55 @@ CopyUnderWay::~CopyUnderWay() {
   if (over_)
     return;
   try {
-    const std::string said = TargetAfterFailedCopy(before_, target_, workFile_);
+    std::string said;
+    const Ending ending = SeeToTheTarget(said);
     if (notes_ != nullptr)
       *notes_ += " " + said;
-    Placed();
+    Release(ending);
   } catch (...) {
     // Out of memory for the words: the target is left to a later run's clean-up.
   }
 }
 
 void CopyUnderWay::Placed() {
-  if (!over_ && record_ != nullptr)
-    record_->Copied(target_);
+  Release(Ending::Placed);
+}
+
+void CopyUnderWay::Release(Ending ending) {
+  if (over_)
+    return;
   over_ = true;
+  if (ending != Ending::Left && record_ != nullptr)
+    record_->Copied(target_);
+}
+
+CopyUnderWay::Ending CopyUnderWay::SeeToTheTarget(std::string &said) {
+  const PathFacts after = LookAtPath(target_);
+  if (!after.result.ok) {
+    said = CouldNotBeLookedAt(target_, after.result.reason);
+    return Ending::Left;
+  }
+  if (!after.exists()) {
+    said = before_.exists() ? TargetGone(target_) : NothingLeftAtTarget(target_);
+    return Ending::SeenTo;
+  }
+  if (Unchanged(before_, after)) {
+    said = TargetNotReplaced(target_);
+    return Ending::SeenTo;
+  }
+  // What the copy wrote and cannot be proved whole (it differs from the
+  // work file, or could not be compared with it) is taken for incomplete:
+  // the original stays, so removing it loses nothing of the user's.
+  const Comparison placed = CompareFileBytes(workFile_, target_);
+  if (placed.result.ok && placed.same) {
+    said = ConvertedFileAt(target_);
+    return Ending::SeenTo;
+  }
+  const SystemResult removed = RemoveFile(target_);
+  if (before_.exists())
+    said = OlderFileReplacedByIncompleteCopy(target_, removed.ok, removed.reason);
+  else
+    said = removed.ok ? IncompleteCopyRemoved(target_)
+                      : IncompleteCopyNotRemoved(target_, removed.reason);
+  return removed.ok ? Ending::SeenTo : Ending::Left;
 }

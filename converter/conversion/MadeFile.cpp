@@ -40,20 +40,23 @@ MadeFile::~MadeFile() {
 }
 
 void MadeFile::Keep() {
-  if (owned_ && record_ != nullptr)
-    record_->Gone(path_);
-  owned_ = false;
+  Release(Ending::Kept);
 }
 
 SystemResult MadeFile::Remove() {
   if (!owned_)
     return {};
-  owned_ = false;
   const SystemResult removed = RemoveFile(path_);
-  // One that could not be removed stays in the record, for a later run.
-  if (removed.ok && record_ != nullptr)
-    record_->Gone(path_);
+  Release(removed.ok ? Ending::Removed : Ending::Left);
   return removed;
+}
+
+void MadeFile::Release(Ending ending) {
+  if (!owned_)
+    return;
+  owned_ = false;
+  if (ending != Ending::Left && record_ != nullptr)
+    record_->Gone(path_);
 }
 
 void MadeFile::RemoveAtEnd() {
@@ -64,12 +67,12 @@ void MadeFile::RemoveAtEnd() {
   std::string said;
   if (!now.result.ok) {
     said = CouldNotBeLookedAt(what, now.result.reason);
-    owned_ = false;
+    Release(Ending::Left);
   } else if (!now.exists()) {
-    Keep(); // nothing of it is left to remove
+    Release(Ending::NotItsFile);
   } else if (now.identity != identity_) {
     said = NoLongerTheFileMade(path_);
-    Keep();
+    Release(Ending::NotItsFile);
   } else {
     const SystemResult removed = Remove();
     if (!removed.ok)

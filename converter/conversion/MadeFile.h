@@ -10,6 +10,10 @@ class RunRecord;
 // encoder) and that must not outlive it. Its owner removes it when it ends,
 // but only while the file at that path is still the one it made; what that
 // did is added to `notes`, the words the user is to read about it.
+//
+// However its ownership ends, it ends in one place (Release), which tells the
+// run's record whether the file is still the run's to remove: a later run's
+// clean-up removes what the record still holds.
 class MadeFile {
 public:
   MadeFile() = default;
@@ -30,6 +34,16 @@ public:
   SystemResult Remove();
 
 private:
+  // How the ownership ended.
+  enum class Ending {
+    Removed,    // it is no longer on the disk
+    Kept,       // it stays, as the user's file
+    NotItsFile, // nothing of it is at its path, or another file is
+    Left,       // it could not be removed, or not looked at: still the run's to remove
+  };
+  // The one way ownership ends: the record is told that the file is gone
+  // from the run, unless it was left for a later run to remove.
+  void Release(Ending ending);
   void RemoveAtEnd();
 
   bool owned_ = false;

@@ -41,6 +41,9 @@ bool OneConversion::InWorkFolder() const {
   const std::string folder = GetFolder(sourcePath_);
   const PathFacts here = LookAtPath(folder.empty() ? "." : folder);
   const PathFacts work = LookAtPath(kWorkFolder);
+  // A folder that cannot be looked at is taken to be elsewhere. This serves
+  // only the space plan, which then counts a copy too: more room, not less.
+  // Where the result goes is decided by what PlaceResult sees of the files.
   return here.exists() && work.exists() && here.identity == work.identity;
 }
 
@@ -146,6 +149,8 @@ void OneConversion::MoveOriginalToRecycleBin() {
   const std::string bothKept = BothFilesKept(sourcePath_, targetFile_);
   // Where another program has it open, neither the move nor deleting it for
   // good can work: the shell is not to be asked.
+  // Where that cannot be learnt, the shell is asked all the same: what it
+  // says, and a look at the original after it, are checked below.
   const Use use = OpenElsewhere(sourcePath_);
   if (use.result.ok && use.byAnotherProgram)
     throw RunFailure(step, sourcePath_, kOpenElsewhereReason, bothKept);
@@ -166,6 +171,11 @@ void OneConversion::MoveOriginalToRecycleBin() {
 bool OneConversion::PutTagsOfTheOriginal() {
   ByteSource original = BytesOf(*source_.file);
   const CarriedTags tags = TagsToCarry(conversion_.sourceKind, original);
+  // A tag the original holds and that could not be read would be missing
+  // from the converted file for good once the original is gone.
+  if (!original.failure().empty())
+    throw RunFailure("read the original's tags", sourcePath_, original.failure(),
+                     OriginalKept(sourcePath_));
   if (tags.empty())
     return false;
   const std::string step = "write the original's tags into the converted file";
@@ -197,8 +207,14 @@ OneConversion::CheckedResult OneConversion::CheckResult(unsigned long exitCode,
                      checked.written.result.ok ? EncoderWroteNothingReason(workFile)
                                                : checked.written.result.reason,
                      kept);
-  if (PutTagsOfTheOriginal())
+  // What the tags made of it is looked at again: where it is placed is
+  // judged by this look, and a result converted in place that was not seen
+  // to be the target would be copied onto itself.
+  if (PutTagsOfTheOriginal()) {
     checked.written = LookAtPath(workFile);
+    if (!checked.written.result.ok)
+      throw RunFailure("check the converted file", workFile, checked.written.result.reason, kept);
+  }
 
   // An exit code of 0 does not mean that the encoder read and wrote it all:
   // a killed encoder, or one that met a full disk, can end with 0.
@@ -237,6 +253,9 @@ void OneConversion::CopyIntoPlace(const PathFacts &targetBefore, const PathFacts
   const ShellOutcome copy = ShellCopy(workFile, targetFile_);
   if (copy.kind != ShellOutcome::Done) {
     // Wine says a full disk is a cancelled copy: the disk is looked at.
+    // This chooses only the words of the reason: a target that cannot be
+    // looked at now counts no incomplete copy as freed, and the copy's owner
+    // looks at it again and says what is there.
     const PathFacts left = LookAtPath(targetFile_);
     const std::optional<std::string> full =
         FullFolder(GetFolder(targetFile_), written.bytes,

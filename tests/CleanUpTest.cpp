@@ -1,11 +1,11 @@
 // The record each run keeps of the files it makes, and the clean-up after
 // runs that were ended before they could remove them.
-#include "text/BoxesAndExitCodes.h"
 #include "FakeSystem.h"
+#include "TestAudio.h"
 #include "audio/FileBytes.h"
 #include "run/Program.h"
 #include "run/RunRecord.h"
-#include "TestAudio.h"
+#include "text/BoxesAndExitCodes.h"
 #include "text/Unicode.h"
 
 #include <gmock/gmock.h>

@@ -34,8 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DigitsCase{"ASign", "-1", 9, std::nullopt},
                     DigitsCase{"ABlankBefore", " 1", 9, std::nullopt},
                     DigitsCase{"ABlankAfter", "1 ", 9, std::nullopt},
-                    DigitsCase{"NineteenNines", std::string(19, '9'), 19,
-                               9999999999999999999ull},
+                    DigitsCase{"NineteenNines", std::string(19, '9'), 19, 9999999999999999999ull},
                     // Twenty digits may overflow: never taken, whatever is allowed.
                     DigitsCase{"TwentyDigits", "18446744073709551616", 25, std::nullopt}),
     [](const testing::TestParamInfo<DigitsCase> &info) { return info.param.name; });

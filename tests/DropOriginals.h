@@ -2,9 +2,9 @@
 
 // The originals that the tests of whole drops put on the fake disk, and what
 // the fake encoder makes of each.
-#include "conversion/Conversions.h"
 #include "FakeSystem.h"
 #include "TestAudio.h"
+#include "conversion/Conversions.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "run/Drop.h"
-#include "text/BoxesAndExitCodes.h"
 #include "DropOriginals.h"
 #include "FakeSystem.h"
 #include "run/Program.h"
+#include "text/BoxesAndExitCodes.h"
 #include "text/Unicode.h"
 
 #include <gmock/gmock.h>

@@ -2,12 +2,12 @@
 // C:\lame-3.93\lame.exe first, else the one beside the program, else a box
 // that says where it looked.
 #include "conversion/EncoderPlace.h"
-#include "text/BoxesAndExitCodes.h"
-#include "conversion/EncoderNames.h"
-#include "text/FailureTexts.h"
 #include "FakeSystem.h"
-#include "run/Program.h"
 #include "TestAudio.h"
+#include "conversion/EncoderNames.h"
+#include "run/Program.h"
+#include "text/BoxesAndExitCodes.h"
+#include "text/FailureTexts.h"
 #include "text/Unicode.h"
 
 #include <gmock/gmock.h>

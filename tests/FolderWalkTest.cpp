@@ -1,9 +1,9 @@
 // What a dropped folder stands for, and the reading of a drop into a plan.
 #include "run/FolderWalk.h"
+#include "FakeSystem.h"
 #include "run/DropPlan.h"
 #include "run/HandOverMessages.h"
 #include "text/LargeDropQuestion.h"
-#include "FakeSystem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

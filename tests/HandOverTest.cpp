@@ -1,14 +1,14 @@
 // Whole runs with folders dropped, and with later starts handing their drops
 // to the run that is going.
-#include "text/BoxesAndExitCodes.h"
-#include "run/Drop.h"
 #include "DropOriginals.h"
+#include "FakeSystem.h"
+#include "TestAudio.h"
+#include "run/Drop.h"
 #include "run/DropPlan.h"
 #include "run/HandOverMessages.h"
-#include "FakeSystem.h"
 #include "run/HandOvers.h"
 #include "run/Program.h"
-#include "TestAudio.h"
+#include "text/BoxesAndExitCodes.h"
 #include "text/Unicode.h"
 
 #include <gmock/gmock.h>
@@ -496,8 +496,7 @@ TEST_P(NewTake, AtAConvertedFilesPathIsConvertedWhenDroppedAgain) {
   EXPECT_TRUE(Converted("C:\\P\\b.wav"));
   EXPECT_EQ(Ran(), 3u) << "the new take was encoded";
   bool lastCame = false;
-  EXPECT_THAT(ToldTo(77, &lastCame),
-              ElementsAre(EntryDoneMessage(0, GetParam().converted)));
+  EXPECT_THAT(ToldTo(77, &lastCame), ElementsAre(EntryDoneMessage(0, GetParam().converted)));
   EXPECT_TRUE(lastCame);
   const std::string firstMp3 =
       GetParam().firstMp3MovedAway ? "C:\\P\\a first take.mp3" : "C:\\P\\a.mp3";
@@ -629,7 +628,6 @@ INSTANTIATE_TEST_SUITE_P(Answers, PairWhileTheFirstIsUnderWay,
                            return info.param.name;
                          });
 
-
 // Joined as the later drop is taken, not when its turn comes: by then the
 // file may be converted and gone, and its other drop would be told it could
 // not be converted.
@@ -645,8 +643,8 @@ TEST_F(Runs, AFileDroppedAgainWhileUnderWayIsOneConversionThoughItEndsBeforeTheL
 
   EXPECT_EQ(Ran(), 3u);
   EXPECT_TRUE(Converted("C:\\P\\b.wav"));
-  EXPECT_THAT(ToldTo(77), testing::UnorderedElementsAre(EntryDoneMessage(0, true),
-                                                        EntryDoneMessage(1, true)));
+  EXPECT_THAT(ToldTo(77),
+              testing::UnorderedElementsAre(EntryDoneMessage(0, true), EntryDoneMessage(1, true)));
   EXPECT_THAT(fake::Get().boxes, IsEmpty());
 }
 

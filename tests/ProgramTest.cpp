@@ -1,8 +1,8 @@
 #include "run/Program.h"
-#include "text/BoxesAndExitCodes.h"
-#include "conversion/Conversions.h"
 #include "FakeSystem.h"
 #include "TestAudio.h"
+#include "conversion/Conversions.h"
+#include "text/BoxesAndExitCodes.h"
 #include "text/Unicode.h"
 
 #include <gmock/gmock.h>

@@ -1,14 +1,14 @@
 // The space a drop needs: the forecast of each converted file against what
 // LAME 3.100 really makes, and runs onto volumes with little room.
 #include "run/Space.h"
+#include "FakeSystem.h"
+#include "TestAudio.h"
 #include "audio/SpaceForecast.h"
-#include "text/BoxesAndExitCodes.h"
 #include "run/Drop.h"
 #include "run/DropPlan.h"
-#include "FakeSystem.h"
 #include "run/HandOvers.h"
 #include "run/Program.h"
-#include "TestAudio.h"
+#include "text/BoxesAndExitCodes.h"
 #include "text/Unicode.h"
 
 #include <gmock/gmock.h>

@@ -1,14 +1,14 @@
 // The tags a conversion carries, both ways, as the formats' own bytes.
-#include "audio/AudioCheck.h"
-#include "text/BoxesAndExitCodes.h"
-#include "tags/CarriedTags.h"
 #include "FakeSystem.h"
+#include "TestAudio.h"
+#include "audio/AudioCheck.h"
+#include "run/Program.h"
+#include "run/Space.h"
+#include "tags/CarriedTags.h"
 #include "tags/Id3v2.h"
 #include "tags/Mp3Tags.h"
-#include "run/Program.h"
 #include "tags/RiffTags.h"
-#include "run/Space.h"
-#include "TestAudio.h"
+#include "text/BoxesAndExitCodes.h"
 #include "text/Unicode.h"
 
 #include <gmock/gmock.h>

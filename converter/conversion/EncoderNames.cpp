@@ -1,7 +1,7 @@
 #include "conversion/EncoderNames.h"
 
-#include "conversion/Conversions.h"
 #include "System.h"
+#include "conversion/Conversions.h"
 #include "text/PathParts.h"
 
 #include <cstdio>

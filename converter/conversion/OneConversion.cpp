@@ -160,10 +160,10 @@ void OneConversion::MoveOriginalToRecycleBin() {
   const ShellOutcome recycled = MoveToRecycleBin(sourcePath_);
   const PathFacts left = LookAtPath(sourcePath_);
   if (recycled.kind != ShellOutcome::Done || left.exists() || !left.result.ok) {
-    const std::string reason = recycled.kind == ShellOutcome::Aborted ? kRecycleDeclinedReason
+    const std::string reason = recycled.kind == ShellOutcome::Aborted  ? kRecycleDeclinedReason
                                : recycled.kind == ShellOutcome::Failed ? recycled.reason
-                               : left.result.ok        ? kStillThereAfterRecycleReason
-                                                       : left.result.reason;
+                               : left.result.ok ? kStillThereAfterRecycleReason
+                                                : left.result.reason;
     throw RunFailure(step, sourcePath_, reason, bothKept);
   }
 }

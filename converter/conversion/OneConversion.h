@@ -1,10 +1,10 @@
 #pragma once
 
+#include "System.h"
 #include "audio/AudioCheck.h"
 #include "conversion/Conversions.h"
 #include "conversion/CopyUnderWay.h"
 #include "conversion/MadeFile.h"
-#include "System.h"
 
 #include <functional>
 #include <memory>

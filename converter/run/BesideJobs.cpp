@@ -21,16 +21,16 @@ void BesideJobs::Give(std::size_t item, Kind kind, OneConversion &work,
   try {
     DoBeside(
         [job, &work, step = std::move(step)] {
-      try {
-        step(work);
-      } catch (const RunFailure &failure) {
-        job->failure = failure;
-      } catch (const std::exception &unforeseen) {
-        job->unforeseen = unforeseen.what();
-      } catch (...) {
-        job->unforeseen = "An unknown error occurred.";
-      }
-      job->done.store(true, std::memory_order_release);
+          try {
+            step(work);
+          } catch (const RunFailure &failure) {
+            job->failure = failure;
+          } catch (const std::exception &unforeseen) {
+            job->unforeseen = unforeseen.what();
+          } catch (...) {
+            job->unforeseen = "An unknown error occurred.";
+          }
+          job->done.store(true, std::memory_order_release);
         },
         kind == Kind::Placing ? BesideWork::Placing : BesideWork::EncoderStart);
   } catch (...) {

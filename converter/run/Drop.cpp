@@ -1,22 +1,22 @@
 #include "run/Drop.h"
 
-#include "text/AsciiCase.h"
+#include "System.h"
 #include "audio/SpaceForecast.h"
+#include "conversion/Conversions.h"
+#include "conversion/ConvertedSize.h"
+#include "conversion/OneConversion.h"
 #include "run/BesideJobs.h"
+#include "run/DropItems.h"
+#include "run/DropProgress.h"
+#include "run/HandOvers.h"
+#include "run/LaterDrops.h"
+#include "run/RunRecord.h"
+#include "run/Space.h"
+#include "text/AsciiCase.h"
 #include "text/BoxesAndExitCodes.h"
 #include "text/FailureTexts.h"
 #include "text/LargeDropQuestion.h"
-#include "conversion/Conversions.h"
-#include "conversion/ConvertedSize.h"
-#include "run/DropItems.h"
-#include "run/DropProgress.h"
 #include "text/PathParts.h"
-#include "run/HandOvers.h"
-#include "run/LaterDrops.h"
-#include "conversion/OneConversion.h"
-#include "run/RunRecord.h"
-#include "run/Space.h"
-#include "System.h"
 
 #include <algorithm>
 #include <array>
@@ -264,8 +264,7 @@ private:
     const std::list<std::size_t> &running = items_.In(ItemState::Running);
     if (ended.index >= running.size())
       throw std::out_of_range("the wait named no running encoder");
-    const std::size_t index =
-        *std::next(running.begin(), static_cast<std::ptrdiff_t>(ended.index));
+    const std::size_t index = *std::next(running.begin(), static_cast<std::ptrdiff_t>(ended.index));
     try {
       if (!ended.failure.ok)
         throw RunFailure("wait for the encoder", encoder_.path, ended.failure.reason,

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "run/DropPlan.h"
 #include "conversion/EncoderPlace.h"
 #include "conversion/RunFailure.h"
+#include "run/DropPlan.h"
 
 #include <cstddef>
 #include <string>

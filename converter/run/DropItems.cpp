@@ -1,8 +1,8 @@
 #include "run/DropItems.h"
 
+#include "conversion/Conversions.h"
 #include "text/AsciiCase.h"
 #include "text/FailureTexts.h"
-#include "conversion/Conversions.h"
 #include "text/PathParts.h"
 
 #include <stdexcept>
@@ -100,14 +100,14 @@ void DropItems::LeaveThoseThatReplaceEachOther(const std::vector<std::size_t> &f
   for (const Left &one : left) {
     if (items_[one.index].state() == ItemState::Done)
       continue;
-    Fail(one.index,
-         RunFailure("convert the file", items_[one.index].path,
-                    "Its converted file would take the place of " + one.other +
-                        (one.otherUnderWay ? ", which was dropped before it and is being "
-                                             "converted to this file's name."
-                                           : ", which was dropped too."),
-                    one.otherUnderWay ? std::string(kLeftAsItWas)
-                                      : LeftAsItWasAndSoWas(one.other)));
+    Fail(
+        one.index,
+        RunFailure("convert the file", items_[one.index].path,
+                   "Its converted file would take the place of " + one.other +
+                       (one.otherUnderWay ? ", which was dropped before it and is being "
+                                            "converted to this file's name."
+                                          : ", which was dropped too."),
+                   one.otherUnderWay ? std::string(kLeftAsItWas) : LeftAsItWasAndSoWas(one.other)));
   }
 }
 

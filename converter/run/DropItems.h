@@ -1,8 +1,8 @@
 #pragma once
 
-#include "run/DropPlan.h"
 #include "conversion/OneConversion.h"
 #include "conversion/RunFailure.h"
+#include "run/DropPlan.h"
 #include "run/Space.h"
 
 #include <array>

@@ -1,10 +1,10 @@
 #include "run/DropPlan.h"
 
-#include "text/ArgumentText.h"
-#include "text/AsciiCase.h"
+#include "System.h"
 #include "conversion/Conversions.h"
 #include "run/FolderWalk.h"
-#include "System.h"
+#include "text/ArgumentText.h"
+#include "text/AsciiCase.h"
 #include "text/FailureTexts.h"
 
 #include <algorithm>
@@ -117,7 +117,8 @@ DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut) {
         PlanFolder(path, plan, seen);
       continue;
     }
-    if (!seen.AddIfNew(facts) || ((anyFolder || !facts.exists()) && !seen.AddIfNew(FullPathOf(path))))
+    if (!seen.AddIfNew(facts) ||
+        ((anyFolder || !facts.exists()) && !seen.AddIfNew(FullPathOf(path))))
       continue;
     if (ConversionFor(KindByLastThreeCharacters(path))) {
       PlannedEntry entry;

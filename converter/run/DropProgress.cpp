@@ -1,8 +1,8 @@
 #include "run/DropProgress.h"
 
+#include "System.h"
 #include "text/PathParts.h"
 #include "text/ProgressText.h"
-#include "System.h"
 
 #include <algorithm>
 

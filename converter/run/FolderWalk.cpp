@@ -1,8 +1,8 @@
 #include "run/FolderWalk.h"
 
-#include "text/AsciiCase.h"
-#include "conversion/Conversions.h"
 #include "System.h"
+#include "conversion/Conversions.h"
+#include "text/AsciiCase.h"
 
 #include <algorithm>
 #include <cctype>

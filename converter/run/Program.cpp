@@ -1,16 +1,16 @@
 #include "run/Program.h"
 
-#include "text/ArgumentText.h"
-#include "text/BoxesAndExitCodes.h"
+#include "System.h"
+#include "conversion/EncoderPlace.h"
+#include "conversion/RunFailure.h"
 #include "run/Drop.h"
 #include "run/DropOptions.h"
 #include "run/DropPlan.h"
-#include "conversion/EncoderPlace.h"
 #include "run/HandOvers.h"
-#include "conversion/RunFailure.h"
-#include "text/Summary.h"
-#include "System.h"
+#include "text/ArgumentText.h"
+#include "text/BoxesAndExitCodes.h"
 #include "text/FailureTexts.h"
+#include "text/Summary.h"
 
 #include <algorithm>
 #include <optional>

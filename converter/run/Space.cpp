@@ -1,8 +1,8 @@
 #include "run/Space.h"
 
-#include "text/AsciiCase.h"
-#include "conversion/Conversions.h"
 #include "System.h"
+#include "conversion/Conversions.h"
+#include "text/AsciiCase.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "audio/ByteSource.h"
 #include "System.h"
+#include "audio/ByteSource.h"
 
 #include <cstdint>
 #include <string>

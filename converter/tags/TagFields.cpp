@@ -142,7 +142,8 @@ std::string GenreName(const std::string &id3Genre) {
   }
   if (!after.empty())
     return after; // "(17)Rock": the name refines the number
-  if (const std::optional<unsigned long long> value = DigitsValue(number, 3)) // ID3v1 has 256 at most
+  if (const std::optional<unsigned long long> value =
+          DigitsValue(number, 3)) // ID3v1 has 256 at most
     if (const std::optional<std::string> name = Id3v1Genre(static_cast<unsigned>(*value)))
       return *name;
   return id3Genre;

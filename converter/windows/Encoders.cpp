@@ -1,6 +1,6 @@
 // The encoder processes on Windows, and the clock.
-#include "System.h"
 #include "Beside.h"
+#include "System.h"
 #include "Waits.h"
 #include "Win32Support.h"
 

@@ -7,8 +7,8 @@
 // on their way (a first window loads the display driver, which would hold
 // them up); a later start that comes before it waits for it. Another named
 // mutex keeps two starts from both becoming the running one.
-#include "System.h"
 #include "ProgressWindow.h"
+#include "System.h"
 #include "Win32Support.h"
 #include "text/Unicode.h"
 

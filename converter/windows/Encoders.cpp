@@ -137,15 +137,10 @@ private:
   LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
 };
 
-} // namespace
-
-EncoderStart StartEncoder(const std::string &application, const std::string &ansiCommandLine,
-                          EncoderWindow window) {
-  EncoderStart started;
-  // The owner is made first, so that nothing stands between the process's
-  // creation and its owner: a process that could not be owned is never left.
-  auto encoder = std::make_unique<WindowsEncoder>(OutputFile());
-  const HANDLE output = encoder->output();
+// Creates the encoder's process, suspended until it is owned and in the
+// job: minimized, its words into `output` where there is one.
+SystemResult CreateSuspended(const std::string &application, const std::string &ansiCommandLine,
+                             EncoderWindow window, HANDLE output, PROCESS_INFORMATION &process) {
   const bool captured = output != nullptr && output != INVALID_HANDLE_VALUE;
   STARTUPINFOEXA startupEx{};
   STARTUPINFOA &startup = startupEx.StartupInfo;
@@ -174,27 +169,43 @@ EncoderStart StartEncoder(const std::string &application, const std::string &ans
   // the wineserver as much as the encoders did).
   const DWORD flags = CREATE_SUSPENDED | (window == EncoderWindow::None ? DETACHED_PROCESS : 0) |
                       (startupEx.lpAttributeList != nullptr ? EXTENDED_STARTUPINFO_PRESENT : 0);
-  PROCESS_INFORMATION process{};
   const BOOL created =
       CreateProcessA(application.c_str(), mutableCommandLine.data(), nullptr, nullptr, captured,
                      flags, nullptr, nullptr, &startup, &process);
-  const SystemResult failure = created ? SystemResult{} : LastErrorResult();
+  const SystemResult result = created ? SystemResult{} : LastErrorResult();
   if (captured)
     SetHandleInformation(output, HANDLE_FLAG_INHERIT, 0);
-  if (!created) {
-    started.result = failure;
-    return started;
-  }
-  encoder->Own(process);
+  return result;
+}
+
+// Puts the owned, suspended encoder in the program's job and lets it run.
+SystemResult JoinTheJobAndResume(const PROCESS_INFORMATION &process) {
   // Without the job (one the program is itself in may forbid it) the
   // encoder still runs; only its end with the program is lost.
   if (EncoderJob() != nullptr)
     AssignProcessToJobObject(EncoderJob(), process.hProcess);
-  if (ResumeThread(process.hThread) == static_cast<DWORD>(-1)) {
-    started.result = LastErrorResult();
-    return started; // its owner ends it
-  }
-  started.encoder = std::move(encoder);
+  if (ResumeThread(process.hThread) == static_cast<DWORD>(-1))
+    return LastErrorResult();
+  return {};
+}
+
+} // namespace
+
+EncoderStart StartEncoder(const std::string &application, const std::string &ansiCommandLine,
+                          EncoderWindow window) {
+  EncoderStart started;
+  // The owner is made first, so that nothing stands between the process's
+  // creation and its owner: a process that could not be owned is never left.
+  auto encoder = std::make_unique<WindowsEncoder>(OutputFile());
+  PROCESS_INFORMATION process{};
+  started.result =
+      CreateSuspended(application, ansiCommandLine, window, encoder->output(), process);
+  if (!started.result.ok)
+    return started;
+  encoder->Own(process);
+  started.result = JoinTheJobAndResume(process);
+  if (started.result.ok) // else its owner ends it
+    started.encoder = std::move(encoder);
   return started;
 }
 

@@ -38,12 +38,6 @@ struct DropOutcome {
   bool tookOthers = false;                // later starts handed drops over
 };
 
-// How much the converted files of a drop that AsksFirst() will take on each
-// volume: "about 1.2 GB on Z:\ and 300 MB on D:\".
-std::string SpaceNeededBy(const DropPlan &plan);
-// The question before a drop that AsksFirst(): whether the user said Yes.
-bool UserAgreesTo(const DropPlan &plan);
-
 // Converts this start's drop with `encoder`, taking the drops of later
 // starts as well when `takesOthers`, until every one has been seen to.
 DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers, const EncoderPlace &encoder);

@@ -1,6 +1,7 @@
 #include "run/LaterDrops.h"
 
 #include "System.h"
+#include "run/AskFirst.h"
 #include "run/Drop.h"
 #include "run/HandOverMessages.h"
 #include "run/HandOvers.h"

@@ -3,6 +3,7 @@
 #include "System.h"
 #include "conversion/EncoderPlace.h"
 #include "conversion/RunFailure.h"
+#include "run/AskFirst.h"
 #include "run/Drop.h"
 #include "run/DropOptions.h"
 #include "run/DropPlan.h"

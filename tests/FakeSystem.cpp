@@ -169,9 +169,14 @@ std::optional<Value> GivenFor(const std::map<std::string, Value> &given,
 // from its start until it has ended and been waited for.
 class FakeEncoder : public Encoder {
 public:
+  // FLAC's decoder is told its output first (-o "C:\song.wav") and its
+  // source last; the encoder the other way round.
   explicit FakeEncoder(const std::string &commandLine)
-      : source_(FirstQuoted(commandLine)), output_(LastQuoted(commandLine)) {
-    contents_ = GivenFor(Get().outputFor, source_).value_or(Get().encoderOutput);
+      : decodes_(commandLine.find(" -d -s -f -o ") != std::string::npos),
+        source_(decodes_ ? LastQuoted(commandLine) : FirstQuoted(commandLine)),
+        output_(decodes_ ? FirstQuoted(commandLine) : LastQuoted(commandLine)) {
+    contents_ = decodes_ ? GivenFor(Get().decodedFor, source_).value_or(Get().decoderOutput)
+                         : GivenFor(Get().outputFor, source_).value_or(Get().encoderOutput);
     PutFile(output_, contents_.substr(0, Fitting(output_, contents_.size() / 2)));
     for (const std::string &path : {source_, output_})
       if (std::shared_ptr<File> file = FileAt(path)) {
@@ -194,7 +199,7 @@ public:
     Stop(); // its files stay held until it is gone: only its owner waits for that
   }
   std::string Words() override {
-    return GivenFor(Get().wordsFor, source_).value_or(Get().encoderWords);
+    return GivenFor(Get().wordsFor, source_).value_or(decodes_ ? "" : Get().encoderWords);
   }
   // Writes the rest of its output and ends; its exit code.
   unsigned long End() {
@@ -205,7 +210,7 @@ public:
     LetGo();
     if (Get().whenEnded)
       Get().whenEnded();
-    return GivenFor(Get().exitCodeFor, source_).value_or(Get().encoderExitCode);
+    return GivenFor(Get().exitCodeFor, source_).value_or(decodes_ ? 0 : Get().encoderExitCode);
   }
   const std::string &source() const { return source_; }
   int ticks = 0;
@@ -223,6 +228,7 @@ private:
       --file->encoderHolds;
     held_.clear();
   }
+  bool decodes_;
   std::string source_, output_, contents_;
   std::vector<std::shared_ptr<File>> held_;
   bool stopped_ = false;
@@ -237,8 +243,10 @@ State &Get() {
 void Reset() {
   Get() = State();
   PutFile(kUsersEncoder, "");
-  // Its identity apart from the files the tests make, whose stay small.
+  PutFile(kUsersDecoder, "");
+  // Their identities apart from the files the tests make, whose stay small.
   Get().files.at(Resolve(kUsersEncoder))->index = 0xE0000;
+  Get().files.at(Resolve(kUsersDecoder))->index = 0xE0001;
   Get().nextIndex = 1;
 }
 

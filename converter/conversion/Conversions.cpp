@@ -17,12 +17,39 @@ std::string KindByLastThreeCharacters(const std::string &sourcePath) {
   return AsciiLower(sourcePath.size() > 3 ? sourcePath.substr(sourcePath.size() - 3) : sourcePath);
 }
 
+std::string KindOf(const std::string &sourcePath) {
+  const std::string lastThree = KindByLastThreeCharacters(sourcePath);
+  if (lastThree == "mp3" || lastThree == "wav")
+    return lastThree;
+  const std::size_t slash = sourcePath.rfind('\\');
+  const std::size_t dot = sourcePath.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    const std::string extension = AsciiLower(sourcePath.substr(dot + 1));
+    if (extension == "flac")
+      return "flac";
+    if (extension == "aif" || extension == "aiff" || extension == "aifc")
+      return "aiff";
+  }
+  return lastThree;
+}
+
 std::optional<Conversion> ConversionFor(const std::string &sourceKind, const Mp3Quality &quality) {
   if (sourceKind == "mp3")
     return Conversion{"mp3", kDecodeOptions, ".wav", quality};
-  if (sourceKind == "wav")
-    return Conversion{"wav", quality.options, ".mp3", quality};
+  if (sourceKind == "wav" || sourceKind == "aiff")
+    return Conversion{sourceKind, quality.options, ".mp3", quality};
+  if (sourceKind == "flac")
+    return Conversion{"flac", quality.options, ".mp3", quality, true};
   return std::nullopt;
+}
+
+std::string DecoderCommandLine(const EncoderPlace &decoder, const std::string &decodedName,
+                               const std::string &sourceName) {
+  return decoder.CommandName() + " -d -s -f -o " + Quoted(decodedName) + " " + Quoted(sourceName);
+}
+
+std::string DecodedFileFor(const std::string &baseName) {
+  return kWorkFolder + baseName + ".wav";
 }
 
 std::string EncoderCommandLine(const EncoderPlace &encoder, const Conversion &conversion,

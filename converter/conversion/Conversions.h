@@ -16,14 +16,28 @@ inline constexpr char kWorkFolder[] = "C:\\";
 // stands before them: "mp3" for C:\x\Song.MP3, and for C:\x\songmp3 too.
 std::string KindByLastThreeCharacters(const std::string &sourcePath);
 
+// The kind of file the run takes `sourcePath` for: "mp3" or "wav" by its last
+// three characters, as always; else by its extension, folded, "flac" for
+// .flac, and "aiff" for .aif, .aiff and .aifc; else its last three
+// characters, a kind that is not converted.
+std::string KindOf(const std::string &sourcePath);
+
+// The files that are converted, for the words that name them.
+inline constexpr char kKindsConverted[] = ".mp3, .wav, .flac, .aif, .aiff and .aifc";
+inline constexpr char kKindsConvertedOr[] = ".mp3, .wav, .flac, .aif, .aiff or .aifc";
+
 // How one kind of file is converted.
 struct Conversion {
-  std::string sourceKind;      // "mp3" or "wav"
+  std::string sourceKind;      // "mp3", "wav", "flac" or "aiff"
   std::string options;         // the encoder's, before the files
   std::string outputExtension; // with its dot
   Mp3Quality quality;          // of the MP3 made of a WAV; decoding is always the same
+  // A FLAC is first decoded into a work WAV by FLAC's own decoder, which the
+  // encoder then encodes as it encodes a WAV dropped.
+  bool decodedFirst = false;
 };
-// Empty for a kind the encoder is not run on. A WAV is encoded at `quality`.
+// Empty for a kind the encoder is not run on. A WAV, an AIFF and a FLAC's
+// decoded WAV are encoded at `quality`, with the very same options.
 std::optional<Conversion> ConversionFor(const std::string &sourceKind,
                                         const Mp3Quality &quality = DefaultMp3Quality());
 
@@ -31,7 +45,15 @@ std::optional<Conversion> ConversionFor(const std::string &sourceKind,
 // source and the work file (in the ANSI code page, as it takes them).
 std::string EncoderCommandLine(const EncoderPlace &encoder, const Conversion &conversion,
                                const std::string &sourceName, const std::string &workName);
+// The decoder's command line: `flac.exe -d -s -f -o "C:\song.wav"
+// "D:\in\song.flac"`, with the names by which it is to write the work WAV
+// and open the source. -f, since the work WAV's name is the program's own,
+// reserved before the decoder starts; -s, since nothing reads its progress.
+std::string DecoderCommandLine(const EncoderPlace &decoder, const std::string &decodedName,
+                               const std::string &sourceName);
 std::string WorkFileFor(const Conversion &conversion, const std::string &baseName);
+// The WAV a FLAC is decoded into before it is encoded: C:\song.wav.
+std::string DecodedFileFor(const std::string &baseName);
 std::string TargetFileFor(const Conversion &conversion, const std::string &sourcePath,
                           const std::string &baseName);
 

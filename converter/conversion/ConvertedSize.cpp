@@ -19,3 +19,14 @@ unsigned long long ConvertedSizeAtMost(const std::string &sourcePath,
   return forecast.FromLength(ReadOriginalLength(conversion.sourceKind, bytes), bytes.size()) +
          TagsToCarry(conversion.sourceKind, bytes).bytes();
 }
+
+unsigned long long DecodedSizeAtMost(const std::string &sourcePath, const Conversion &conversion) {
+  if (!conversion.decodedFirst)
+    return 0;
+  Opened original = OpenForReading(sourcePath, Sharing::Any);
+  if (!original.result.ok)
+    return 0; // its conversion says why
+  ByteSource bytes = BytesOf(*original.file);
+  return SpaceForecast(conversion.sourceKind, conversion.quality)
+      .DecodedWavBytes(ReadOriginalLength(conversion.sourceKind, bytes), bytes.size());
+}

@@ -21,35 +21,71 @@ std::string EncoderPlace::CommandName() const {
   return ansiName.find_first_of(" \t") == std::string::npos ? ansiName : '"' + ansiName + '"';
 }
 
-FoundEncoder FindEncoder(const std::string &programFile) {
-  FoundEncoder found;
-  const PathFacts users = LookAtPath(kUsersEncoder);
-  if (users.result.ok && users.kind == PathKind::File) {
-    found.place = EncoderPlace{kUsersEncoder, kUsersEncoder};
-    return found;
+namespace {
+// Where a program of the user's or beside DropConvert's own file was looked
+// for, and what was found.
+struct Looked {
+  std::optional<EncoderPlace> place;
+  PathFacts users, beside;
+  std::string besidePath;
+  bool besideNotAnsi = false; // there, but in a folder the encoder cannot be started from
+};
+
+Looked LookFor(const std::string &usersPath, const std::string &fileName,
+               const std::string &programFile) {
+  Looked looked;
+  looked.users = LookAtPath(usersPath);
+  if (looked.users.result.ok && looked.users.kind == PathKind::File) {
+    looked.place = EncoderPlace{usersPath, usersPath};
+    return looked;
   }
   const std::string folder = GetFolder(programFile);
-  const std::string beside = folder + kEncoderFile;
+  looked.besidePath = folder + fileName;
   // Without the program's own folder, a relative name would be looked for
   // in the current folder, which is no place of the program's.
-  PathFacts facts;
   if (folder.empty())
-    facts.result = {false, kNoProgramFolderReason};
+    looked.beside.result = {false, kNoProgramFolderReason};
   else
-    facts = LookAtPath(beside);
-  if (facts.result.ok && facts.kind == PathKind::File) {
-    const EncoderName name = EncoderNameFor(beside);
-    if (name.kind != EncoderName::None) {
-      found.place = EncoderPlace{beside, name.ansi};
-      return found;
-    }
-    found.failure = RunFailure("start the encoder", beside, kNoAnsiNameReason,
-                               EncoderFolderNotAnsiKept(kUsersEncoder));
-    return found;
+    looked.beside = LookAtPath(looked.besidePath);
+  if (looked.beside.result.ok && looked.beside.kind == PathKind::File) {
+    const EncoderName name = EncoderNameFor(looked.besidePath);
+    if (name.kind != EncoderName::None)
+      looked.place = EncoderPlace{looked.besidePath, name.ansi};
+    else
+      looked.besideNotAnsi = true;
   }
-  found.failure =
-      RunFailure("find the encoder", kEncoderFile,
-                 EncoderNotFoundReason(kUsersEncoder, WhyNot(users), beside, WhyNot(facts)),
-                 EncoderNotFoundKept(kUsersEncoder));
+  return looked;
+}
+} // namespace
+
+FoundEncoder FindEncoder(const std::string &programFile) {
+  FoundEncoder found;
+  const Looked looked = LookFor(kUsersEncoder, kEncoderFile, programFile);
+  if (looked.place)
+    found.place = looked.place;
+  else if (looked.besideNotAnsi)
+    found.failure = RunFailure("start the encoder", looked.besidePath, kNoAnsiNameReason,
+                               EncoderFolderNotAnsiKept(kUsersEncoder));
+  else
+    found.failure = RunFailure("find the encoder", kEncoderFile,
+                               EncoderNotFoundReason(kUsersEncoder, WhyNot(looked.users),
+                                                     looked.besidePath, WhyNot(looked.beside)),
+                               EncoderNotFoundKept(kUsersEncoder));
+  return found;
+}
+
+FoundEncoder FindDecoder(const std::string &programFile) {
+  FoundEncoder found;
+  const Looked looked = LookFor(kUsersDecoder, kDecoderFile, programFile);
+  if (looked.place)
+    found.place = looked.place;
+  else if (looked.besideNotAnsi)
+    found.failure = RunFailure("start the FLAC decoder", looked.besidePath, kNoAnsiNameReason,
+                               DecoderFolderNotAnsiKept(kUsersDecoder));
+  else
+    found.failure = RunFailure("find the FLAC decoder", kDecoderFile,
+                               EncoderNotFoundReason(kUsersDecoder, WhyNot(looked.users),
+                                                     looked.besidePath, WhyNot(looked.beside)),
+                               DecoderNotFoundKept(kUsersDecoder));
   return found;
 }

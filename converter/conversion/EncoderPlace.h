@@ -10,6 +10,10 @@
 
 inline constexpr char kUsersEncoder[] = "C:\\lame-3.93\\lame.exe";
 inline constexpr char kEncoderFile[] = "lame.exe";
+// FLAC's decoder is looked for the same way: beside the user's lame.exe, else
+// the one that comes with the program.
+inline constexpr char kUsersDecoder[] = "C:\\lame-3.93\\flac.exe";
+inline constexpr char kDecoderFile[] = "flac.exe";
 
 struct EncoderPlace {
   std::string path;     // UTF-8, for the boxes
@@ -24,3 +28,6 @@ struct FoundEncoder {
 };
 // Looks at C:\lame-3.93\lame.exe, then beside `programFile`.
 FoundEncoder FindEncoder(const std::string &programFile);
+// Looks at C:\lame-3.93\flac.exe, then beside `programFile`. Only a FLAC
+// needs it: where there is none, the failure is each FLAC's.
+FoundEncoder FindDecoder(const std::string &programFile);

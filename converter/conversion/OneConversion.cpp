@@ -31,6 +31,8 @@ OneConversion::OneConversion(std::string sourcePath, const Conversion &conversio
     const std::string baseName = GetBaseName(sourcePath_);
     workFile_ = WorkFileFor(conversion_, baseName);
     targetFile_ = TargetFileFor(conversion_, sourcePath_, baseName);
+    if (conversion_.decodedFirst)
+      decodedFile_ = DecodedFileFor(baseName);
   } catch (const RunFailure &) {
   }
 }
@@ -48,7 +50,8 @@ bool OneConversion::InWorkFolder() const {
 }
 
 unsigned long long OneConversion::WorkBytes() const {
-  return work_.owned() ? BytesInFile(work_.path()) : 0;
+  return (work_.owned() ? BytesInFile(work_.path()) : 0) +
+         (decoded_.owned() ? BytesInFile(decoded_.path()) : 0);
 }
 
 MadeFile OneConversion::MakeStandIn() {
@@ -69,6 +72,11 @@ MadeFile OneConversion::ReserveWorkFile() {
   return MakeAtFreeName(workFile_, "reserve the work file", kWorkFileName, true, ReserveNewFile);
 }
 
+MadeFile OneConversion::ReserveDecodedFile() {
+  return MakeAtFreeName(decodedFile_, "reserve the work file", kWorkFileName, true,
+                        ReserveNewFile);
+}
+
 MadeFile
 OneConversion::MakeAtFreeName(const std::string &name, const std::string &step,
                               const std::string &madeName, bool sayRemoved,
@@ -84,10 +92,12 @@ OneConversion::MakeAtFreeName(const std::string &name, const std::string &step,
   throw RunFailure(step, name, kAllNamesTakenReason, NamedFilesLeft());
 }
 
-void OneConversion::Start(const EncoderPlace &encoder) {
+void OneConversion::Start(const EncoderPlace &encoder, const FoundEncoder &decoder) {
   // Everything is named before anything is written.
   if (workFile_.empty())
     GetBaseName(sourcePath_); // throws the naming failure
+  if (conversion_.decodedFirst && !decoder.place)
+    throw *decoder.failure;
 
   // Noted before anything else: the original must be just so when it goes.
   sourceAtStart_ = LookAtPath(sourcePath_);
@@ -108,27 +118,84 @@ void OneConversion::Start(const EncoderPlace &encoder) {
     throw RunFailure("open the dropped file", sourcePath_, source_.result.reason, kNothingChanged);
   ByteSource sourceBytes = BytesOf(*source_.file);
   originalLength_ = ReadOriginalLength(conversion_.sourceKind, sourceBytes);
-  forecastBytes_ = SpaceForecast(conversion_.sourceKind, conversion_.quality)
-                       .FromLength(originalLength_, sourceBytes.size());
+  if (!originalLength_.refused.empty())
+    throw RunFailure("convert the file", sourcePath_, originalLength_.refused, kNothingChanged);
+  const SpaceForecast forecast(conversion_.sourceKind, conversion_.quality);
+  forecastBytes_ = forecast.FromLength(originalLength_, sourceBytes.size());
+  decodedBytes_ = forecast.DecodedWavBytes(originalLength_, sourceBytes.size());
 
+  if (conversion_.decodedFirst)
+    decoded_ = ReserveDecodedFile();
   work_ = ReserveWorkFile();
-  // Reserved under its own name first: only an existing file has a short name.
-  const EncoderName workName = EncoderNameFor(work_.path());
-  if (workName.kind == EncoderName::None)
-    throw RunFailure("read the dropped file's name", work_.path(), kNoAnsiNameReason,
+  // Reserved under their own names first: only an existing file has a short name.
+  const std::string workName = ProgramsNameFor(work_.path());
+  if (!conversion_.decodedFirst) {
+    StartProgram(encoder, EncoderCommandLine(encoder, conversion_, sourceName, workName),
+                 "start the encoder");
+    return;
+  }
+  StartProgram(*decoder.place,
+               DecoderCommandLine(*decoder.place, ProgramsNameFor(decoded_.path()), sourceName),
+               "start the FLAC decoder");
+  decoding_ = true;
+}
+
+std::string OneConversion::ProgramsNameFor(const std::string &workFile) const {
+  const EncoderName name = EncoderNameFor(workFile);
+  if (name.kind == EncoderName::None)
+    throw RunFailure("read the dropped file's name", workFile, kNoAnsiNameReason,
                      OriginalKeptRenameIt(sourcePath_));
-  EncoderStart started =
-      StartEncoder(encoder.ansiName,
-                   EncoderCommandLine(encoder, conversion_, sourceName, workName.ansi), window_);
+  return name.ansi;
+}
+
+void OneConversion::StartProgram(const EncoderPlace &program, const std::string &commandLine,
+                                 const std::string &step) {
+  EncoderStart started = StartEncoder(program.ansiName, commandLine, window_);
   if (!started.result.ok)
-    throw RunFailure("start the encoder", encoder.path, started.result.reason,
-                     OriginalKept(sourcePath_));
+    throw RunFailure(step, program.path, started.result.reason, OriginalKept(sourcePath_));
   encoder_ = std::move(started.encoder);
+}
+
+void OneConversion::EncodeTheDecoded(unsigned long exitCode, const EncoderPlace &encoder) {
+  const std::string words = encoder_->Words();
+  encoder_.reset(); // it has ended: this only lets go of it
+  decoding_ = false;
+  const std::string kept = OriginalKept(sourcePath_);
+  if (exitCode != 0)
+    throw RunFailure("decode the file", sourcePath_, DecoderFailureReason(exitCode, words), kept);
+  // The decoder's exit code alone does not say that it wrote every sample.
+  Opened decoded = OpenForReading(decoded_.path(), Sharing::Any);
+  if (!decoded.result.ok)
+    throw RunFailure("check the decoded file", decoded_.path(), decoded.result.reason, kept);
+  ByteSource decodedBytes = BytesOf(*decoded.file);
+  const DecodedWavCheck check = CheckDecodedWav(decodedBytes, originalLength_.samples,
+                                                originalLength_.channels, originalLength_.sampleRate);
+  decoded.file.reset();
+  if (check.verdict != AudioVerdict::Whole)
+    throw RunFailure("decode the file", sourcePath_, check.reason, kept);
+  // A FLAC that does not count its samples is as long as what it decodes to.
+  if (originalLength_.lengthIsWhatDecodes) {
+    originalLength_.seconds = check.seconds;
+    originalLength_.samples = check.samples;
+    originalLength_.problem.clear();
+    forecastBytes_ = SpaceForecast(conversion_.sourceKind, conversion_.quality)
+                         .FromLength(originalLength_, decodedBytes.size());
+  }
+  StartProgram(encoder,
+               EncoderCommandLine(encoder, conversion_, ProgramsNameFor(decoded_.path()),
+                                  ProgramsNameFor(work_.path())),
+               "start the encoder");
 }
 
 void OneConversion::Finish(unsigned long exitCode) {
   const std::string words = encoder_->Words();
   encoder_.reset(); // it has ended: this only lets go of it
+  // A FLAC's work WAV has served: it goes first, while nothing is placed yet.
+  const std::string decoded = decoded_.path();
+  const SystemResult decodedRemoved = decoded_.Remove();
+  if (!decodedRemoved.ok)
+    throw RunFailure("delete the work file", decoded, decodedRemoved.reason,
+                     OriginalKept(sourcePath_));
   const CheckedResult checked = CheckResult(exitCode, words);
   PlaceResult(checked.written);
   CheckTheOriginalMayGo(checked.audio);
@@ -189,9 +256,19 @@ bool OneConversion::PutTagsOfTheOriginal() {
 }
 
 double OneConversion::Share() const {
-  if (!encoder_ || forecastBytes_ == 0)
+  const auto part = [](unsigned long long written, unsigned long long expected) {
+    return expected == 0 ? 0.0
+                         : std::min(1.0, static_cast<double>(written) / static_cast<double>(expected));
+  };
+  if (!encoder_)
     return 0;
-  return std::min(1.0, static_cast<double>(WorkBytes()) / static_cast<double>(forecastBytes_));
+  const double encoded = part(work_.owned() ? BytesInFile(work_.path()) : 0, forecastBytes_);
+  if (!conversion_.decodedFirst)
+    return encoded;
+  constexpr double kDecodersPart = 0.1;
+  if (decoding_)
+    return kDecodersPart * part(BytesInFile(decoded_.path()), decodedBytes_);
+  return kDecodersPart + (1 - kDecodersPart) * encoded;
 }
 
 OneConversion::CheckedResult OneConversion::CheckResult(unsigned long exitCode,

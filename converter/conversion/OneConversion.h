@@ -33,19 +33,26 @@ public:
 
   // Names the files, holds the original open (no other program can write,
   // rename or delete it until just before it goes), reads its length,
-  // reserves the work file and starts `encoder`.
-  void Start(const EncoderPlace &encoder);
+  // reserves the work file and starts `encoder`; a FLAC's, the work WAV
+  // too, and `decoder` first, which the encoder follows (EncodeTheDecoded).
+  void Start(const EncoderPlace &encoder, const FoundEncoder &decoder);
+
+  // Whether what runs now is the decoder, which the encoder is to follow.
+  bool Decoding() const { return decoding_; }
+  // The decoder has ended: checks that the work WAV is whole and holds every
+  // sample of the FLAC, and starts `encoder` on it.
+  void EncodeTheDecoded(unsigned long exitCode, const EncoderPlace &encoder);
 
   // The encoder has ended: checks that the result is whole, copies it into
   // place, deletes the work file and moves the original to the Recycle Bin.
   void Finish(unsigned long exitCode);
-  // (The run calls Start and Finish beside the encoders, each on a thread of
-  // its own, and looks at nothing of this conversion until they return;
-  // conversions share only the run's record.)
+  // (The run calls Start, EncodeTheDecoded and Finish beside the encoders,
+  // each on a thread of its own, and looks at nothing of this conversion
+  // until they return; conversions share only the run's record.)
 
   // Whether the original is in the work folder, where it is converted in place.
   bool InWorkFolder() const;
-  // How much of the work file the encoder has written so far.
+  // How much of the work files the decoder and the encoder have written so far.
   unsigned long long WorkBytes() const;
 
   const std::string &sourcePath() const { return sourcePath_; }
@@ -53,15 +60,24 @@ public:
   // The work file's own name, before a taken one is numbered: two
   // conversions with one such name never run at once.
   const std::string &workFile() const { return workFile_; }
+  // A FLAC's work WAV, under its own name likewise; empty for other kinds.
+  const std::string &decodedFile() const { return decodedFile_; }
   const std::string &targetFile() const { return targetFile_; }
   Encoder *encoder() const { return encoder_.get(); }
   // How far the encoder has got, from 0 to 1, as its output's size against
-  // the size expected of it; 0 when that is unknown.
+  // the size expected of it; 0 when that is unknown. Of a FLAC, the decoder's
+  // work counts for its first tenth.
   double Share() const;
 
 private:
   MadeFile MakeStandIn();
   MadeFile ReserveWorkFile();
+  MadeFile ReserveDecodedFile();
+  // The name by which the decoder and the encoder are to open `workFile`.
+  std::string ProgramsNameFor(const std::string &workFile) const;
+  // Starts `program` on `commandLine`; `step` says what a failure was not done.
+  void StartProgram(const EncoderPlace &program, const std::string &commandLine,
+                    const std::string &step);
   // The first of `name` and its numbered names at which `make` can make a
   // new file, owned as `madeName`; `step` is what a failure says was not done.
   MadeFile MakeAtFreeName(const std::string &name, const std::string &step,
@@ -93,15 +109,18 @@ private:
   EncoderWindow window_;
   RunRecord *record_;
   std::string *notes_;
-  std::string workFile_, targetFile_;
+  std::string workFile_, targetFile_, decodedFile_;
   PathFacts sourceAtStart_;
   OriginalLength originalLength_;
   unsigned long long forecastBytes_ = 0; // what the encoder's result will take at most
+  unsigned long long decodedBytes_ = 0;  // what a FLAC's work WAV will take
+  bool decoding_ = false;
 
   // The owners, in the order they are undone from the last: the encoder
   // lets go of the files first, and no name of the original can be removed
   // while it is held.
   MadeFile work_;    // the file the encoder writes
+  MadeFile decoded_; // a FLAC's work WAV, which the decoder writes and the encoder reads
   MadeFile standIn_; // the encoder's name for an original it cannot be given
   Opened source_;    // the hold on the original
   std::optional<CopyUnderWay> copy_;

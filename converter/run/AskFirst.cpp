@@ -28,7 +28,7 @@ std::string SpaceNeededBy(const DropPlan &plan) {
   for (const PlannedEntry &entry : plan.entries) {
     if (entry.refusal)
       continue;
-    const std::string folder = GetFolder(entry.path), kind = KindByLastThreeCharacters(entry.path);
+    const std::string folder = GetFolder(entry.path), kind = KindOf(entry.path);
     const auto [ratio, first] = growth.emplace(std::make_pair(AsciiLower(folder), kind), 0.0);
     if (first && entry.bytes > 0) {
       const unsigned long long converted =

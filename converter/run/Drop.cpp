@@ -35,8 +35,14 @@ using Kind = BesideJobs::Kind;
 constexpr std::array<ItemState, 3> kUnderWay = {ItemState::Starting, ItemState::Running,
                                                 ItemState::Placing};
 
+// Whether two conversions would write a work file of one name: the encoder's
+// result, or a FLAC's decoded WAV.
 bool SameWorkFile(const OneConversion &a, const OneConversion &b) {
-  return !a.workFile().empty() && AsciiLower(a.workFile()) == AsciiLower(b.workFile());
+  for (const std::string *mine : {&a.workFile(), &a.decodedFile()})
+    for (const std::string *theirs : {&b.workFile(), &b.decodedFile()})
+      if (!mine->empty() && AsciiLower(*mine) == AsciiLower(*theirs))
+        return true;
+  return false;
 }
 
 // The progress window is done with however the run ends.
@@ -46,8 +52,8 @@ struct ProgressEnder {
 
 class Run {
 public:
-  Run(bool takesOthers, EncoderPlace encoder)
-      : laterDrops_(takesOthers), encoder_(std::move(encoder)),
+  Run(bool takesOthers, EncoderPlace encoder, FoundEncoder decoder)
+      : laterDrops_(takesOthers), encoder_(std::move(encoder)), decoder_(std::move(decoder)),
         slots_(std::max(1u, MostEncodersAtOnce())), progress_(items_) {
     items_.Watch([this](const Item &item, ItemState from) {
       progress_.Changed(item, from);
@@ -176,7 +182,8 @@ private:
       // Started beside, several at once: starting a process is slow.
       try {
         record_.Settle();
-        Give(index, Kind::Starting, [this](OneConversion &work) { work.Start(encoder_); });
+        Give(index, Kind::Starting,
+             [this](OneConversion &work) { work.Start(encoder_, decoder_); });
       } catch (const std::exception &unforeseen) {
         items_.FailUnforeseen(index, unforeseen.what());
       }
@@ -189,7 +196,7 @@ private:
   bool Plan(std::size_t index) {
     if (!items_.TakeTurn(index, [&](Item &item) {
           return std::make_unique<OneConversion>(
-              item.path, *ConversionFor(KindByLastThreeCharacters(item.path), item.quality),
+              item.path, *ConversionFor(KindOf(item.path), item.quality),
               item.window, &record_, &item.notes);
         }))
       return false;
@@ -208,6 +215,7 @@ private:
   SpaceLedger::Need NeedOf(OneConversion &work) {
     SpaceLedger::Need need;
     need.bytes = ConvertedSizeAtMost(work.sourcePath(), work.conversion());
+    need.decoded = DecodedSizeAtMost(work.sourcePath(), work.conversion());
     const std::string folder = AsciiLower(GetFolder(work.sourcePath()));
     const auto known = inWorkFolder_.find(folder);
     need.inPlace = known != inWorkFolder_.end() ? known->second
@@ -268,7 +276,13 @@ private:
         throw RunFailure("wait for the encoder", encoder_.path, ended.failure.reason,
                          OriginalKept(items_[index].path));
       const unsigned long exitCode = ended.exitCode;
-      Give(index, Kind::Placing, [exitCode](OneConversion &work) { work.Finish(exitCode); });
+      // A FLAC's decoder is followed by the encoder, started beside as any is.
+      if (items_[index].work->Decoding())
+        Give(index, Kind::Starting, [this, exitCode](OneConversion &work) {
+          work.EncodeTheDecoded(exitCode, encoder_);
+        });
+      else
+        Give(index, Kind::Placing, [exitCode](OneConversion &work) { work.Finish(exitCode); });
     } catch (const RunFailure &failure) {
       items_.Fail(index, failure);
     } catch (const std::exception &unforeseen) {
@@ -329,6 +343,7 @@ private:
 
   LaterDrops laterDrops_;
   const EncoderPlace encoder_; // read by the starts beside, never written
+  const FoundEncoder decoder_; // likewise
   bool cancelled_ = false;
   unsigned slots_;
   RunRecord record_;
@@ -344,14 +359,15 @@ private:
 
 } // namespace
 
-DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers, const EncoderPlace &encoder) {
+DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers, const EncoderPlace &encoder,
+                        const FoundEncoder &decoder) {
   // What an ended run left behind never stands in this one's way.
   CleanUpAfterEndedRuns();
   // A drop of one file shows its encoder minimized, as it always has; for
   // more, the progress window stands for them all.
   const std::size_t convertible = static_cast<std::size_t>(std::count_if(
       own.entries.begin(), own.entries.end(), [](const PlannedEntry &e) { return !e.refusal; }));
-  Run run(takesOthers, encoder);
+  Run run(takesOthers, encoder, decoder);
   run.Add(own, 0, convertible > 1 ? EncoderWindow::None : EncoderWindow::Minimized);
   run.Go();
   return run.Outcome();

@@ -40,4 +40,6 @@ struct DropOutcome {
 
 // Converts this start's drop with `encoder`, taking the drops of later
 // starts as well when `takesOthers`, until every one has been seen to.
-DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers, const EncoderPlace &encoder);
+// A FLAC is decoded first by `decoder`, or fails with why there is none.
+DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers, const EncoderPlace &encoder,
+                        const FoundEncoder &decoder);

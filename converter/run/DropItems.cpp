@@ -10,7 +10,7 @@
 namespace {
 // Where the file's converted file goes, folded; empty where it has none.
 std::string TargetKeyOf(const std::string &path) {
-  const std::optional<Conversion> conversion = ConversionFor(KindByLastThreeCharacters(path));
+  const std::optional<Conversion> conversion = ConversionFor(KindOf(path));
   if (!conversion)
     return "";
   try {
@@ -53,6 +53,7 @@ DropItems::Taken DropItems::Take(const DropPlan &plan, std::size_t drop, Encoder
     fresh.push_back(index);
   }
   LeaveThoseThatReplaceEachOther(fresh);
+  LeaveThoseOfTheSameConvertedName(fresh);
   for (std::size_t index : fresh)
     if (items_[index].state() == ItemState::New)
       taken.toConvert.push_back(index);
@@ -111,6 +112,27 @@ void DropItems::LeaveThoseThatReplaceEachOther(const std::vector<std::size_t> &f
   }
 }
 
+// Two files whose converted files would have one name (song.flac and
+// song.wav, both song.mp3): the second would be asked to replace the first's
+// converted file, whose original is gone by then. The first, in the drops'
+// order, is converted; the later one is left.
+void DropItems::LeaveThoseOfTheSameConvertedName(const std::vector<std::size_t> &fresh) {
+  for (std::size_t i : fresh) {
+    if (items_[i].state() == ItemState::Done)
+      continue;
+    const std::string target = TargetKeyOf(items_[i].path);
+    if (target.empty())
+      continue;
+    const auto [first, added] = underWayByTarget_.emplace(target, i);
+    if (added || first->second == i)
+      continue;
+    Fail(i, RunFailure("convert the file", items_[i].path,
+                       "Its converted file would have the name of the one made of " +
+                           items_[first->second].path + ", which was dropped before it.",
+                       kLeftAsItWas));
+  }
+}
+
 bool DropItems::TakeTurn(std::size_t index, const MakeConversion &make) {
   Item &item = items_[index];
   const PathFacts facts = LookAtPath(item.path);
@@ -135,6 +157,9 @@ void DropItems::Forget(std::size_t index) {
   const auto byPath = underWayByPath_.find(items_[index].key);
   if (byPath != underWayByPath_.end() && byPath->second == index)
     underWayByPath_.erase(byPath);
+  const auto byTarget = underWayByTarget_.find(TargetKeyOf(items_[index].path));
+  if (byTarget != underWayByTarget_.end() && byTarget->second == index)
+    underWayByTarget_.erase(byTarget);
 }
 
 bool DropItems::Listed(ItemState state) {

@@ -114,6 +114,7 @@ private:
   std::list<std::size_t> &ListOf(ItemState state);
   std::optional<std::size_t> SameFileAs(const std::string &key, const std::string &path) const;
   void LeaveThoseThatReplaceEachOther(const std::vector<std::size_t> &fresh);
+  void LeaveThoseOfTheSameConvertedName(const std::vector<std::size_t> &fresh);
   void Done(std::size_t index);
   void Forget(std::size_t index);
 
@@ -132,6 +133,9 @@ private:
   // file is known only by a look at it, when its turn comes; and the paths
   // of the files waiting tell which would replace each other.
   std::unordered_map<std::string, std::size_t> underWayByPath_;
+  // The items not yet done, by their converted file's folded path: two files
+  // of one converted name are never both converted.
+  std::unordered_map<std::string, std::size_t> underWayByTarget_;
   std::map<FileIdentity, std::size_t> lookedAtByIdentity_;
   std::unordered_map<std::string, std::size_t> convertedByPath_;
 };

@@ -66,7 +66,7 @@ void PlanFolder(const std::string &folder, DropPlan &plan, Seen &seen) {
   if (walk.files.empty() && walk.unreadable.empty())
     plan.entries.push_back(
         Refused(folder, RunFailure("find files to convert in this folder", folder,
-                                   "It holds no .mp3 or .wav files.", kLeftAsItWas)));
+                                   std::string("It holds no ") + kKindsConvertedOr + " files.", kLeftAsItWas)));
 }
 } // namespace
 
@@ -120,7 +120,7 @@ DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut) {
     if (!seen.AddIfNew(facts) ||
         ((anyFolder || !facts.exists()) && !seen.AddIfNew(FullPathOf(path))))
       continue;
-    if (ConversionFor(KindByLastThreeCharacters(path))) {
+    if (ConversionFor(KindOf(path))) {
       PlannedEntry entry;
       entry.path = path;
       entry.bytes = facts.bytes;
@@ -128,7 +128,7 @@ DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut) {
     } else {
       plan.entries.push_back(
           Refused(path, RunFailure("convert this kind of file", path,
-                                   "Only .mp3 and .wav files are converted.", kLeftAsItWas)));
+                                   std::string("Only ") + kKindsConverted + " files are converted.", kLeftAsItWas)));
     }
   }
   // A drop too long for Windows concerns the whole of it: said first.

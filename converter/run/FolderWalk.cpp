@@ -54,7 +54,7 @@ std::string Joined(const std::string &folder, const std::string &name) {
 }
 
 bool IsConvertible(const std::string &name) {
-  return ConversionFor(KindByLastThreeCharacters(name)).has_value();
+  return ConversionFor(KindOf(name)).has_value();
 }
 
 void Walk(const std::string &folder, std::vector<FileIdentity> &visited, FolderWalk &walk) {

@@ -119,7 +119,8 @@ int ConvertHere(const DropPlan &plan, const Joined &joined, bool oneItem) {
     throw *encoder.failure;
   if (!UserAgreesTo(plan))
     return ExitNotStarted;
-  const DropOutcome outcome = ConvertDrop(plan, joined.takesOthers, *encoder.place);
+  const DropOutcome outcome =
+      ConvertDrop(plan, joined.takesOthers, *encoder.place, FindDecoder(ProgramFile()));
   const int own = outcome.ownConverted && joined.handedAllConverted ? ExitConverted : ExitFailed;
   if (outcome.notConverted.empty())
     return own;

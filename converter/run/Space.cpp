@@ -133,14 +133,15 @@ SpaceLedger::Start SpaceLedger::CanStart(const Need &need, const std::vector<Run
   // And what the ones being placed will give back: their work files.
   std::map<std::size_t, unsigned long long> coming, going;
   for (const Running &other : running) {
-    coming[work] += other.need.bytes > other.written ? other.need.bytes - other.written : 0;
+    const unsigned long long inWork = other.need.bytes + other.need.decoded;
+    coming[work] += inWork > other.written ? inWork - other.written : 0;
     if (!other.need.inPlace)
       coming[other.need.target] += other.need.bytes;
     if (other.placing && !other.need.inPlace)
       going[work] += other.written;
   }
   std::map<std::size_t, unsigned long long> needs;
-  needs[work] += need.bytes;
+  needs[work] += need.bytes + need.decoded;
   if (!need.inPlace)
     needs[need.target] += need.bytes;
   for (const auto &[system, bytes] : needs) {

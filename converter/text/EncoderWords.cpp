@@ -92,3 +92,29 @@ std::string EncoderFailureReason(unsigned long exitCode, const std::string &word
     return "The encoder ended with exit code " + std::to_string(exitCode) + ".";
   return "The encoder said: " + said;
 }
+
+std::string DecoderFailureReason(unsigned long exitCode, const std::string &words) {
+  // FLAC's decoder says what went wrong on a line of its own ("song.flac:
+  // ERROR while decoding data"), after the decoder's state, where it had one
+  // ("*** Got error code 0:FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC"), and
+  // before lines of advice and the decoder's state at its end.
+  std::string error, status, last;
+  for (const std::string &line : Lines(words)) {
+    // After the file's name and ": ", which no Windows name holds.
+    const std::size_t named = line.find(": ");
+    const std::string said = named == std::string::npos ? line : line.substr(named + 2);
+    if (StartsWith(line, "ERROR"))
+      error = line;
+    else if (StartsWith(said, "ERROR"))
+      error = said;
+    const std::size_t code = line.find("FLAC__STREAM_DECODER_ERROR_STATUS_");
+    if (code != std::string::npos && status.empty())
+      status = line.substr(code);
+    last = line;
+  }
+  if (error.empty() && status.empty() && last.empty())
+    return "The decoder ended with exit code " + std::to_string(exitCode) + ".";
+  if (error.empty())
+    return "The decoder said: " + (status.empty() ? last : status);
+  return "The decoder said: " + error + (status.empty() ? "" : " (" + status + ")");
+}

@@ -77,6 +77,18 @@ std::string EncoderFolderNotAnsiKept(const std::string &usersEncoder) {
          usersEncoder + ".";
 }
 
+std::string DecoderNotFoundKept(const std::string &usersDecoder) {
+  return std::string(kLeftAsItWas) + " Install DropConvert again, or put FLAC's flac.exe at " +
+         usersDecoder + ".";
+}
+
+std::string DecoderFolderNotAnsiKept(const std::string &usersDecoder) {
+  return std::string(kLeftAsItWas) +
+         " Move DropConvert's folder to a place whose name the decoder can take, or put flac.exe "
+         "at " +
+         usersDecoder + ".";
+}
+
 std::string CouldNotBeLookedAt(const std::string &what, const std::string &reason) {
   return what + " could not be looked at: " + reason;
 }

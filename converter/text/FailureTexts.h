@@ -63,6 +63,9 @@ std::string EncoderNotFoundReason(const std::string &usersEncoder, const std::st
                                   const std::string &beside, const std::string &besideWhyNot);
 std::string EncoderNotFoundKept(const std::string &usersEncoder);
 std::string EncoderFolderNotAnsiKept(const std::string &usersEncoder);
+// What is said of a FLAC when there is no decoder to read it.
+std::string DecoderNotFoundKept(const std::string &usersDecoder);
+std::string DecoderFolderNotAnsiKept(const std::string &usersDecoder);
 
 // The notes of the owners of what a conversion made, each a sentence that
 // follows what was kept. `what` names the file by one of these names and its

@@ -1,20 +1,64 @@
 #include "text/LargeDropQuestion.h"
 
 #include "conversion/Conversions.h"
+#include "text/AsciiCase.h"
 
-#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+// The extensions of the files to convert, and the kinds that become MP3
+// files, each named once, in one order whatever the order of the files.
+struct KindsFound {
+  std::vector<std::string> extensions; // ".mp3", ".flac", ...
+  std::vector<std::string> encoded;    // "WAV", "FLAC", "AIFF"
+};
+
+KindsFound KindsOf(const DropPlan &plan) {
+  static const char *const kExtensions[] = {".mp3", ".wav", ".flac", ".aif", ".aiff", ".aifc"};
+  static const std::pair<const char *, const char *> kEncoded[] = {
+      {"wav", "WAV"}, {"flac", "FLAC"}, {"aiff", "AIFF"}};
+  std::set<std::string> extensions, kinds;
+  for (const PlannedEntry &entry : plan.entries) {
+    if (entry.refusal)
+      continue;
+    kinds.insert(KindOf(entry.path));
+    const std::size_t dot = entry.path.rfind('.');
+    if (dot != std::string::npos)
+      extensions.insert(AsciiLower(entry.path.substr(dot)));
+  }
+  KindsFound found;
+  for (const char *extension : kExtensions)
+    if (extensions.count(extension) != 0)
+      found.extensions.push_back(extension);
+  for (const auto &[kind, name] : kEncoded)
+    if (kinds.count(kind) != 0)
+      found.encoded.push_back(name);
+  return found;
+}
+
+// "a", "a and b", "a, b and c".
+std::string Listed(const std::vector<std::string> &items) {
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+  return text;
+}
+} // namespace
 
 std::string QuestionText(const DropPlan &plan, const std::string &spaceNeeded) {
-  std::string text = "DropConvert found " + std::to_string(plan.foundInFolders) +
-                     " .mp3 and .wav files in " +
+  const KindsFound kinds = KindsOf(plan);
+  std::string text = "DropConvert found " + std::to_string(plan.foundInFolders) + " " +
+                     Listed(kinds.extensions) + " files in " +
                      (plan.folders.size() == 1 ? "the folder" : "the folders") + " dropped:";
   for (const std::string &folder : plan.folders)
     text += "\r\n" + folder;
   text += "\r\n\r\nEach is to be converted, and its original moved to the Recycle Bin.";
-  if (std::any_of(plan.entries.begin(), plan.entries.end(), [](const PlannedEntry &entry) {
-        return !entry.refusal && KindByLastThreeCharacters(entry.path) == "wav";
-      }))
-    text += " The WAV files become MP3 files at " + Mp3QualityText(plan.quality) + ".";
+  if (!kinds.encoded.empty())
+    text += " The " + Listed(kinds.encoded) + " files become MP3 files at " +
+            Mp3QualityText(plan.quality) + ".";
   if (!spaceNeeded.empty())
     text += " The converted files will take " + spaceNeeded + ".";
   return text + " Convert them?";

@@ -396,4 +396,32 @@ INSTANTIATE_TEST_SUITE_P(
                   AudioVerdict::Unchecked, "no MPEG audio frames"}),
     [](const testing::TestParamInfo<CheckCase> &info) { return info.param.name; });
 
+// FLAC and AIFF originals: their MP3s are checked as a WAV's are.
+// Frames of 36 ms: 0.05 s and 0.02 s are within the four frames of the
+// encoder's delay and padding of two and one frames, not of six.
+INSTANTIATE_TEST_SUITE_P(
+    LosslessResults, ResultCheck,
+    testing::Values(
+        CheckCase{"FlacEncoded", "flac", Fixture("plain.flac"), Mp3(2, 2), AudioVerdict::Whole, ""},
+        CheckCase{"FlacEncodedTooLong", "flac", Fixture("plain.flac"), Mp3(6, 6),
+                  AudioVerdict::Incomplete, "It holds 0.22 s of audio, the original 0.05 s"},
+        CheckCase{"FlacEncoderKilled", "flac", Fixture("hires-24-96k.flac"),
+                  Mp3(2, 2).substr(0, 500), AudioVerdict::Incomplete, "cut short"},
+        CheckCase{"FlacWithATagInFront", "flac", Fixture("id3-in-front.flac"), Mp3(2, 2),
+                  AudioVerdict::Whole, ""},
+        // Unless the conversion gives it the decoded WAV's length.
+        CheckCase{"FlacOfUnknownLength", "flac", Fixture("unknown-length.flac"), Mp3(2, 2),
+                  AudioVerdict::Unchecked, "does not give the length"},
+        CheckCase{"AiffEncoded", "aiff", Fixture("pcm.aiff"), Mp3(1, 1), AudioVerdict::Whole, ""},
+        CheckCase{"AiffCEncoded", "aiff", Fixture("sowt.aifc"), Mp3(1, 1), AudioVerdict::Whole, ""},
+        CheckCase{"AiffEncodedTooLong", "aiff", Fixture("none.aifc"), Mp3(6, 6),
+                  AudioVerdict::Incomplete, "the original 0.02 s"},
+        // LAME stops at COMM's count: the audio after it would be lost.
+        CheckCase{"AiffHoldingMoreThanItsCommCounts", "aiff",
+                  testaudio::Aiff(testaudio::Comm(2, 0) + testaudio::Ssnd(44100 * 4, 0)), Mp3(1, 1),
+                  AudioVerdict::Incomplete, "the original 1.00 s"},
+        CheckCase{"AiffCompressedOtherwise", "aiff", Fixture("ulaw.aifc"), Mp3(1, 1),
+                  AudioVerdict::Incomplete, "compressed as \"ulaw\""}),
+    [](const testing::TestParamInfo<CheckCase> &info) { return info.param.name; });
+
 } // namespace

@@ -235,6 +235,11 @@ private:
 };
 } // namespace
 
+void PutDecoder() {
+  PutFile(kUsersDecoder, "");
+  Get().files.at(Resolve(kUsersDecoder))->index = 0xE0001;
+}
+
 State &Get() {
   static State state;
   return state;
@@ -243,10 +248,8 @@ State &Get() {
 void Reset() {
   Get() = State();
   PutFile(kUsersEncoder, "");
-  PutFile(kUsersDecoder, "");
-  // Their identities apart from the files the tests make, whose stay small.
+  // Its identity apart from the files the tests make, whose stay small.
   Get().files.at(Resolve(kUsersEncoder))->index = 0xE0000;
-  Get().files.at(Resolve(kUsersDecoder))->index = 0xE0001;
   Get().nextIndex = 1;
 }
 

@@ -215,6 +215,8 @@ struct State {
 
 State &Get();
 void Reset();
+// FLAC's decoder at C:\lame-3.93\flac.exe, beside the user's encoder.
+void PutDecoder();
 
 // Where the record of runs is kept.
 inline const char kRecordFolder[] = "C:\\Users\\me\\AppData\\Local\\DropConvert\\Runs\\";

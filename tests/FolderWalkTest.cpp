@@ -144,7 +144,7 @@ TEST_F(Folders, AFolderWithNothingToConvertIsNamed) {
 
   ASSERT_EQ(plan.entries.size(), 1u);
   ASSERT_TRUE(plan.entries[0].refusal);
-  EXPECT_EQ(plan.entries[0].refusal->reason, "It holds no .mp3 or .wav files.");
+  EXPECT_EQ(plan.entries[0].refusal->reason, "It holds no .mp3, .wav, .flac, .aif, .aiff or .aifc files.");
   EXPECT_FALSE(plan.AnyToConvert());
 }
 

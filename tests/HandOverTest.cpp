@@ -91,8 +91,8 @@ TEST_F(Runs, AFolderBesideLooseFilesAndAnEmptyOneAreOneDrop) {
   ASSERT_NE(BoxTitled("DropConvert"), nullptr);
   EXPECT_THAT(BoxTitled("DropConvert")->text,
               HasSubstr("converted 2 of 3 files.\r\n\r\n1 file was not converted:\r\n1 \xc3\x97 "
-                        "It holds no .mp3 or .wav files.\r\n\r\nC:\\Empty: could not find files "
-                        "to convert in this folder.\r\nReason: It holds no .mp3 or .wav files."));
+                        "It holds no .mp3, .wav, .flac, .aif, .aiff or .aifc files.\r\n\r\nC:\\Empty: could not find files "
+                        "to convert in this folder.\r\nReason: It holds no .mp3, .wav, .flac, .aif, .aiff or .aifc files."));
 }
 
 TEST_F(Runs, ADropWithNothingToConvertInItsFolderIsSorry) {
@@ -172,8 +172,8 @@ TEST_P(ManyFiles, InFoldersAreConvertedOnlyOnceTheUserSaysYes) {
 }
 
 const char kInTheFolder[] =
-    "DropConvert found 101 .mp3 and .wav files in the folder dropped:\r\nC:\\Takes\r\n";
-const char kInTheFolders[] = "DropConvert found 101 .mp3 and .wav files in the folders dropped:"
+    "DropConvert found 101 .wav files in the folder dropped:\r\nC:\\Takes\r\n";
+const char kInTheFolders[] = "DropConvert found 101 .wav files in the folders dropped:"
                              "\r\nC:\\Takes\r\nC:\\More\r\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -200,7 +200,7 @@ TEST_F(Runs, AFolderReachedByTwoPathsIsWalkedOnce) {
   ASSERT_NE(BoxTitled("DropConvert", true), nullptr);
   EXPECT_THAT(
       BoxTitled("DropConvert", true)->text,
-      HasSubstr("found 101 .mp3 and .wav files in the folder dropped:\r\nC:\\Music\r\n\r\n"));
+      HasSubstr("found 101 .wav files in the folder dropped:\r\nC:\\Music\r\n\r\n"));
 }
 
 TEST_F(Runs, TheQuestionBeforeALargeDropLooksAtNoFileButOneOfEachFolder) {

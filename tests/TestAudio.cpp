@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 
 namespace testaudio {
 namespace {
@@ -72,6 +74,60 @@ std::string Syncsafe(std::uint64_t n) {
 std::string Id3v2(int version, const std::string &frames, int flags) {
   return std::string("ID3") + static_cast<char>(version) + '\0' + static_cast<char>(flags) +
          Syncsafe(frames.size()) + frames;
+}
+
+std::string Fixture(const std::string &name) {
+  std::ifstream in(std::string(DROPCONVERT_FIXTURES) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Be32(std::uint64_t n) {
+  std::string out;
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out += static_cast<char>((n >> shift) & 0xFF);
+  return out;
+}
+
+std::string Le32(std::uint64_t n) {
+  std::string out;
+  PutLe(out, static_cast<std::uint32_t>(n), 4);
+  return out;
+}
+
+std::string FlacBlock(int type, const std::string &body, bool last, long long saidSize) {
+  const std::uint64_t size = saidSize >= 0 ? static_cast<std::uint64_t>(saidSize) : body.size();
+  return static_cast<char>((last ? 0x80 : 0) | type) + Be32(size).substr(1) + body;
+}
+
+std::string Flac(const std::string &blocks) {
+  const std::string streamInfo = Fixture("plain.flac").substr(8, 34);
+  return "fLaC" + FlacBlock(0, streamInfo, blocks.empty()) + blocks;
+}
+
+std::string AiffChunk(const std::string &id, const std::string &body, long long saidSize) {
+  const std::uint64_t size = saidSize >= 0 ? static_cast<std::uint64_t>(saidSize) : body.size();
+  return id + Be32(size) + body + (body.size() % 2 == 1 ? std::string(1, '\0') : "");
+}
+
+std::string Comm(int channels, std::uint32_t frames, const std::string &compression,
+                 const std::string &name) {
+  const std::string rate44100("\x40\x0E\xAC\x44\0\0\0\0\0\0", 10);
+  std::string body = std::string(1, '\0') + static_cast<char>(channels) + Be32(frames) +
+                     std::string("\0\x10", 2) + rate44100;
+  if (!compression.empty()) {
+    body += compression + static_cast<char>(name.size()) + name;
+    if (name.size() % 2 == 0)
+      body += '\0'; // the name's count and text are padded to an even size
+  }
+  return AiffChunk("COMM", body);
+}
+
+std::string Ssnd(std::size_t frameBytes, long long saidSize) {
+  return AiffChunk("SSND", std::string(8 + frameBytes, '\0'), saidSize);
+}
+
+std::string Aiff(const std::string &chunks, bool aifc) {
+  return "FORM" + Be32(4 + chunks.size()) + (aifc ? "AIFC" : "AIFF") + chunks;
 }
 
 } // namespace testaudio

@@ -24,4 +24,30 @@ std::string Syncsafe(std::uint64_t n);
 // is theirs; a footer, where one is wanted, is the caller's to append).
 std::string Id3v2(int version, const std::string &frames, int flags = 0);
 
+// The bytes of a file among tests/fixtures.
+std::string Fixture(const std::string &name);
+
+// `n` as four bytes, most significant first, and least significant first.
+std::string Be32(std::uint64_t n);
+std::string Le32(std::uint64_t n);
+
+// A FLAC metadata block: its header (the last block's flag, its type, a
+// 24-bit size of `body`, or `saidSize` where given) and `body`.
+std::string FlacBlock(int type, const std::string &body, bool last = false,
+                      long long saidSize = -1);
+// A FLAC of "fLaC", the STREAMINFO of tests/fixtures/plain.flac (2205 samples
+// of 16-bit stereo at 44.1 kHz), then `blocks`, then no audio.
+std::string Flac(const std::string &blocks);
+
+// An AIFF chunk, its size big-endian (or `saidSize`), padded to an even size.
+std::string AiffChunk(const std::string &id, const std::string &body, long long saidSize = -1);
+// A COMM chunk of 16-bit samples at 44.1 kHz (AIFF-C's with `compression`
+// and its name where one is given).
+std::string Comm(int channels, std::uint32_t frames, const std::string &compression = "",
+                 const std::string &name = "");
+// An SSND chunk of `frameBytes` zero bytes after its offset and block size.
+std::string Ssnd(std::size_t frameBytes, long long saidSize = -1);
+// FORM, its size, "AIFF" (or "AIFC") and `chunks`.
+std::string Aiff(const std::string &chunks, bool aifc = false);
+
 } // namespace testaudio

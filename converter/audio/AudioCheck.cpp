@@ -1,5 +1,9 @@
 #include "audio/AudioCheck.h"
 
+#include "audio/AiffHeader.h"
+#include "audio/FlacHeader.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -35,29 +39,76 @@ double LengthTolerance(const Mp3Facts &mp3) {
   return static_cast<double>(kToleratedFrames) * mp3.samplesPerFrame / mp3.sampleRate;
 }
 
-OriginalLength ReadOriginalLength(const std::string &sourceKind, ByteSource &source) {
+namespace {
+OriginalLength LengthOfMp3(ByteSource &source) {
   OriginalLength length;
-  if (sourceKind == "mp3") {
-    const Mp3Facts mp3 = ReadMp3Facts(source);
-    length.seconds = mp3.seconds;
-    length.sampleRate = mp3.sampleRate;
-    length.channels = mp3.channels;
-    if (mp3.seconds)
-      length.tolerance = LengthTolerance(mp3);
-    length.problem = mp3.problem;
-  } else {
-    const WavFacts wav = ReadWavFacts(source);
-    length.seconds = wav.seconds;
-    // A recording whose header was never finished: the encoder reads its
-    // audio to the end of the file, and so its result is held to that.
-    if (!length.seconds && wav.found && wav.placeholderSize && wav.byteRate > 0)
-      length.seconds = static_cast<double>(wav.bytesInFile) / wav.byteRate;
-    length.sampleRate = wav.sampleRate;
-    length.channels = wav.channels;
-    if (!length.seconds)
-      length.problem = wav.problem;
+  const Mp3Facts mp3 = ReadMp3Facts(source);
+  length.seconds = mp3.seconds;
+  length.sampleRate = mp3.sampleRate;
+  length.channels = mp3.channels;
+  if (mp3.seconds)
+    length.tolerance = LengthTolerance(mp3);
+  length.problem = mp3.problem;
+  return length;
+}
+
+OriginalLength LengthOfWav(ByteSource &source) {
+  OriginalLength length;
+  const WavFacts wav = ReadWavFacts(source);
+  length.seconds = wav.seconds;
+  // A recording whose header was never finished: the encoder reads its
+  // audio to the end of the file, and so its result is held to that.
+  if (!length.seconds && wav.found && wav.placeholderSize && wav.byteRate > 0)
+    length.seconds = static_cast<double>(wav.bytesInFile) / wav.byteRate;
+  length.sampleRate = wav.sampleRate;
+  length.channels = wav.channels;
+  if (!length.seconds)
+    length.problem = wav.problem;
+  return length;
+}
+
+// What a FLAC's header and an AIFF's give alike.
+template <typename Facts> OriginalLength LosslessLength(const Facts &facts) {
+  OriginalLength length;
+  length.seconds = facts.seconds;
+  length.problem = facts.problem;
+  if (facts.found) {
+    length.sampleRate = static_cast<long>(facts.sampleRate); // an AIFF's, in whole hertz
+    length.channels = facts.channels;
+    length.bitsPerSample = facts.bitsPerSample;
   }
   return length;
+}
+
+OriginalLength LengthOfFlac(ByteSource &source) {
+  const FlacFacts flac = ReadFlacFacts(source);
+  OriginalLength length = LosslessLength(flac);
+  if (flac.found && flac.totalSamples > 0)
+    length.samples = flac.totalSamples;
+  length.lengthIsWhatDecodes = flac.found && flac.totalSamples == 0;
+  return length;
+}
+
+OriginalLength LengthOfAiff(ByteSource &source) {
+  const AiffFacts aiff = ReadAiffFacts(source);
+  OriginalLength length = LosslessLength(aiff);
+  if (aiff.found) {
+    length.samples = std::max<std::uint64_t>(aiff.sampleFrames, aiff.framesInFile);
+    if (!aiff.pcm)
+      length.refused = aiff.problem;
+  }
+  return length;
+}
+} // namespace
+
+OriginalLength ReadOriginalLength(const std::string &sourceKind, ByteSource &source) {
+  if (sourceKind == "mp3")
+    return LengthOfMp3(source);
+  if (sourceKind == "flac")
+    return LengthOfFlac(source);
+  if (sourceKind == "aiff")
+    return LengthOfAiff(source);
+  return LengthOfWav(source);
 }
 
 AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLength &original,
@@ -70,6 +121,8 @@ AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLeng
       return Unchecked(original.problem);
     return CompareLengths(*original.seconds, *wav.seconds, original.tolerance);
   }
+  if (!original.refused.empty())
+    return {AudioVerdict::Incomplete, original.refused};
   const Mp3Facts mp3 = ReadMp3Facts(result);
   if (!mp3.complete)
     return Incomplete(mp3.problem);
@@ -79,4 +132,32 @@ AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLeng
   if (!original.seconds)
     return Unchecked(original.problem);
   return CompareLengths(*original.seconds, *mp3.seconds, LengthTolerance(mp3));
+}
+
+DecodedWavCheck CheckDecodedWav(ByteSource &wav, std::optional<std::uint64_t> expectedSamples,
+                                int channels, long sampleRate) {
+  DecodedWavCheck check;
+  const WavFacts facts = ReadWavFacts(wav);
+  const auto incomplete = [&](const std::string &reason) {
+    check.reason = "The decoder's WAV file is not complete. " + reason;
+    return check;
+  };
+  if (!facts.found || !facts.pcm || facts.blockAlign <= 0 || facts.sampleRate <= 0)
+    return incomplete(facts.problem.empty() ? "It is not a PCM WAV file." : facts.problem);
+  if (!facts.sizesAgree || !facts.seconds)
+    return incomplete(facts.problem);
+  if (facts.dataBytes % facts.blockAlign != 0)
+    return incomplete("It ends in part of a sample.");
+  if (facts.channels != channels || facts.sampleRate != sampleRate)
+    return incomplete("It holds " + std::to_string(facts.channels) + " channels at " +
+                      std::to_string(facts.sampleRate) + " Hz, the FLAC " +
+                      std::to_string(channels) + " at " + std::to_string(sampleRate) + " Hz.");
+  check.samples = facts.dataBytes / facts.blockAlign;
+  check.seconds = static_cast<double>(check.samples) / facts.sampleRate;
+  if (expectedSamples && check.samples != *expectedSamples)
+    return incomplete("It holds " + std::to_string(check.samples) +
+                      " samples of each channel, and the FLAC's header counts " +
+                      std::to_string(*expectedSamples) + ".");
+  check.verdict = AudioVerdict::Whole;
+  return check;
 }

@@ -2,6 +2,7 @@
 
 #include "audio/AudioHeaders.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,13 +27,40 @@ struct OriginalLength {
   std::string problem;           // why `seconds` is empty
   long sampleRate = 0;           // of the original's audio, when its header gives it
   int channels = 0;
+  int bitsPerSample = 0; // of a FLAC or an AIFF
+  // Of each channel, where a FLAC's or an AIFF's header counts them.
+  std::optional<std::uint64_t> samples;
+  // A FLAC whose header does not count its samples (one written to a pipe):
+  // it is as long as what its decoder makes of it, so that `seconds` is to
+  // be taken from the decoded WAV (DecodedWavCheck::seconds) before the MP3
+  // is checked against it.
+  bool lengthIsWhatDecodes = false;
+  // Why the encoder cannot take the original at all (an AIFF-C compression it
+  // does not read), in words for the error box; empty when it can.
+  std::string refused;
 };
-// `sourceKind` is "mp3" (the result is a WAV) or "wav" (the result is an
-// MP3).
+// `sourceKind` is "mp3" (the result is a WAV), or "wav", "flac" or "aiff"
+// (the result is an MP3). A FLAC's length is its STREAMINFO's samples over
+// its rate, an AIFF's the sample frames of its COMM chunk (or of its SSND
+// chunk, where it holds more) over its rate.
 OriginalLength ReadOriginalLength(const std::string &sourceKind, ByteSource &source);
 
+// An MP3 result is checked the same way whatever the original was.
 AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLength &original,
                                ByteSource &result);
+
+// Whether the WAV a FLAC decoder wrote is whole (a PCM WAV whose RIFF and data
+// sizes agree with the file, and which ends in a whole sample frame), of the
+// FLAC's channels and rate, and holds exactly `expectedSamples` samples of
+// each channel; any number where the FLAC's header does not count them.
+struct DecodedWavCheck {
+  AudioVerdict verdict = AudioVerdict::Incomplete; // Whole or Incomplete
+  std::string reason;                              // for Incomplete, in words for the error box
+  std::uint64_t samples = 0;                       // of each channel, that it holds
+  double seconds = 0;                              // that they last
+};
+DecodedWavCheck CheckDecodedWav(ByteSource &wav, std::optional<std::uint64_t> expectedSamples,
+                                int channels, long sampleRate);
 
 // How far the two lengths may differ: the encoder's delay and padding. LAME
 // 3.100 makes an MP3 from one to three of its frames longer than the WAV it

@@ -192,14 +192,6 @@ bool StreamResumesAt(ByteSource &file, std::uint64_t at, const FrameHeader &firs
   return after && after->version == first.version && after->sampleRate == first.sampleRate;
 }
 
-// Where the audio starts: after the ID3v2 tags that lead the file.
-std::uint64_t SkipId3v2(ByteSource &file) {
-  std::uint64_t at = 0;
-  while (const std::optional<Id3v2Header> tag = Id3v2HeaderAt(file, at))
-    at += tag->WholeBytes();
-  return at;
-}
-
 // Some files carry bytes of their own before the audio, which decoders pass
 // over: the stream is looked for this far past the tags.
 const std::uint64_t kLongestLeadingJunk = 1 << 16;
@@ -215,7 +207,7 @@ struct StreamStart {
 // The stream's first frame: right after the ID3v2 tags that lead the file,
 // else the first frame within kLongestLeadingJunk that the stream resumes at.
 std::optional<StreamStart> FindStream(ByteSource &file) {
-  const std::uint64_t afterTheTags = SkipId3v2(file);
+  const std::uint64_t afterTheTags = AfterLeadingId3v2Tags(file);
   if (const std::optional<FrameHeader> first = FrameAt(file, afterTheTags))
     return StreamStart{afterTheTags, *first, true};
   const std::uint64_t end = std::min(file.size(), afterTheTags + kLongestLeadingJunk);

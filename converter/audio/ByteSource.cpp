@@ -50,3 +50,10 @@ bool ByteSource::Get(std::uint64_t offset, std::size_t count, unsigned char *out
   }
   return true;
 }
+
+bool ByteSource::GetString(std::uint64_t offset, std::size_t count, std::string &out) {
+  if (offset > size_ || count > size_ - offset)
+    return false;
+  out.assign(count, '\0');
+  return count == 0 || Get(offset, count, reinterpret_cast<unsigned char *>(&out[0]));
+}

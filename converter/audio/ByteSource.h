@@ -25,6 +25,9 @@ public:
   // Copies the `count` bytes at `offset` into `out`. False when they are not
   // all in the file, or when reading them failed (then `failure()` says why).
   bool Get(std::uint64_t offset, std::size_t count, unsigned char *out);
+  // The same into `out`, made that long; for a part whose size was checked
+  // against the file's first.
+  bool GetString(std::uint64_t offset, std::size_t count, std::string &out);
 
   // Why a read failed; empty when none has.
   const std::string &failure() const { return failure_; }

@@ -39,6 +39,13 @@ std::optional<Id3v2Header> Id3v2HeaderAt(ByteSource &file, std::uint64_t offset)
   return ParseId3v2Header(header);
 }
 
+std::uint64_t AfterLeadingId3v2Tags(ByteSource &file) {
+  std::uint64_t at = 0;
+  while (const std::optional<Id3v2Header> tag = Id3v2HeaderAt(file, at))
+    at += tag->WholeBytes();
+  return at;
+}
+
 std::optional<std::uint64_t> Id3v1Start(ByteSource &file) {
   unsigned char tag[3];
   if (file.size() < kId3v1Bytes || !file.Get(file.size() - kId3v1Bytes, sizeof tag, tag) ||

@@ -32,6 +32,9 @@ std::optional<Id3v2Header> ParseId3v2Header(const unsigned char *bytes);
 std::optional<Id3v2Header> ParseId3v2Footer(const unsigned char *bytes);
 // The header at `offset`, if one is there.
 std::optional<Id3v2Header> Id3v2HeaderAt(ByteSource &file, std::uint64_t offset);
+// Where what follows the ID3v2 tags that lead a file starts (0 when none
+// does): an MP3's audio, a FLAC's "fLaC".
+std::uint64_t AfterLeadingId3v2Tags(ByteSource &file);
 
 // An ID3v1 tag is the last 128 bytes of a file, when they begin with "TAG".
 inline constexpr std::uint64_t kId3v1Bytes = 128;

@@ -19,6 +19,18 @@ RiffHeader ReadRiffHeader(ByteSource &file) {
   return header;
 }
 
+AiffHeader ReadAiffHeader(ByteSource &file) {
+  AiffHeader header;
+  unsigned char bytes[kFirstChunkAt];
+  if (file.Get(0, sizeof bytes, bytes) && HasTag(bytes, "FORM") &&
+      (HasTag(bytes + 8, "AIFF") || HasTag(bytes + 8, "AIFC"))) {
+    header.aiff = true;
+    header.aifc = HasTag(bytes + 8, "AIFC");
+    header.saidFileSize = Be32(bytes + 4) + std::uint64_t{8};
+  }
+  return header;
+}
+
 bool RiffChunk::Is(const char *fourCharacters) const {
   return std::memcmp(id, fourCharacters, sizeof id) == 0;
 }
@@ -28,10 +40,11 @@ bool RiffChunk::SizeIsPlaceholder() const {
 }
 
 bool RiffChunk::RunsToTheEnd() const {
-  return Is("data") && (SizeIsPlaceholder() || !fits);
+  return audio && (SizeIsPlaceholder() || !fits);
 }
 
-RiffChunks::RiffChunks(ByteSource &bytes, std::uint64_t from) : bytes_(bytes), next_(from) {}
+RiffChunks::RiffChunks(ByteSource &bytes, std::uint64_t from, ChunkForm form)
+    : bytes_(bytes), next_(from), form_(form) {}
 
 std::optional<RiffChunk> RiffChunks::Next() {
   unsigned char header[kChunkHeaderBytes];
@@ -41,7 +54,8 @@ std::optional<RiffChunk> RiffChunks::Next() {
   }
   RiffChunk chunk;
   std::memcpy(chunk.id, header, sizeof chunk.id);
-  chunk.size = Le32(header + 4);
+  chunk.size = form_.bigEndian ? Be32(header + 4) : Le32(header + 4);
+  chunk.audio = chunk.Is(form_.audioId);
   chunk.bodyAt = next_ + sizeof header;
   chunk.fits = chunk.size <= bytes_.size() - chunk.bodyAt;
   ended_ = !chunk.fits || chunk.RunsToTheEnd();

@@ -10,6 +10,13 @@ const double kLargerRatio = 1411.2 / 128;
 unsigned long long TimesTheLargerRatio(unsigned long long originalBytes) {
   return static_cast<unsigned long long>(std::ceil(originalBytes * kLargerRatio));
 }
+
+const double kCdBytesPerSecond = 44100 * 2 * 2;
+
+// Bytes of one sample of every channel, as a WAV holds them.
+unsigned long long FrameBytes(const OriginalLength &length) {
+  return static_cast<unsigned long long>(length.channels) * ((length.bitsPerSample + 7) / 8);
+}
 } // namespace
 
 unsigned long long Mp3OverheadBytes(unsigned kbps) {
@@ -17,10 +24,23 @@ unsigned long long Mp3OverheadBytes(unsigned kbps) {
 }
 
 SpaceForecast::SpaceForecast(const std::string &sourceKind, const Mp3Quality &quality)
-    : toWav_(sourceKind == "mp3"), quality_(quality) {}
+    : toWav_(sourceKind == "mp3"), decodedFirst_(sourceKind == "flac"), quality_(quality) {}
 
-unsigned long long SpaceForecast::FromLength(const OriginalLength &length,
+unsigned long long SpaceForecast::DecodedWavBytes(const OriginalLength &length,
+                                                  unsigned long long originalBytes) const {
+  if (!decodedFirst_)
+    return 0;
+  if (!length.samples || FrameBytes(length) == 0)
+    return kDecodedWavHeaderBytes + TimesTheLargerRatio(originalBytes);
+  return kDecodedWavHeaderBytes + *length.samples * FrameBytes(length);
+}
+
+unsigned long long SpaceForecast::FromLength(const OriginalLength &given,
                                              unsigned long long originalBytes) const {
+  OriginalLength length = given;
+  if (decodedFirst_ && !length.seconds && length.sampleRate > 0 && FrameBytes(length) > 0)
+    length.seconds = static_cast<double>(TimesTheLargerRatio(originalBytes)) /
+                     (FrameBytes(length) * length.sampleRate);
   if (!length.seconds || length.sampleRate <= 0)
     return TimesTheLargerRatio(originalBytes);
   if (toWav_) {
@@ -37,8 +57,8 @@ unsigned long long SpaceForecast::FromLength(const OriginalLength &length,
 unsigned long long SpaceForecast::FromSize(unsigned long long originalBytes) const {
   if (toWav_)
     return TimesTheLargerRatio(originalBytes);
-  const double cdBytesPerSecond = 44100 * 2 * 2;
+  const double bytesPerSecond = decodedFirst_ ? kCdBytesPerSecond / 2 : kCdBytesPerSecond;
   return static_cast<unsigned long long>(
-             std::ceil(originalBytes / cdBytesPerSecond * quality_.kbps * 1000 / 8)) +
+             std::ceil(originalBytes / bytesPerSecond * quality_.kbps * 1000 / 8)) +
          Mp3OverheadBytes(quality_.kbps);
 }

@@ -73,8 +73,7 @@ MadeFile OneConversion::ReserveWorkFile() {
 }
 
 MadeFile OneConversion::ReserveDecodedFile() {
-  return MakeAtFreeName(decodedFile_, "reserve the work file", kWorkFileName, true,
-                        ReserveNewFile);
+  return MakeAtFreeName(decodedFile_, "reserve the work file", kWorkFileName, true, ReserveNewFile);
 }
 
 MadeFile
@@ -168,8 +167,8 @@ void OneConversion::EncodeTheDecoded(unsigned long exitCode, const EncoderPlace 
   if (!decoded.result.ok)
     throw RunFailure("check the decoded file", decoded_.path(), decoded.result.reason, kept);
   ByteSource decodedBytes = BytesOf(*decoded.file);
-  const DecodedWavCheck check = CheckDecodedWav(decodedBytes, originalLength_.samples,
-                                                originalLength_.channels, originalLength_.sampleRate);
+  const DecodedWavCheck check = CheckDecodedWav(
+      decodedBytes, originalLength_.samples, originalLength_.channels, originalLength_.sampleRate);
   decoded.file.reset();
   if (check.verdict != AudioVerdict::Whole)
     throw RunFailure("decode the file", sourcePath_, check.reason, kept);
@@ -257,8 +256,9 @@ bool OneConversion::PutTagsOfTheOriginal() {
 
 double OneConversion::Share() const {
   const auto part = [](unsigned long long written, unsigned long long expected) {
-    return expected == 0 ? 0.0
-                         : std::min(1.0, static_cast<double>(written) / static_cast<double>(expected));
+    return expected == 0
+               ? 0.0
+               : std::min(1.0, static_cast<double>(written) / static_cast<double>(expected));
   };
   if (!encoder_)
     return 0;

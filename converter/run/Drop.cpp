@@ -195,9 +195,9 @@ private:
   // before it, is not started. Whether it is still to be converted.
   bool Plan(std::size_t index) {
     if (!items_.TakeTurn(index, [&](Item &item) {
-          return std::make_unique<OneConversion>(
-              item.path, *ConversionFor(KindOf(item.path), item.quality),
-              item.window, &record_, &item.notes);
+          return std::make_unique<OneConversion>(item.path,
+                                                 *ConversionFor(KindOf(item.path), item.quality),
+                                                 item.window, &record_, &item.notes);
         }))
       return false;
     Item &item = items_[index];
@@ -278,9 +278,8 @@ private:
       const unsigned long exitCode = ended.exitCode;
       // A FLAC's decoder is followed by the encoder, started beside as any is.
       if (items_[index].work->Decoding())
-        Give(index, Kind::Starting, [this, exitCode](OneConversion &work) {
-          work.EncodeTheDecoded(exitCode, encoder_);
-        });
+        Give(index, Kind::Starting,
+             [this, exitCode](OneConversion &work) { work.EncodeTheDecoded(exitCode, encoder_); });
       else
         Give(index, Kind::Placing, [exitCode](OneConversion &work) { work.Finish(exitCode); });
     } catch (const RunFailure &failure) {

@@ -66,7 +66,8 @@ void PlanFolder(const std::string &folder, DropPlan &plan, Seen &seen) {
   if (walk.files.empty() && walk.unreadable.empty())
     plan.entries.push_back(
         Refused(folder, RunFailure("find files to convert in this folder", folder,
-                                   std::string("It holds no ") + kKindsConvertedOr + " files.", kLeftAsItWas)));
+                                   std::string("It holds no ") + kKindsConvertedOr + " files.",
+                                   kLeftAsItWas)));
 }
 } // namespace
 
@@ -128,7 +129,8 @@ DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut) {
     } else {
       plan.entries.push_back(
           Refused(path, RunFailure("convert this kind of file", path,
-                                   std::string("Only ") + kKindsConverted + " files are converted.", kLeftAsItWas)));
+                                   std::string("Only ") + kKindsConverted + " files are converted.",
+                                   kLeftAsItWas)));
     }
   }
   // A drop too long for Windows concerns the whole of it: said first.

@@ -36,8 +36,8 @@ public:
   struct Need {
     unsigned long long bytes = 0;   // its forecast
     unsigned long long decoded = 0; // a FLAC's work WAV, in the work folder while it converts
-    std::size_t target = 0;       // the file system of its target folder
-    bool inPlace = false;         // converted in the work folder: no copy
+    std::size_t target = 0;         // the file system of its target folder
+    bool inPlace = false;           // converted in the work folder: no copy
   };
   // A file whose encoder is writing, and how much it has written; or, once
   // the encoder has ended, a file being placed, whose work file goes once it

@@ -3,6 +3,8 @@
 #include "audio/ByteOrder.h"
 #include "audio/FileBytes.h"
 #include "audio/RiffChunks.h"
+#include "tags/AiffTags.h"
+#include "tags/FlacTags.h"
 #include "tags/Id3v2.h"
 #include "tags/Mp3Tags.h"
 #include "tags/RiffTags.h"
@@ -65,6 +67,41 @@ bool AppendChunks(FileInPlace &file, const std::string &chunks, std::string &fai
   PutLe32(newSize, grown - 8);
   return file.WriteAt(4, newSize.data(), newSize.size(), failure);
 }
+
+// The pictures of `more` whose type none of `pictures` has.
+void AddPicturesOfOtherTypes(std::vector<Picture> &pictures, const std::vector<Picture> &more) {
+  const std::size_t own = pictures.size();
+  for (const Picture &picture : more) {
+    bool taken = false;
+    for (std::size_t i = 0; i < own && !taken; ++i)
+      taken = pictures[i].type == picture.type;
+    if (!taken)
+      pictures.push_back(picture);
+  }
+}
+
+// A FLAC's MP3: its Vorbis comments and PICTURE blocks, then what an ID3v2
+// tag in front of it adds.
+std::string Id3ForFlac(ByteSource &original) {
+  FlacTags flac = ReadFlacTags(original);
+  if (flac.id3InFront) {
+    flac.comments.FillFrom(flac.id3InFront->fields);
+    AddPicturesOfOtherTypes(flac.pictures, Id3v2Pictures(flac.id3InFront->bytes));
+  }
+  return MakeId3v23(flac.comments, flac.pictures);
+}
+
+// An AIFF's MP3: its ID3 chunk, then what its text chunks add. An ID3v2.3
+// tag to which they add nothing is carried whole, every frame as it is.
+std::string Id3ForAiff(ByteSource &original) {
+  AiffTags aiff = ReadAiffTags(original);
+  if (!aiff.id3)
+    return MakeId3v23(aiff.text);
+  if (aiff.id3->bytes[3] == 3 && !aiff.text.AddsTo(aiff.id3->fields))
+    return aiff.id3->bytes;
+  aiff.id3->fields.FillFrom(aiff.text);
+  return MakeId3v23(aiff.id3->fields, Id3v2Pictures(aiff.id3->bytes));
+}
 } // namespace
 
 CarriedTags TagsToCarry(const std::string &sourceKind, ByteSource &original) {
@@ -77,6 +114,10 @@ CarriedTags TagsToCarry(const std::string &sourceKind, ByteSource &original) {
       riff.info.FillFrom(riff.bext);
       carried.before = MakeId3v23(riff.info);
     }
+  } else if (sourceKind == "flac") {
+    carried.before = Id3ForFlac(original);
+  } else if (sourceKind == "aiff") {
+    carried.before = Id3ForAiff(original);
   } else if (sourceKind == "mp3") {
     const Mp3Tags mp3 = ReadMp3Tags(original);
     carried.after = MakeInfoChunk(mp3.fields);

@@ -4,7 +4,10 @@
 #include "audio/Id3Places.h"
 #include "tags/TagText.h"
 
+#include "text/AsciiCase.h"
+
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -34,7 +37,7 @@ std::string Decoded(unsigned char encoding, const std::string &bytes) {
   case 2:
     return Utf8FromUtf16Bytes(bytes, true);
   case 3:
-    return IsValidUtf8(bytes) ? bytes : Utf8FromLatin1(bytes);
+    return Utf8OrLatin1(bytes);
   default:
     return "";
   }
@@ -150,6 +153,23 @@ std::optional<std::string> Unwrapped(std::string data, const Id3v2Header &header
   return data;
 }
 
+const std::size_t kFrameHeaderBytes = 10; // of 2.3 and 2.4
+
+// A description or other short text in UTF-16 with its byte-order mark, and
+// the two zero bytes that end it where more follows.
+std::string UnicodeTerminated(const std::string &utf8) {
+  return Utf16LeWithMark(utf8) + std::string(2, '\0');
+}
+
+// An APIC frame's data: its text in UTF-16 as the other frames', the MIME
+// type in Latin-1 (FLAC's is printable ASCII), a picture type of more than a
+// byte taken as "other", and the picture's bytes as they are.
+std::string ApicData(const Picture &picture) {
+  std::string data = "\x01" + picture.mime + std::string(1, '\0');
+  data += static_cast<char>(picture.type <= 0xFF ? picture.type : 0);
+  return data + UnicodeTerminated(picture.description) + picture.data;
+}
+
 void PutFrame(std::string &out, const char *id, const std::string &data) {
   out += id;
   PutBe32(out, static_cast<std::uint32_t>(data.size()));
@@ -187,15 +207,20 @@ std::optional<Id3v2Tag> ReadId3v2EndingAt(ByteSource &file, std::uint64_t end) {
   return tag;
 }
 
-TagFields Id3v2Fields(const std::string &tag) {
-  TagFields fields;
+namespace {
+// Each frame of a whole tag that can be read, with its data unwrapped, in
+// the tag's order: frames that cannot be (compressed, encrypted) are passed
+// over, and the walk stops at the first one that runs past the tag.
+void ForEachFrame(
+    const std::string &tag,
+    const std::function<void(const std::string &id, const std::string &data, int version)> &visit) {
   const std::optional<Id3v2Header> header =
       tag.size() < kId3v2HeaderBytes ? std::nullopt : ParseId3v2Header(Bytes(tag, 0));
   if (!header || header->WholeBytes() > tag.size())
-    return fields;
+    return;
   const std::optional<FrameArea> frames = FramesOf(tag, *header);
   if (!frames)
-    return fields;
+    return;
   const std::string &body = frames->body;
   const std::size_t headerBytes = header->version == 2 ? 6 : 10;
   for (std::size_t at = frames->first;
@@ -208,12 +233,70 @@ TagFields Id3v2Fields(const std::string &tag) {
         Unwrapped(body.substr(at + headerBytes, size), *header, frame.formatFlags);
     at += headerBytes + size;
     if (data)
-      ReadFrame(frame.id, *data, header->version, fields);
+      visit(frame.id, *data, header->version);
   }
+}
+
+// 2.2's PIC names its image by a three-letter format, not a MIME type.
+std::string MimeOfFormat(const std::string &format) {
+  if (format == "JPG")
+    return "image/jpeg";
+  if (format == "-->")
+    return format;
+  return "image/" + AsciiLower(format);
+}
+
+// APIC (2.3, 2.4): the text's encoding, the MIME type in Latin-1 to a NUL,
+// the picture's type, its description in the text's encoding to its
+// terminator, and the picture's bytes. PIC (2.2): the same with a
+// three-letter format for the MIME type.
+std::optional<Picture> ReadPicture(const std::string &data, int version) {
+  if (data.empty())
+    return std::nullopt;
+  const unsigned char encoding = static_cast<unsigned char>(data[0]);
+  Picture picture;
+  std::size_t at = 1;
+  if (version == 2) {
+    if (data.size() < 5)
+      return std::nullopt;
+    picture.mime = MimeOfFormat(data.substr(1, 3));
+    at = 4;
+  } else {
+    const std::size_t nul = data.find('\0', 1);
+    if (nul == std::string::npos)
+      return std::nullopt;
+    picture.mime = data.substr(1, nul - 1);
+    at = nul + 1;
+  }
+  if (at >= data.size())
+    return std::nullopt;
+  picture.type = static_cast<unsigned char>(data[at]);
+  const std::size_t bytes = AfterTerminated(encoding, data, at + 1);
+  picture.description = TrimmedTagText(Decoded(encoding, data.substr(at + 1, bytes - at - 1)));
+  picture.data = data.substr(bytes);
+  return picture;
+}
+} // namespace
+
+TagFields Id3v2Fields(const std::string &tag) {
+  TagFields fields;
+  ForEachFrame(tag, [&](const std::string &id, const std::string &data, int version) {
+    ReadFrame(id, data, version, fields);
+  });
   return fields;
 }
 
-std::string MakeId3v23(const TagFields &fields) {
+std::vector<Picture> Id3v2Pictures(const std::string &tag) {
+  std::vector<Picture> pictures;
+  ForEachFrame(tag, [&](const std::string &id, const std::string &data, int version) {
+    if (id == (version == 2 ? "PIC" : "APIC"))
+      if (std::optional<Picture> picture = ReadPicture(data, version))
+        pictures.push_back(std::move(*picture));
+  });
+  return pictures;
+}
+
+std::string MakeId3v23(const TagFields &fields, const std::vector<Picture> &pictures) {
   std::string frames;
   for (const FieldNames &names : AllFields()) {
     std::string text = fields[names.field];
@@ -223,12 +306,19 @@ std::string MakeId3v23(const TagFields &fields) {
       continue;
     if (names.field == Field::Comment)
       // No language is known: "XXX", as the standard has it; no description.
-      PutFrame(frames, names.id3v23,
-               "\x01XXX\xFF\xFE" + std::string(2, '\0') + Utf16LeWithMark(text));
+      PutFrame(frames, names.id3v23, "\x01XXX" + UnicodeTerminated("") + Utf16LeWithMark(text));
     else
       PutFrame(frames, names.id3v23, "\x01" + Utf16LeWithMark(text));
   }
-  if (frames.empty() || frames.size() > kMostTagBytes - kId3v2HeaderBytes)
+  const std::size_t most = kMostTagBytes - kId3v2HeaderBytes;
+  if (frames.size() > most)
+    return "";
+  for (const Picture &picture : pictures) {
+    const std::string data = ApicData(picture);
+    if (data.size() + kFrameHeaderBytes <= most - frames.size())
+      PutFrame(frames, "APIC", data);
+  }
+  if (frames.empty())
     return "";
   std::string tag = "ID3";
   tag += '\x03';

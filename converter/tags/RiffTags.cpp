@@ -12,8 +12,7 @@ namespace {
 // INFO's text says nothing of its encoding: UTF-8 where it is valid UTF-8,
 // else the Latin-1 of older writers.
 std::string InfoText(const std::string &bytes) {
-  const std::string text = TrimmedTagText(bytes);
-  return IsValidUtf8(text) ? text : Utf8FromLatin1(text);
+  return Utf8OrLatin1(TrimmedTagText(bytes));
 }
 
 // Each INFO item's text, the first of each id that has text.
@@ -62,9 +61,8 @@ RiffTags ReadRiffTags(ByteSource &wav) {
         chunk->Is("LIST") || chunk->Is("id3 ") || chunk->Is("ID3 ") || chunk->Is("bext");
     if (!wanted || !chunk->fits || chunk->size > kMostTagBytes)
       continue;
-    std::string body(chunk->size, '\0');
-    if (chunk->size > 0 &&
-        !wav.Get(chunk->bodyAt, chunk->size, reinterpret_cast<unsigned char *>(&body[0])))
+    std::string body;
+    if (!wav.GetString(chunk->bodyAt, chunk->size, body))
       break;
     if (chunk->Is("LIST") && body.compare(0, 4, "INFO") == 0) {
       ReadInfo(body, tags.info);

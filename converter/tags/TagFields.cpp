@@ -87,20 +87,44 @@ const char *const kGenres[] = {"Blues",
 
 const std::array<FieldNames, kFieldCount> &AllFields() {
   static const std::array<FieldNames, kFieldCount> fields = {{
-      {Field::Title, "TIT2", "TT2", nullptr, "INAM", {}, "Title"},
-      {Field::Artist, "TPE1", "TP1", nullptr, "IART", {}, "Artist"},
-      {Field::Album, "TALB", "TAL", nullptr, "IPRD", {}, "Album"},
-      {Field::Track, "TRCK", "TRK", nullptr, "ITRK", {"IPRT"}, "Track"},
-      {Field::Year, "TYER", "TYE", "TDRC", "ICRD", {}, "Year"},
-      {Field::Genre, "TCON", "TCO", nullptr, "IGNR", {}, "Genre"},
-      {Field::Comment, "COMM", "COM", nullptr, "ICMT", {}, "Comment"},
-      {Field::Copyright, "TCOP", "TCR", nullptr, "ICOP", {}, "Copyright"},
+      {Field::Title, "TIT2", "TT2", nullptr, "INAM", {}, "Title", {"TITLE"}, "NAME"},
+      {Field::Artist, "TPE1", "TP1", nullptr, "IART", {}, "Artist", {"ARTIST"}, "AUTH"},
+      {Field::Album, "TALB", "TAL", nullptr, "IPRD", {}, "Album", {"ALBUM"}, nullptr},
+      {Field::Track, "TRCK", "TRK", nullptr, "ITRK", {"IPRT"}, "Track", {"TRACKNUMBER"}, nullptr},
+      {Field::Year, "TYER", "TYE", "TDRC", "ICRD", {}, "Year", {"DATE", "YEAR"}, nullptr},
+      {Field::Genre, "TCON", "TCO", nullptr, "IGNR", {}, "Genre", {"GENRE"}, nullptr},
+      {Field::Comment,
+       "COMM",
+       "COM",
+       nullptr,
+       "ICMT",
+       {},
+       "Comment",
+       {"COMMENT", "DESCRIPTION"},
+       "ANNO"},
+      {Field::Copyright, "TCOP", "TCR", nullptr, "ICOP", {}, "Copyright", {"COPYRIGHT"}, "(c) "},
       // INFO has no composer of its own: the engineer, else who commissioned
       // it, stands for one, and none is written.
-      {Field::Composer, "TCOM", "TCM", nullptr, nullptr, {"IENG", "ICMS"}, "Composer"},
-      {Field::Software, "TSSE", "TSS", nullptr, "ISFT", {}, nullptr},
-      {Field::EncodedBy, "TENC", "TEN", nullptr, "ITCH", {}, nullptr},
-      {Field::Language, "TLAN", "TLA", nullptr, "ILNG", {}, "Language"},
+      {Field::Composer,
+       "TCOM",
+       "TCM",
+       nullptr,
+       nullptr,
+       {"IENG", "ICMS"},
+       "Composer",
+       {"COMPOSER"},
+       nullptr},
+      {Field::Software, "TSSE", "TSS", nullptr, "ISFT", {}, nullptr, {"ENCODER"}, nullptr},
+      {Field::EncodedBy,
+       "TENC",
+       "TEN",
+       nullptr,
+       "ITCH",
+       {},
+       nullptr,
+       {"ENCODED-BY", "ENCODEDBY"},
+       nullptr},
+      {Field::Language, "TLAN", "TLA", nullptr, "ILNG", {}, "Language", {"LANGUAGE"}, nullptr},
   }};
   return fields;
 }
@@ -115,6 +139,13 @@ void TagFields::FillFrom(const TagFields &other) {
   for (std::size_t i = 0; i < kFieldCount; ++i)
     if (text_[i].empty())
       text_[i] = other.text_[i];
+}
+
+bool TagFields::AddsTo(const TagFields &other) const {
+  for (std::size_t i = 0; i < kFieldCount; ++i)
+    if (!text_[i].empty() && other.text_[i].empty())
+      return true;
+  return false;
 }
 
 bool TagFields::empty() const {

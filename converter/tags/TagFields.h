@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,8 @@ struct FieldNames {
   const char *info;        // the RIFF INFO chunk written, or none
   const char *infoAlso[2]; // more INFO chunks read for it, taken in this order after `info`
   const char *ape;         // the APEv2 item, or none
+  const char *vorbis[2];   // FLAC's Vorbis comments read for it, in this order
+  const char *aiff;        // the AIFF text chunk, or none
 };
 // Every field, in the order they are written.
 const std::array<FieldNames, kFieldCount> &AllFields();
@@ -44,11 +47,22 @@ public:
   void Offer(Field field, const std::string &text);
   // Every field this one lacks, from `other`.
   void FillFrom(const TagFields &other);
+  // Whether this one has text in a field that `other` lacks.
+  bool AddsTo(const TagFields &other) const;
   bool empty() const;
 
 private:
   static std::size_t Index(Field field) { return static_cast<std::size_t>(field); }
   std::array<std::string, kFieldCount> text_;
+};
+
+// A picture that a tag holds, a cover most often: its bytes as the file
+// holds them, with what the tag says of it.
+struct Picture {
+  std::uint32_t type = 0;  // as ID3v2 and FLAC number them: 3 is the front cover
+  std::string mime;        // "image/jpeg"; "-->" where the data is a link to it
+  std::string description; // UTF-8
+  std::string data;
 };
 
 // The ID3v1 genre of that number ("Rock" for 17), or none.

@@ -38,6 +38,10 @@ bool IsValidUtf8(const std::string &bytes) {
   return Utf16FromUtf8(bytes).has_value();
 }
 
+std::string Utf8OrLatin1(const std::string &bytes) {
+  return IsValidUtf8(bytes) ? bytes : Utf8FromLatin1(bytes);
+}
+
 std::string TrimmedTagText(std::string text) {
   const std::size_t nul = text.find('\0');
   if (nul != std::string::npos)

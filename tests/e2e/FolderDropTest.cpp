@@ -88,7 +88,7 @@ TEST_F(FolderDrop, AFolderBesideLooseFilesIsOneDropAndAnEmptyOneIsNamed) {
   ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "DropConvert converted 2 of 3 files."));
   EXPECT_THAT(run.dialogs[0].text,
               HasSubstr(InFolder("Empty") + ": could not find files to convert in this folder."));
-  EXPECT_THAT(run.dialogs[0].text, HasSubstr("It holds no .mp3 or .wav files."));
+  EXPECT_THAT(run.dialogs[0].text, HasSubstr("It holds no .mp3, .wav, .flac, .aif, .aiff or .aifc files."));
   EXPECT_TRUE(ConvertedWav(loose));
   EXPECT_TRUE(ConvertedWav(inner));
 }
@@ -108,7 +108,7 @@ TEST_F(FolderDrop, ManyFilesInFoldersAreConvertedOnlyOnceTheUserSaysYes) {
   EXPECT_EQ(no.dialogs[0].kind, "question");
   EXPECT_EQ(no.dialogs[0].title, "DropConvert");
   EXPECT_EQ(no.dialogs[0].icon, "question icon");
-  EXPECT_THAT(no.dialogs[0].text, HasSubstr("DropConvert found 130 .mp3 and .wav files in the "
+  EXPECT_THAT(no.dialogs[0].text, HasSubstr("DropConvert found 130 .wav files in the "
                                             "folders dropped:\n" +
                                             InFolder("Even") + "\n" + InFolder("Odd")));
   for (const fs::path &original : originals)

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "audio/ByteSource.h"
+#include "tags/Id3v2.h"
+#include "tags/TagFields.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The tags of a native FLAC file: its VORBIS_COMMENT block (a vendor string,
+// then NAME=value comments in UTF-8, each length little-endian), its PICTURE
+// blocks, and an ID3v2 tag that a tagger may have put before "fLaC".
+struct FlacTags {
+  std::string vendor;                 // the encoder that wrote the comments
+  TagFields comments;                 // what the Vorbis comments say
+  std::vector<Picture> pictures;      // every PICTURE block, in the file's order
+  std::optional<Id3v2Tag> id3InFront; // the first ID3v2 tag before "fLaC"
+};
+// The blocks are walked as audio/FlacBlocks walks them: nothing after a block
+// that claims more than the file holds is read, and that block is not
+// carried. A comment whose length runs past its block ends the comments; a
+// picture whose lengths do not fit in its block is left out. Pictures are
+// read until they reach kMostTagBytes in all.
+FlacTags ReadFlacTags(ByteSource &flac);
+
+// The fields of a VORBIS_COMMENT block's body, and its vendor string.
+TagFields VorbisCommentFields(const std::string &block, std::string *vendor = nullptr);
+// The picture of a PICTURE block's body: its type, MIME type, description,
+// width, height, depth and colours (big-endian numbers, each text after its
+// length), then its bytes after theirs; none where a length runs past it.
+std::optional<Picture> FlacPicture(const std::string &block);

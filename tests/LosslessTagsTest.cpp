@@ -1,0 +1,494 @@
+// The tags that FLAC and AIFF originals carry into their MP3s: Vorbis
+// comments and PICTURE blocks, AIFF's ID3 and text chunks, as ID3v2.3.
+#include "TestAudio.h"
+#include "audio/AudioCheck.h"
+#include "tags/AiffTags.h"
+#include "tags/CarriedTags.h"
+#include "tags/FlacTags.h"
+#include "tags/Id3v2.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testaudio::Aiff;
+using testaudio::AiffChunk;
+using testaudio::Be32;
+using testaudio::Comm;
+using testaudio::Fixture;
+using testaudio::Flac;
+using testaudio::FlacBlock;
+using testaudio::Le32;
+using testaudio::Ssnd;
+using testing::HasSubstr;
+
+const int kVorbisComment = 4, kPicture = 6;
+
+// A VORBIS_COMMENT block's body: the vendor, then each comment, each after
+// its length (or `saidLength` for the last).
+std::string Vorbis(const std::vector<std::string> &comments, long long saidLastLength = -1,
+                   const std::string &vendor = "reference libFLAC 1.4.2 20221022") {
+  std::string body = Le32(vendor.size()) + vendor + Le32(comments.size());
+  for (std::size_t i = 0; i < comments.size(); ++i) {
+    const bool last = i + 1 == comments.size();
+    body += Le32(last && saidLastLength >= 0 ? saidLastLength : comments[i].size()) + comments[i];
+  }
+  return body;
+}
+
+// A PICTURE block's body.
+std::string PictureBody(std::uint32_t type, const std::string &mime, const std::string &description,
+                        const std::string &data, long long saidDataLength = -1) {
+  return Be32(type) + Be32(mime.size()) + mime + Be32(description.size()) + description + Be32(4) +
+         Be32(4) + Be32(24) + Be32(0) + Be32(saidDataLength >= 0 ? saidDataLength : data.size()) +
+         data;
+}
+
+const std::string kPng = "\x89PNG\r\n\x1a\n" + std::string(40, '\x11');
+const std::string kJpeg = "\xFF\xD8\xFF\xE0" + std::string(60, '\x22');
+
+CarriedTags Carried(const std::string &kind, const std::string &file) {
+  ByteSource bytes = ByteSource::OfText(file);
+  return TagsToCarry(kind, bytes);
+}
+
+// An ID3v2.3 frame, and a text frame of it in Latin-1.
+std::string Frame23(const std::string &id, const std::string &data) {
+  return id + Be32(data.size()) + std::string(2, '\0') + data;
+}
+std::string Text23(const std::string &id, const std::string &text) {
+  return Frame23(id, std::string(1, '\0') + text);
+}
+std::string Apic23(int type, const std::string &description, const std::string &data) {
+  return Frame23("APIC", std::string(1, '\0') + "image/png" + std::string(1, '\0') +
+                             static_cast<char>(type) + description + std::string(1, '\0') + data);
+}
+
+// ---- FLAC: metaflac's comments and pictures.
+
+TEST(FlacTags, MetaflacsCommentsAndPicturesAreReadByteForByte) {
+  const std::string file = Fixture("tagged.flac");
+  ByteSource bytes = ByteSource::OfText(file);
+  const FlacTags tags = ReadFlacTags(bytes);
+  EXPECT_EQ(tags.vendor, "reference libFLAC 1.4.2 20221022");
+  EXPECT_FALSE(tags.id3InFront);
+  ASSERT_EQ(tags.pictures.size(), 2u);
+  const Picture &front = tags.pictures[0], &back = tags.pictures[1];
+  EXPECT_EQ(front.type, 3u);
+  EXPECT_EQ(front.mime, "image/png");
+  EXPECT_EQ(front.description, "Front");
+  EXPECT_EQ(front.data.size(), 94u); // ffmpeg's 4x4 PNG
+  EXPECT_EQ(front.data.substr(0, 4), "\x89PNG");
+  EXPECT_EQ(back.type, 4u);
+  EXPECT_EQ(back.mime, "image/jpeg");
+  EXPECT_EQ(back.description, "R\xc3\xbc"
+                              "ckseite");
+  EXPECT_EQ(back.data.size(), 225u);
+  EXPECT_EQ(back.data.substr(0, 2), "\xFF\xD8");
+  // Each block ends in its picture's bytes.
+  for (const Picture *picture : {&front, &back})
+    EXPECT_NE(file.find(Be32(picture->data.size()) + picture->data), std::string::npos);
+}
+
+struct FlacFieldCase {
+  Field field;
+  const char *frame;
+  const char *expected;
+};
+void PrintTo(const FlacFieldCase &c, std::ostream *os) {
+  *os << c.frame;
+}
+
+class FlacToId3 : public testing::TestWithParam<FlacFieldCase> {};
+
+TEST_P(FlacToId3, IsTheFrameOfTheSameFieldInAnId3v23Tag) {
+  const CarriedTags carried = Carried("flac", Fixture("tagged.flac"));
+  ASSERT_EQ(carried.before.substr(0, 5), std::string("ID3\x03\x00", 5));
+  EXPECT_TRUE(carried.after.empty());
+  EXPECT_THAT(carried.before, HasSubstr(GetParam().frame));
+  EXPECT_EQ(Id3v2Fields(carried.before)[GetParam().field], GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, FlacToId3,
+                         testing::Values(FlacFieldCase{Field::Title, "TIT2", "Song \xe6\x9b\xb2"},
+                                         FlacFieldCase{Field::Artist, "TPE1", "Band"},
+                                         FlacFieldCase{Field::Album, "TALB", "Album"},
+                                         FlacFieldCase{Field::Track, "TRCK", "3/12"},
+                                         FlacFieldCase{Field::Year, "TYER", "2021"},
+                                         FlacFieldCase{Field::Genre, "TCON", "Jazz"},
+                                         FlacFieldCase{Field::Comment, "COMM", "take two"},
+                                         FlacFieldCase{Field::Copyright, "TCOP", "(c) me"},
+                                         FlacFieldCase{Field::Composer, "TCOM", "Writer"}),
+                         [](const testing::TestParamInfo<FlacFieldCase> &info) {
+                           return info.param.frame;
+                         });
+
+TEST(FlacToMp3, EveryPictureIsAnApicFrameByteForByte) {
+  ByteSource flac = ByteSource::OfText(Fixture("tagged.flac"));
+  const std::vector<Picture> original = ReadFlacTags(flac).pictures;
+  const std::vector<Picture> carried =
+      Id3v2Pictures(Carried("flac", Fixture("tagged.flac")).before);
+  ASSERT_EQ(carried.size(), original.size());
+  for (std::size_t i = 0; i < carried.size(); ++i) {
+    EXPECT_EQ(carried[i].type, original[i].type) << i;
+    EXPECT_EQ(carried[i].mime, original[i].mime) << i;
+    EXPECT_EQ(carried[i].description, original[i].description) << i;
+    EXPECT_TRUE(carried[i].data == original[i].data) << "not byte for byte: " << i;
+  }
+}
+
+// The Vorbis comments, by the names the field table gives for each field.
+struct VorbisCase {
+  const char *name;
+  std::vector<std::string> comments;
+  Field field;
+  const char *expected;
+};
+void PrintTo(const VorbisCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class VorbisComments : public testing::TestWithParam<VorbisCase> {};
+
+TEST_P(VorbisComments, AreReadAsTheFieldTableNamesThem) {
+  ByteSource flac =
+      ByteSource::OfText(Flac(FlacBlock(kVorbisComment, Vorbis(GetParam().comments), true)));
+  EXPECT_EQ(ReadFlacTags(flac).comments[GetParam().field], GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Comments, VorbisComments,
+    testing::Values(
+        VorbisCase{"NamesOfAnyCase", {"title=Lower", "Artist=Mixed"}, Field::Title, "Lower"},
+        VorbisCase{"TheFirstOfTwo", {"TITLE=First", "TITLE=Second"}, Field::Title, "First"},
+        VorbisCase{"AnEmptyOneBeforeAnother", {"TITLE=", "TITLE=Second"}, Field::Title, "Second"},
+        VorbisCase{"AnEqualsSignInTheValue", {"TITLE=a=b"}, Field::Title, "a=b"},
+        VorbisCase{"OneWithoutAName", {"no equals sign", "TITLE=T"}, Field::Title, "T"},
+        VorbisCase{"CommentBeforeDescription",
+                   {"DESCRIPTION=described", "COMMENT=commented"},
+                   Field::Comment,
+                   "commented"},
+        VorbisCase{"DescriptionAlone", {"DESCRIPTION=described"}, Field::Comment, "described"},
+        VorbisCase{"DateBeforeYear", {"YEAR=1999", "DATE=2001-02-03"}, Field::Year, "2001-02-03"},
+        VorbisCase{"YearAlone", {"YEAR=1999"}, Field::Year, "1999"},
+        VorbisCase{"TrackAlone", {"TRACKNUMBER=4"}, Field::Track, "4"},
+        VorbisCase{"TrackOfTotalTracks", {"TOTALTRACKS=9", "TRACKNUMBER=4"}, Field::Track, "4/9"},
+        VorbisCase{
+            "TrackWithItsOwnTotal", {"TRACKNUMBER=4/10", "TRACKTOTAL=9"}, Field::Track, "4/10"},
+        VorbisCase{"TheSoftware", {"ENCODER=Lavf59.27.100"}, Field::Software, "Lavf59.27.100"},
+        VorbisCase{"WhoEncodedIt", {"ENCODEDBY=Studio"}, Field::EncodedBy, "Studio"},
+        VorbisCase{"TheLanguage", {"LANGUAGE=ja"}, Field::Language, "ja"},
+        // Older writers' Latin-1.
+        VorbisCase{"NotUtf8", {"TITLE=Caf\xe9"}, Field::Title, "Caf\xc3\xa9"}),
+    [](const testing::TestParamInfo<VorbisCase> &info) { return info.param.name; });
+
+// Nothing is read past a block's end, and nothing is allocated by a length
+// before it is held against what is left.
+struct BoundCase {
+  const char *name;
+  std::string blocks;
+  const char *title;
+  std::size_t pictures;
+};
+void PrintTo(const BoundCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class FlacTagBounds : public testing::TestWithParam<BoundCase> {};
+
+TEST_P(FlacTagBounds, KeepWhatLiesWithinTheBlocks) {
+  ByteSource flac = ByteSource::OfText(Flac(GetParam().blocks));
+  const FlacTags tags = ReadFlacTags(flac);
+  EXPECT_EQ(tags.comments[Field::Title], GetParam().title);
+  EXPECT_EQ(tags.pictures.size(), GetParam().pictures);
+}
+
+const std::string kTitled = FlacBlock(kVorbisComment, Vorbis({"TITLE=T"}));
+const std::string kFront = FlacBlock(kPicture, PictureBody(3, "image/png", "", kPng));
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, FlacTagBounds,
+    testing::Values(
+        BoundCase{"Whole",
+                  kTitled + FlacBlock(kPicture, PictureBody(3, "image/png", "", kPng), true), "T",
+                  1},
+        BoundCase{"ACommentThatRunsPastItsBlock",
+                  FlacBlock(kVorbisComment, Vorbis({"TITLE=T", "ARTIST=A"}, 0x7FFFFFFF), true), "T",
+                  0},
+        BoundCase{
+            "MoreCommentsCountedThanThereAre",
+            FlacBlock(kVorbisComment, Vorbis({"TITLE=T"}).replace(36, 4, Le32(0xFFFFFFFF)), true),
+            "T", 0},
+        BoundCase{"AVendorThatRunsPastItsBlock",
+                  FlacBlock(kVorbisComment, Le32(1u << 30) + "TITLE=T", true), "", 0},
+        BoundCase{"ACommentBlockThatClaimsMoreThanTheFile",
+                  FlacBlock(kVorbisComment, Vorbis({"TITLE=T"}), true, 0xFFFFFF), "", 0},
+        BoundCase{"APictureThatClaimsMoreThanItsBlock",
+                  kTitled +
+                      FlacBlock(kPicture, PictureBody(3, "image/png", "", kPng, 1u << 31), true),
+                  "T", 0},
+        BoundCase{"AMimeTypeThatRunsPastItsBlock",
+                  kTitled + FlacBlock(kPicture, Be32(3) + Be32(0xFFFFFFFF) + "image/png", true),
+                  "T", 0},
+        BoundCase{"APictureBlockCutShort",
+                  kTitled + FlacBlock(kPicture, PictureBody(3, "image/png", "", kPng).substr(0, 30),
+                                      true),
+                  "T", 0},
+        BoundCase{"APictureBlockThatClaimsMoreThanTheFile",
+                  kTitled + kFront +
+                      FlacBlock(kPicture, PictureBody(4, "image/png", "", kPng), true, 0xFFFFFF),
+                  "T", 1},
+        // Only the first comment block counts, as only one may be there.
+        BoundCase{"ASecondCommentBlock",
+                  kTitled + FlacBlock(kVorbisComment, Vorbis({"TITLE=Other"}), true), "T", 0}),
+    [](const testing::TestParamInfo<BoundCase> &info) { return info.param.name; });
+
+TEST(FlacToMp3, ACutPictureBlockIsLeftOutAndWhatCameBeforeItCarried) {
+  const CarriedTags carried = Carried("flac", Fixture("cut-in-picture.flac"));
+  EXPECT_EQ(Id3v2Fields(carried.before)[Field::Artist], "Band");
+  const std::vector<Picture> pictures = Id3v2Pictures(carried.before);
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0].description, "Front");
+}
+
+TEST(FlacToMp3, AnId3TagInFrontFillsWhatTheCommentsLack) {
+  const CarriedTags carried = Carried("flac", Fixture("id3-in-front.flac"));
+  const TagFields fields = Id3v2Fields(carried.before);
+  EXPECT_EQ(fields[Field::Title], "Vorbis title");
+  EXPECT_EQ(fields[Field::Artist], "Id3 artist");
+  EXPECT_EQ(fields[Field::Album], "Id3 album");
+  const std::vector<Picture> pictures = Id3v2Pictures(carried.before);
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0].type, 3u);
+  EXPECT_EQ(pictures[0].mime, "image/png");
+  EXPECT_EQ(pictures[0].data.size(), 94u);
+}
+
+TEST(FlacToMp3, AnId3TagInFrontAddsOnlyPicturesOfOtherTypes) {
+  const std::string id3 =
+      testaudio::Id3v2(3, Apic23(3, "id3 front", kJpeg) + Apic23(4, "id3 back", kJpeg));
+  const std::vector<Picture> pictures =
+      Id3v2Pictures(Carried("flac", id3 + Flac(kTitled + kFront + FlacBlock(1, "", true))).before);
+  ASSERT_EQ(pictures.size(), 2u);
+  EXPECT_EQ(pictures[0].type, 3u);
+  EXPECT_TRUE(pictures[0].data == kPng) << "the FLAC's own front cover";
+  EXPECT_EQ(pictures[1].type, 4u);
+  EXPECT_EQ(pictures[1].description, "id3 back");
+}
+
+TEST(FlacToMp3, AnUntaggedFlacOrAnotherFileCarriesNothing) {
+  for (const char *file :
+       {"plain.flac", "unknown-length.flac", "hires-24-96k.flac", "pcm-8k-mono.wav", "pcm.aiff"})
+    EXPECT_TRUE(Carried("flac", Fixture(file)).empty()) << file;
+}
+
+TEST(FlacToMp3, TheMp3WithItsTagInFrontIsCheckedAsAWavsIs) {
+  const std::string flac = Fixture("tagged.flac");
+  const CarriedTags tags = Carried("flac", flac);
+  ByteSource original = ByteSource::OfText(flac),
+             converted = ByteSource::OfText(tags.before + testaudio::Mp3(2, 2));
+  const AudioCheck check =
+      CheckConvertedAudio("flac", ReadOriginalLength("flac", original), converted);
+  EXPECT_EQ(check.verdict, AudioVerdict::Whole) << check.reason;
+}
+
+// ---- ID3v2.3 pictures: written as they are, within the bound of a tag.
+
+TEST(PicturesInId3v23, ThatWouldMakeTheTagTooLargeAreLeftOutAndTheTextKept) {
+  TagFields fields;
+  fields.Offer(Field::Title, "T");
+  const Picture small{3, "image/png", "", kPng};
+  const std::size_t withoutData = MakeId3v23(fields, {Picture{4, "image/png", "", ""}}).size();
+  for (const std::size_t more : {0, 1}) {
+    const Picture large{4, "image/png", "", std::string(kMostTagBytes - withoutData + more, 'x')};
+    const std::string tag = MakeId3v23(fields, {large, small});
+    EXPECT_LE(tag.size(), kMostTagBytes) << more;
+    EXPECT_EQ(Id3v2Fields(tag)[Field::Title], "T") << more;
+    const std::vector<Picture> pictures = Id3v2Pictures(tag);
+    ASSERT_EQ(pictures.size(), 1u) << more;
+    // The large one fills the tag to its bound; one byte more, and the small one is there.
+    EXPECT_EQ(pictures[0].type, more == 0 ? 4u : 3u);
+  }
+}
+
+TEST(PicturesInId3v23, OfATypeBeyondAByteAreOthers) {
+  Picture picture{300, "image/png", "d\xc3\xa9j\xc3\xa0", kPng};
+  const std::vector<Picture> pictures = Id3v2Pictures(MakeId3v23(TagFields(), {picture}));
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0].type, 0u);
+  EXPECT_EQ(pictures[0].description, "d\xc3\xa9j\xc3\xa0");
+}
+
+// The pictures of ID3v2 tags of each version, as the tag reader reads them.
+struct ApicCase {
+  const char *name;
+  std::string tag;
+  const char *mime, *description;
+};
+void PrintTo(const ApicCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class Id3Pictures : public testing::TestWithParam<ApicCase> {};
+
+TEST_P(Id3Pictures, AreReadWithTheirBytesAsTheyAre) {
+  const std::vector<Picture> pictures = Id3v2Pictures(GetParam().tag);
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0].type, 3u);
+  EXPECT_EQ(pictures[0].mime, GetParam().mime);
+  EXPECT_EQ(pictures[0].description, GetParam().description);
+  EXPECT_TRUE(pictures[0].data == kPng);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, Id3Pictures,
+    testing::Values(
+        ApicCase{"Version23", testaudio::Id3v2(3, Text23("TIT2", "T") + Apic23(3, "Cover", kPng)),
+                 "image/png", "Cover"},
+        ApicCase{"Version23InUtf16",
+                 testaudio::Id3v2(3, Frame23("APIC", std::string("\x01image/png\0\x03\xFF\xFE"
+                                                                 "C\0\0\0",
+                                                                 18) +
+                                                         kPng)),
+                 "image/png", "C"},
+        ApicCase{"Version22",
+                 testaudio::Id3v2(2, "PIC" + Be32(5 + 1 + kPng.size()).substr(1) +
+                                         std::string("\0PNG\x03\0", 6) + kPng),
+                 "image/png", ""},
+        ApicCase{"Version22Jpeg",
+                 testaudio::Id3v2(2, "PIC" + Be32(5 + 2 + kPng.size()).substr(1) +
+                                         std::string("\0JPG\x03"
+                                                     "d\0",
+                                                     7) +
+                                         kPng),
+                 "image/jpeg", "d"}),
+    [](const testing::TestParamInfo<ApicCase> &info) { return info.param.name; });
+
+// ---- AIFF: mutagen's ID3 chunk, ffmpeg's text chunks.
+
+// The tag of a file's ID3 chunk, as it is in the file.
+std::string ChunkTag(const std::string &file) {
+  const std::size_t chunk = file.find("ID3 ");
+  std::size_t size = 0;
+  for (std::size_t i = chunk + 4; i < chunk + 8; ++i)
+    size = size << 8 | static_cast<unsigned char>(file[i]);
+  return file.substr(chunk + 8, size);
+}
+
+TEST(AiffToMp3, AnId3v23ChunkToWhichTheTextChunksAddNothingIsCarriedWhole) {
+  const std::string file = Fixture("id3-chunk.aiff");
+  const CarriedTags carried = Carried("aiff", file);
+  EXPECT_TRUE(carried.before == ChunkTag(file)) << "not the chunk's tag byte for byte";
+  EXPECT_EQ(Id3v2Fields(carried.before)[Field::Track], "5/9");
+  EXPECT_EQ(Id3v2Pictures(carried.before).size(), 1u);
+}
+
+struct AiffTextCase {
+  Field field;
+  const char *expected;
+};
+void PrintTo(const AiffTextCase &c, std::ostream *os) {
+  *os << static_cast<int>(c.field);
+}
+
+class AiffTextToId3 : public testing::TestWithParam<AiffTextCase> {};
+
+TEST_P(AiffTextToId3, IsTheFieldOfTheChunk) {
+  const CarriedTags carried = Carried("aiff", Fixture("text-chunks.aiff"));
+  ASSERT_EQ(carried.before.substr(0, 4), "ID3\x03");
+  EXPECT_EQ(Id3v2Fields(carried.before)[GetParam().field], GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, AiffTextToId3,
+                         testing::Values(AiffTextCase{Field::Title, "Aiff title"},
+                                         AiffTextCase{Field::Artist, "Aiff author"},
+                                         AiffTextCase{Field::Copyright, "(c) Aiff"},
+                                         AiffTextCase{Field::Comment, "Aiff note"}));
+
+TEST(AiffToMp3, TheId3ChunksFieldsComeFirstThenTheTextChunksAndItsPictureByteForByte) {
+  const std::string file = Fixture("id3-and-text.aiff"); // an ID3v2.4 chunk with a title
+  const CarriedTags carried = Carried("aiff", file);
+  ASSERT_EQ(carried.before.substr(0, 4), "ID3\x03");
+  const TagFields fields = Id3v2Fields(carried.before);
+  EXPECT_EQ(fields[Field::Title], "Id3 title");
+  EXPECT_EQ(fields[Field::Artist], "Aiff author");
+  EXPECT_EQ(fields[Field::Comment], "Aiff note");
+  const std::vector<Picture> original = Id3v2Pictures(ChunkTag(file));
+  const std::vector<Picture> pictures = Id3v2Pictures(carried.before);
+  ASSERT_EQ(original.size(), 1u);
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(pictures[0].description, "Cover");
+  EXPECT_EQ(pictures[0].type, 3u);
+  EXPECT_TRUE(pictures[0].data == original[0].data);
+}
+
+// The chunks, walked as the AIFF header reader walks them.
+struct AiffChunkCase {
+  const char *name;
+  std::string chunks;
+  bool whole;        // the ID3 chunk's tag is carried as it is
+  const char *title; // what the MP3's tag says
+  const char *artist;
+};
+void PrintTo(const AiffChunkCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class AiffChunkTags : public testing::TestWithParam<AiffChunkCase> {};
+
+const std::string kId3 = testaudio::Id3v2(3, Text23("TIT2", "Id3"));
+const std::string kAudio = Comm(2, 10) + Ssnd(40);
+
+TEST_P(AiffChunkTags, AreReadWithinTheFile) {
+  const CarriedTags carried = Carried("aiff", Aiff(GetParam().chunks));
+  EXPECT_EQ(carried.before == kId3, GetParam().whole);
+  const TagFields fields = Id3v2Fields(carried.before);
+  EXPECT_EQ(fields[Field::Title], GetParam().title);
+  EXPECT_EQ(fields[Field::Artist], GetParam().artist);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, AiffChunkTags,
+    testing::Values(
+        AiffChunkCase{"Id3", kAudio + AiffChunk("ID3 ", kId3), true, "Id3", ""},
+        AiffChunkCase{"Id3InLowerCase", kAudio + AiffChunk("id3 ", kId3), true, "Id3", ""},
+        AiffChunkCase{"TheFirstOfTwoId3Chunks",
+                      AiffChunk("ID3 ", kId3) +
+                          AiffChunk("ID3 ", testaudio::Id3v2(3, Text23("TPE1", "Later"))) + kAudio,
+                      true, "Id3", ""},
+        AiffChunkCase{"ATextChunkOfTheSameField",
+                      kAudio + AiffChunk("NAME", "Name") + AiffChunk("ID3 ", kId3), true, "Id3",
+                      ""},
+        AiffChunkCase{"ATextChunkThatAddsAField",
+                      kAudio + AiffChunk("ID3 ", kId3) + AiffChunk("AUTH", "Auth"), false, "Id3",
+                      "Auth"},
+        AiffChunkCase{"AnId3ChunkThatClaimsMoreThanTheFile",
+                      kAudio + AiffChunk("NAME", "Name") + AiffChunk("ID3 ", kId3, 1u << 30), false,
+                      "Name", ""},
+        AiffChunkCase{"ATagThatClaimsMoreThanItsChunk",
+                      kAudio + AiffChunk("ID3 ", kId3.substr(0, kId3.size() - 2)), false, "", ""},
+        // What follows the header of sound whose size was never written is sound.
+        AiffChunkCase{"NothingAfterSoundOfAPlaceholderSize",
+                      Comm(2, 0) + Ssnd(40, 0) + AiffChunk("NAME", "Name"), false, "", ""},
+        AiffChunkCase{"TextOfAnOddSizeIsPadded",
+                      AiffChunk("NAME", "Odd") + AiffChunk("AUTH", "Auth") + kAudio, false, "Odd",
+                      "Auth"}),
+    [](const testing::TestParamInfo<AiffChunkCase> &info) { return info.param.name; });
+
+TEST(AiffToMp3, AnUntaggedAiffOrAnotherFileCarriesNothing) {
+  for (const char *file : {"pcm.aiff", "sowt.aifc", "ulaw.aifc", "pcm-8k-mono.wav", "tagged.flac"})
+    EXPECT_TRUE(Carried("aiff", Fixture(file)).empty()) << file;
+}
+
+TEST(TagFieldsAdd, OnlyFieldsTheOtherLacks) {
+  TagFields titled, titledToo, artist;
+  titled.Offer(Field::Title, "A");
+  titledToo.Offer(Field::Title, "B");
+  artist.Offer(Field::Artist, "C");
+  EXPECT_FALSE(titledToo.AddsTo(titled));
+  EXPECT_TRUE(artist.AddsTo(titled));
+  EXPECT_FALSE(TagFields().AddsTo(titled));
+}
+
+} // namespace

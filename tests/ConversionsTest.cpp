@@ -1,5 +1,6 @@
 #include "conversion/Conversions.h"
 #include "conversion/EncoderPlace.h"
+#include "conversion/Mp3Quality.h"
 #include "conversion/RunFailure.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,104 @@ INSTANTIATE_TEST_SUITE_P(Paths, Kind,
                                          KindCase{"C:\\x\\notes.txt", "txt", false},
                                          KindCase{"C:\\x\\a.mp", ".mp", false},
                                          KindCase{"av", "av", false}, KindCase{"", "", false}));
+
+// The kind the run takes a file for: MP3 and WAV by their last three
+// characters as always, FLAC and AIFF by their extension.
+class KindTaken : public testing::TestWithParam<KindCase> {};
+
+TEST_P(KindTaken, IsTheLastThreeCharactersElseTheLosslessExtension) {
+  EXPECT_EQ(KindOf(GetParam().path), GetParam().kind);
+  EXPECT_EQ(ConversionFor(KindOf(GetParam().path)).has_value(), GetParam().converted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, KindTaken,
+    testing::Values(
+        KindCase{"C:\\Music\\song.mp3", "mp3", true}, KindCase{"C:\\Music\\SONG.WAV", "wav", true},
+        KindCase{"C:\\x\\songmp3", "mp3", true}, KindCase{"C:\\x\\a.flac", "flac", true},
+        KindCase{"C:\\x\\A.FLAC", "flac", true}, KindCase{"C:\\x\\my.song.Flac", "flac", true},
+        KindCase{"song.flac", "flac", true}, KindCase{"C:\\x\\b.aif", "aiff", true},
+        KindCase{"C:\\x\\b.AIFF", "aiff", true}, KindCase{"C:\\x\\b.aifc", "aiff", true},
+        KindCase{"C:\\x\\b.AiFc", "aiff", true},
+        // The last three characters come first, whatever stands before them.
+        KindCase{"C:\\x\\a.flac.wav", "wav", true}, KindCase{"C:\\x\\a.wav.flac", "flac", true},
+        // An Ogg FLAC is not taken, nor a name that only holds "flac".
+        KindCase{"C:\\x\\c.oga", "oga", false}, KindCase{"C:\\x\\d.flac.txt", "txt", false},
+        KindCase{"C:\\x\\songflac", "lac", false}, KindCase{"C:\\x\\songaiff", "iff", false},
+        KindCase{"C:\\x\\e.fla", "fla", false}, KindCase{"C:\\x\\e.aiffx", "ffx", false},
+        // A folder's extension is not its file's.
+        KindCase{"C:\\x.flac\\song", "ong", false}, KindCase{"C:\\x.aiff\\take", "ake", false},
+        KindCase{"", "", false}));
+
+struct ConversionCase {
+  const char *kind;
+  const char *options;
+  const char *outputExtension;
+  bool decodedFirst;
+};
+void PrintTo(const ConversionCase &c, std::ostream *os) {
+  *os << c.kind;
+}
+
+class ConversionOfKind : public testing::TestWithParam<ConversionCase> {};
+
+TEST_P(ConversionOfKind, EncodesEveryLosslessKindAsAWav) {
+  const std::optional<Conversion> conversion = ConversionFor(GetParam().kind);
+  ASSERT_TRUE(conversion);
+  EXPECT_EQ(conversion->sourceKind, GetParam().kind);
+  EXPECT_EQ(conversion->options, GetParam().options);
+  EXPECT_EQ(conversion->outputExtension, GetParam().outputExtension);
+  EXPECT_EQ(conversion->decodedFirst, GetParam().decodedFirst);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ConversionOfKind,
+                         testing::Values(ConversionCase{"mp3", "--decode -h -b 96 -S", ".wav",
+                                                        false},
+                                         ConversionCase{"wav", "-h -b 96 -S", ".mp3", false},
+                                         ConversionCase{"aiff", "-h -b 96 -S", ".mp3", false},
+                                         ConversionCase{"flac", "-h -b 96 -S", ".mp3", true}));
+
+// FLAC's decoder writes the work WAV the encoder then reads: -f, since the
+// program has reserved that name itself, and -s, since nothing reads its
+// progress.
+TEST(DecoderCommandLine, IsExactlyTheOneDocumented) {
+  const EncoderPlace decoder{kUsersDecoder, kUsersDecoder};
+  EXPECT_EQ(DecoderCommandLine(decoder, "C:\\song.wav", "D:\\in\\song.flac"),
+            "C:\\lame-3.93\\flac.exe -d -s -f -o \"C:\\song.wav\" \"D:\\in\\song.flac\"");
+  EXPECT_EQ(DecodedFileFor("song"), "C:\\song.wav");
+  EXPECT_EQ(DecodedFileFor("my.song"), "C:\\my.song.wav");
+}
+
+TEST(DecoderCommandLine, QuotesADecoderWhoseNameHoldsABlank) {
+  const EncoderPlace beside{"C:\\Program Files (x86)\\DropConvert\\flac.exe",
+                            "C:\\Program Files (x86)\\DropConvert\\flac.exe"};
+  EXPECT_EQ(DecoderCommandLine(beside, "C:\\a (2).wav", "C:\\My Music\\a.flac"),
+            "\"C:\\Program Files (x86)\\DropConvert\\flac.exe\" -d -s -f -o \"C:\\a (2).wav\" "
+            "\"C:\\My Music\\a.flac\"");
+}
+
+// The WAV a FLAC decodes to, and an AIFF, are encoded byte for byte as a
+// dropped WAV is, at every quality.
+class LosslessEncoderLine : public testing::TestWithParam<const char *> {};
+
+TEST_P(LosslessEncoderLine, IsAWavsAtTheSameQuality) {
+  const Mp3Quality quality = *Mp3QualityNamed(GetParam());
+  const std::string wav =
+      EncoderCommandLine(kUsers, *ConversionFor("wav", quality), "C:\\song.wav", "C:\\song.mp3");
+  EXPECT_EQ(wav,
+            "C:\\lame-3.93\\lame.exe " + quality.options + " \"C:\\song.wav\" \"C:\\song.mp3\"");
+  for (const char *kind : {"flac", "aiff"})
+    EXPECT_EQ(
+        EncoderCommandLine(kUsers, *ConversionFor(kind, quality), "C:\\song.wav", "C:\\song.mp3"),
+        wav)
+        << kind;
+  EXPECT_EQ(WorkFileFor(*ConversionFor("flac", quality), "song"), "C:\\song.mp3");
+  EXPECT_EQ(TargetFileFor(*ConversionFor("aiff", quality), "C:\\x\\song.aif", "song"),
+            "C:\\x\\song.mp3");
+}
+
+INSTANTIATE_TEST_SUITE_P(Qualities, LosslessEncoderLine,
+                         testing::Values("96", "128", "320", "V0", "V2", "V9"));
 
 TEST(EncoderCommandLine, DecodesMp3ExactlyAsTheEncoderIsToBeCalled) {
   const Conversion conversion = *ConversionFor("mp3");

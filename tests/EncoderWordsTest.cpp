@@ -61,4 +61,54 @@ INSTANTIATE_TEST_SUITE_P(
         WordsCase{"BlankLines", 3, "\r\n  \n\t\n", "The encoder ended with exit code 3."}),
     [](const testing::TestParamInfo<WordsCase> &info) { return info.param.name; });
 
+// FLAC's decoder, flac 1.4.2: what it says when a file does not decode.
+class DecoderWords : public testing::TestWithParam<WordsCase> {};
+
+TEST_P(DecoderWords, GiveItsErrorAndTheStatusItMet) {
+  EXPECT_EQ(DecoderFailureReason(GetParam().exitCode, GetParam().words), GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flac, DecoderWords,
+    testing::Values(
+        WordsCase{"LostSync", 1,
+                  "bad.flac: *** Got error code 0:FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC\r\n"
+                  "*** Got error code 0:FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC\r\n\r\n"
+                  "bad.flac: ERROR while decoding data\r\n"
+                  "          state = FLAC__STREAM_DECODER_ABORTED\r\n",
+                  "The decoder said: ERROR while decoding data "
+                  "(FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC)"},
+        WordsCase{"Md5Mismatch", 1, "cut.flac: ERROR, MD5 signature mismatch\r\n",
+                  "The decoder said: ERROR, MD5 signature mismatch"},
+        // A WAV under a .flac name, with the advice flac gives between.
+        WordsCase{"NotFlac", 1,
+                  "C:\\x\\notflac.flac: *** Got error code "
+                  "0:FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC\n\nThe input file is either not a "
+                  "FLAC file or is corrupted.  If you are\nconvinced it is a FLAC file, you can "
+                  "rerun the same command and add the\n-F parameter to try and recover as much as "
+                  "possible from the file.\n\nC:\\x\\notflac.flac: ERROR while decoding metadata\n"
+                  "              state = FLAC__STREAM_DECODER_END_OF_STREAM\n",
+                  "The decoder said: ERROR while decoding metadata "
+                  "(FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC)"},
+        WordsCase{"CutShort", 1,
+                  "cut.flac: *** Got error code 0:FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC\n\n"
+                  "cut.flac: ERROR during decoding\n"
+                  "          state = FLAC__STREAM_DECODER_END_OF_STREAM\n",
+                  "The decoder said: ERROR during decoding "
+                  "(FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC)"},
+        // An error at the start of a line, after no name.
+        WordsCase{"ErrorWithoutAName", 1, "ERROR: can't open output file C:\\a.wav\n",
+                  "The decoder said: ERROR: can't open output file C:\\a.wav"},
+        WordsCase{"OnlyAStatus", 1,
+                  "a.flac: *** Got error code 1:FLAC__STREAM_DECODER_ERROR_STATUS_BAD_HEADER\n",
+                  "The decoder said: FLAC__STREAM_DECODER_ERROR_STATUS_BAD_HEADER"},
+        WordsCase{"OnlyOtherWords", 2, "something else went wrong\nand this is the end\n",
+                  "The decoder said: and this is the end"},
+        WordsCase{"BytesThatAreNoText", 1,
+                  "a.flac: ERROR\x01\x7f, MD5 \xc2\x85signature mismatch\n",
+                  "The decoder said: ERROR, MD5 signature mismatch"},
+        WordsCase{"Nothing", 3, "", "The decoder ended with exit code 3."},
+        WordsCase{"BlankLines", 3, "\r\n  \n\t\n", "The decoder ended with exit code 3."}),
+    [](const testing::TestParamInfo<WordsCase> &info) { return info.param.name; });
+
 } // namespace

@@ -178,4 +178,96 @@ TEST_F(NoEncoder, OneThatGoesBeforeItStartsFailsWithItsName) {
   EXPECT_EQ(fake::Contents(kSource), testaudio::Wav(1.0));
 }
 
+// FLAC's decoder is looked for as the encoder is: beside the user's
+// lame.exe, else beside the program; where it is in neither place, each
+// FLAC of the drop fails with where it was looked for.
+struct DecoderPlaceCase {
+  const char *name;
+  bool usersDecoder; // C:\lame-3.93\flac.exe
+  bool folderThere;  // a folder of that name in its place
+  const char *programFile;
+  bool besideDecoder; // flac.exe in the program's folder
+  bool shortNames;
+  const char *path, *commandName; // where it was found, and how it is started
+  const char *step;               // the failure where none was found
+  std::string reason;
+};
+void PrintTo(const DecoderPlaceCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class DecoderPlaceChosen : public testing::TestWithParam<DecoderPlaceCase> {
+protected:
+  void SetUp() override {
+    fake::Reset();
+    const DecoderPlaceCase &c = GetParam();
+    if (c.usersDecoder)
+      fake::PutDecoder();
+    if (c.folderThere)
+      fake::PutFolder(kUsersDecoder);
+    fake::Get().programFile = c.programFile;
+    const std::string program = c.programFile;
+    const std::string folder = program.substr(0, program.rfind('\\') + 1);
+    // The encoder beside the program is no decoder.
+    fake::PutFile(folder + "lame.exe", "");
+    if (c.besideDecoder)
+      fake::PutFile(folder + "flac.exe", "");
+    fake::Get().shortNames = c.shortNames;
+  }
+};
+
+TEST_P(DecoderPlaceChosen, IsTheOneFoundFirstOrSaysWhereItLooked) {
+  const DecoderPlaceCase &c = GetParam();
+  const FoundEncoder found = FindDecoder(c.programFile);
+  if (c.path != nullptr) {
+    ASSERT_TRUE(found.place);
+    EXPECT_FALSE(found.failure);
+    EXPECT_EQ(found.place->path, c.path);
+    EXPECT_EQ(found.place->CommandName(), c.commandName);
+    return;
+  }
+  EXPECT_FALSE(found.place);
+  ASSERT_TRUE(found.failure);
+  EXPECT_EQ(found.failure->step, c.step);
+  EXPECT_EQ(found.failure->reason, c.reason);
+  EXPECT_THAT(found.failure->kept, HasSubstr("C:\\lame-3.93\\flac.exe."));
+  EXPECT_THAT(found.failure->kept, testing::StartsWith("It was left as it was."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, DecoderPlaceChosen,
+    testing::Values(
+        DecoderPlaceCase{"TheUsersOwnFirst", true, false,
+                         "C:\\Program Files\\DropConvert\\DropConvert.exe", true, true,
+                         "C:\\lame-3.93\\flac.exe", "C:\\lame-3.93\\flac.exe", nullptr, ""},
+        DecoderPlaceCase{"TheUsersOwnWithoutOneBeside", true, false, "C:\\Tools\\DropConvert.exe",
+                         false, true, "C:\\lame-3.93\\flac.exe", "C:\\lame-3.93\\flac.exe", nullptr,
+                         ""},
+        DecoderPlaceCase{"BesideTheProgramQuotedForItsBlanks", false, false,
+                         "C:\\Program Files (x86)\\DropConvert\\DropConvert.exe", true, true,
+                         "C:\\Program Files (x86)\\DropConvert\\flac.exe",
+                         "\"C:\\Program Files (x86)\\DropConvert\\flac.exe\"", nullptr, ""},
+        DecoderPlaceCase{"BesideTheProgramWhereAFolderHasTheUsersName", false, true,
+                         "D:\\DropConvert\\DropConvert.exe", true, true,
+                         "D:\\DropConvert\\flac.exe", "D:\\DropConvert\\flac.exe", nullptr, ""},
+        DecoderPlaceCase{"BesideTheProgramByItsShortName", false, false,
+                         "C:\\Users\\me\\\xE6\x9B\xB2\\DropConvert.exe", true, true,
+                         "C:\\Users\\me\\\xE6\x9B\xB2\\flac.exe", "c:\\users\\me\\_~1\\flac.exe",
+                         nullptr, ""},
+        DecoderPlaceCase{"NoneAnywhere", false, false,
+                         "C:\\Program Files (x86)\\DropConvert\\DropConvert.exe", false, true,
+                         nullptr, nullptr, "find the FLAC decoder",
+                         "It is neither at C:\\lame-3.93\\flac.exe nor beside DropConvert at "
+                         "C:\\Program Files (x86)\\DropConvert\\flac.exe."},
+        DecoderPlaceCase{"AFolderInTheUsersPlaceAndNoneBeside", false, true,
+                         "D:\\DropConvert\\DropConvert.exe", false, true, nullptr, nullptr,
+                         "find the FLAC decoder",
+                         "It is neither at C:\\lame-3.93\\flac.exe (a folder or link of that "
+                         "name is there, not the decoder) nor beside DropConvert at "
+                         "D:\\DropConvert\\flac.exe."},
+        DecoderPlaceCase{"BesideANameTheDecoderCannotTake", false, false,
+                         "C:\\Users\\me\\\xE6\x9B\xB2\\DropConvert.exe", true, false, nullptr,
+                         nullptr, "start the FLAC decoder", kNoAnsiNameReason}),
+    [](const testing::TestParamInfo<DecoderPlaceCase> &info) { return info.param.name; });
+
 } // namespace

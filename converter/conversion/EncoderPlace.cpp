@@ -6,13 +6,14 @@
 #include "text/PathParts.h"
 
 namespace {
-// What stands at a place where the encoder was looked for, when it is not a
-// file that can be run: "" where nothing is there.
-std::string WhyNot(const PathFacts &facts) {
+// What stands at a place where the encoder or the decoder was looked for,
+// when it is not a file that can be run (`notThere` says so): "" where
+// nothing is there.
+std::string WhyNot(const PathFacts &facts, const char *notThere) {
   if (!facts.result.ok)
     return EncoderPlaceNotLookedAt(facts.result.reason);
   if (facts.exists() && facts.kind != PathKind::File)
-    return kNotTheEncoderThere;
+    return notThere;
   return "";
 }
 } // namespace
@@ -67,10 +68,11 @@ FoundEncoder FindEncoder(const std::string &programFile) {
     found.failure = RunFailure("start the encoder", looked.besidePath, kNoAnsiNameReason,
                                EncoderFolderNotAnsiKept(kUsersEncoder));
   else
-    found.failure = RunFailure("find the encoder", kEncoderFile,
-                               EncoderNotFoundReason(kUsersEncoder, WhyNot(looked.users),
-                                                     looked.besidePath, WhyNot(looked.beside)),
-                               EncoderNotFoundKept(kUsersEncoder));
+    found.failure = RunFailure(
+        "find the encoder", kEncoderFile,
+        EncoderNotFoundReason(kUsersEncoder, WhyNot(looked.users, kNotTheEncoderThere),
+                              looked.besidePath, WhyNot(looked.beside, kNotTheEncoderThere)),
+        EncoderNotFoundKept(kUsersEncoder));
   return found;
 }
 
@@ -83,9 +85,10 @@ FoundEncoder FindDecoder(const std::string &programFile) {
     found.failure = RunFailure("start the FLAC decoder", looked.besidePath, kNoAnsiNameReason,
                                DecoderFolderNotAnsiKept(kUsersDecoder));
   else
-    found.failure = RunFailure("find the FLAC decoder", kDecoderFile,
-                               EncoderNotFoundReason(kUsersDecoder, WhyNot(looked.users),
-                                                     looked.besidePath, WhyNot(looked.beside)),
-                               DecoderNotFoundKept(kUsersDecoder));
+    found.failure = RunFailure(
+        "find the FLAC decoder", kDecoderFile,
+        EncoderNotFoundReason(kUsersDecoder, WhyNot(looked.users, kNotTheDecoderThere),
+                              looked.besidePath, WhyNot(looked.beside, kNotTheDecoderThere)),
+        DecoderNotFoundKept(kUsersDecoder));
   return found;
 }

@@ -58,6 +58,8 @@ inline constexpr char kNoProgramFolderReason[] = "The program's own folder could
 std::string EncoderPlaceNotLookedAt(const std::string &reason);
 inline constexpr char kNotTheEncoderThere[] =
     " (a folder or link of that name is there, not the encoder)";
+inline constexpr char kNotTheDecoderThere[] =
+    " (a folder or link of that name is there, not the decoder)";
 // `usersWhyNot` and `besideWhyNot` as the two above say them, or "".
 std::string EncoderNotFoundReason(const std::string &usersEncoder, const std::string &usersWhyNot,
                                   const std::string &beside, const std::string &besideWhyNot);

@@ -173,6 +173,69 @@ TEST_F(Folders, TheQuestionNamesTheQualityOnlyWhereWavFilesAreToBecomeMp3s) {
   EXPECT_THAT(QuestionText(mp3s, ""), Not(HasSubstr("MP3 files at")));
 }
 
+// The question names the kinds found, each once and in one order whatever
+// the folder's, and which of them become MP3 files.
+struct QuestionKindsCase {
+  const char *name;
+  const char *folder;
+  std::vector<std::string> files;
+  const char *kinds;   // as the count names them
+  const char *encoded; // the kinds that become MP3 files; none where empty
+};
+void PrintTo(const QuestionKindsCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class QuestionKinds : public testing::TestWithParam<QuestionKindsCase> {
+protected:
+  void SetUp() override { fake::Reset(); }
+};
+
+TEST_P(QuestionKinds, AreNamedInOneOrder) {
+  const QuestionKindsCase &c = GetParam();
+  std::size_t converted = 0;
+  for (const std::string &file : c.files) {
+    fake::PutFile(std::string(c.folder) + "\\" + file, "audio");
+    converted += file.find(".txt") == std::string::npos && file.find(".oga") == std::string::npos;
+  }
+
+  const DropPlan plan = PlanDrop({c.folder}, false);
+
+  ASSERT_EQ(plan.foundInFolders, converted);
+  const std::string encoded =
+      std::string(c.encoded).empty()
+          ? ""
+          : std::string(" The ") + c.encoded + " files become MP3 files at 96 kbit/s.";
+  EXPECT_EQ(QuestionText(plan, ""), "DropConvert found " + std::to_string(converted) + " " +
+                                        c.kinds + " files in the folder dropped:\r\n" + c.folder +
+                                        "\r\n\r\nEach is to be converted, and its original moved "
+                                        "to the Recycle Bin." +
+                                        encoded + " Convert them?");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, QuestionKinds,
+    testing::Values(
+        QuestionKindsCase{"Mp3Only", "C:\\A", {"a.mp3", "b.MP3"}, ".mp3", ""},
+        QuestionKindsCase{"WavOnly", "C:\\A", {"a.wav"}, ".wav", "WAV"},
+        QuestionKindsCase{"Mp3AndWav", "C:\\A", {"b.wav", "a.mp3"}, ".mp3 and .wav", "WAV"},
+        QuestionKindsCase{"FlacOnly", "C:\\A", {"a.flac", "b.FLAC"}, ".flac", "FLAC"},
+        QuestionKindsCase{"FlacBesideMp3", "C:\\A", {"a.flac", "b.mp3"}, ".mp3 and .flac", "FLAC"},
+        QuestionKindsCase{
+            "EveryAiff", "C:\\A", {"c.aifc", "b.AIFF", "a.aif"}, ".aif, .aiff and .aifc", "AIFF"},
+        QuestionKindsCase{
+            "EveryKindAndOthersThatAreNot",
+            "C:\\A",
+            {"f.aifc", "e.aif", "d.aiff", "c.flac", "b.wav", "a.mp3", "notes.txt", "g.oga"},
+            ".mp3, .wav, .flac, .aif, .aiff and .aifc",
+            "WAV, FLAC and AIFF"},
+        // A file taken by its last three characters, without a dot before
+        // them, is of their kind.
+        QuestionKindsCase{"WithoutADot", "C:\\A", {"songmp3", "take.wav"}, ".mp3 and .wav", "WAV"},
+        QuestionKindsCase{
+            "WithoutADotInAFolderWithOne", "C:\\My.Music", {"takewav"}, ".wav", "WAV"}),
+    [](const testing::TestParamInfo<QuestionKindsCase> &info) { return info.param.name; });
+
 TEST(PlanMessage, CarriesAnyTextBackExactly) {
   DropPlan plan;
   plan.folders = {"C:\\Musik \xe6\x9b\xb2", std::string(40000, 'x')};

@@ -16,18 +16,33 @@ struct KindsFound {
   std::vector<std::string> encoded;    // "WAV", "FLAC", "AIFF"
 };
 
+const char *const kExtensions[] = {".mp3", ".wav", ".flac", ".aif", ".aiff", ".aifc"};
+
+// The extension a file is counted by: its own, folded; or, for one taken by
+// its last three characters with no such extension ("songmp3",
+// "song.xmp3"), its kind's.
+std::string CountedExtension(const std::string &path, const std::string &kind) {
+  const std::size_t slash = path.rfind('\\');
+  const std::size_t dot = path.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    const std::string extension = AsciiLower(path.substr(dot));
+    for (const char *known : kExtensions)
+      if (extension == known)
+        return extension;
+  }
+  return "." + kind;
+}
+
 KindsFound KindsOf(const DropPlan &plan) {
-  static const char *const kExtensions[] = {".mp3", ".wav", ".flac", ".aif", ".aiff", ".aifc"};
   static const std::pair<const char *, const char *> kEncoded[] = {
       {"wav", "WAV"}, {"flac", "FLAC"}, {"aiff", "AIFF"}};
   std::set<std::string> extensions, kinds;
   for (const PlannedEntry &entry : plan.entries) {
     if (entry.refusal)
       continue;
-    kinds.insert(KindOf(entry.path));
-    const std::size_t dot = entry.path.rfind('.');
-    if (dot != std::string::npos)
-      extensions.insert(AsciiLower(entry.path.substr(dot)));
+    const std::string kind = KindOf(entry.path);
+    kinds.insert(kind);
+    extensions.insert(CountedExtension(entry.path, kind));
   }
   KindsFound found;
   for (const char *extension : kExtensions)

@@ -236,6 +236,21 @@ INSTANTIATE_TEST_SUITE_P(
             "WithoutADotInAFolderWithOne", "C:\\My.Music", {"takewav"}, ".wav", "WAV"}),
     [](const testing::TestParamInfo<QuestionKindsCase> &info) { return info.param.name; });
 
+// A file of the drop that is not converted (a last item cut short) is not
+// among the kinds found.
+TEST_F(Folders, TheQuestionNamesNoKindOfAFileLeftOut) {
+  Put({"C:\\A\\a.mp3"});
+  DropPlan plan = PlanDrop({"C:\\A"}, false);
+  PlannedEntry cut;
+  cut.path = "C:\\x\\zz.flac";
+  cut.refusal = RunFailure("read the whole drop", cut.path, "The drop was too long", "");
+  plan.entries.push_back(cut);
+
+  const std::string question = QuestionText(plan, "");
+  EXPECT_THAT(question, HasSubstr("found 1 .mp3 files in the folder dropped:"));
+  EXPECT_THAT(question, Not(HasSubstr("FLAC")));
+}
+
 TEST(PlanMessage, CarriesAnyTextBackExactly) {
   DropPlan plan;
   plan.folders = {"C:\\Musik \xe6\x9b\xb2", std::string(40000, 'x')};

@@ -1,0 +1,46 @@
+#pragma once
+
+// The FLACs that the tests of lossless runs put on the fake disk, what the
+// fake decoder and encoder make of them, and what a run leaves in C:\.
+#include "FakeSystem.h"
+#include "TestAudio.h"
+#include "run/Program.h"
+#include "text/Unicode.h"
+
+#include <string>
+#include <vector>
+
+namespace lossless {
+
+// 2205 samples of 16-bit stereo at 44.1 kHz, from flac; the WAV flac -d
+// makes of it; an MP3 of two frames, as long as LAME's allow.
+inline const std::string kFlac = testaudio::Fixture("plain.flac");
+inline const std::string kDecodedFlac = testaudio::Wav(0.05, 44100, 2);
+inline const std::string kMp3OfFlac = testaudio::Mp3(2, 2);
+
+// A FLAC at `path`, what the decoder writes of it, and what the encoder
+// makes of that.
+inline void PutFlac(const std::string &path, const std::string &flac = kFlac,
+                    const std::string &decoded = kDecodedFlac,
+                    const std::string &mp3 = kMp3OfFlac) {
+  fake::PutFile(path, flac);
+  fake::Get().decodedFor[path] = decoded;
+  fake::Get().encoderOutput = mp3;
+}
+
+// Runs the program with `text` after its name.
+inline int Drop(const std::string &text) {
+  fake::Get().commandLine = u"DropConvert.exe " + *Utf16FromUtf8(text);
+  return RunProgram();
+}
+
+// The files directly in C:\, where the work files are made.
+inline std::vector<std::string> FilesInTheWorkFolder() {
+  std::vector<std::string> files;
+  for (const auto &[key, file] : fake::Get().files)
+    if (key.rfind("c:\\", 0) == 0 && key.find('\\', 3) == std::string::npos)
+      files.push_back(key);
+  return files;
+}
+
+} // namespace lossless

@@ -1,0 +1,531 @@
+// Whole runs of one FLAC or AIFF on the fake disk: FLAC's decoder writes a
+// work WAV, the encoder makes the MP3 of it with a WAV's own command line,
+// and every way it ends leaves the original as it was, or its MP3 in place,
+// and nothing of the run in C:\.
+#include "FakeSystem.h"
+#include "LosslessOriginals.h"
+#include "TestAudio.h"
+#include "audio/SpaceForecast.h"
+#include "conversion/OneConversion.h"
+#include "run/Program.h"
+#include "run/RunRecord.h"
+#include "text/BoxesAndExitCodes.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::IsSupersetOf;
+using testing::Not;
+
+using namespace lossless; // kFlac, Drop, FilesInTheWorkFolder, ...
+
+const char kSource[] = "C:\\Music\\song.flac";
+const char kTarget[] = "C:\\Music\\song.mp3";
+const char kWorkWav[] = "C:\\song.wav";
+const char kWorkMp3[] = "C:\\song.mp3";
+const char kDecoderRun[] = "run C:\\lame-3.93\\flac.exe | C:\\lame-3.93\\flac.exe -d -s -f -o "
+                           "\"C:\\song.wav\" \"C:\\Music\\song.flac\"";
+const char kEncoderRun[] = "run C:\\lame-3.93\\lame.exe | C:\\lame-3.93\\lame.exe -h -b 96 -S "
+                           "\"C:\\song.wav\" \"C:\\song.mp3\"";
+
+class FlacRun : public testing::Test {
+protected:
+  void SetUp() override {
+    fake::Reset();
+    fake::PutDecoder();
+    PutFlac(kSource);
+    fake::Get().calls.clear();
+  }
+
+  // The original is as it was dropped, nothing took its MP3's place, and
+  // nothing of the run is left in C:\ or in the record of runs.
+  static void ExpectKeptAndNothingLeft(const std::string &original = kFlac) {
+    ASSERT_TRUE(fake::Exists(kSource));
+    EXPECT_TRUE(fake::Contents(kSource) == original) << "the original was changed";
+    EXPECT_FALSE(fake::Exists(kTarget));
+    EXPECT_THAT(fake::Get().recycleBin, IsEmpty());
+    EXPECT_THAT(FilesInTheWorkFolder(), IsEmpty());
+    EXPECT_THAT(fake::RecordNames(), IsEmpty());
+  }
+
+  // Cancel left the original as it was, and removed both work files.
+  static void ExpectCancelled() {
+    ExpectKeptAndNothingLeft();
+    ASSERT_EQ(fake::Get().boxes.size(), 1u);
+    EXPECT_THAT(fake::Get().boxes[0].text,
+                HasSubstr("Reason: The conversion was cancelled.\r\n\r\nYour original file was "
+                          "left as it was: C:\\Music\\song.flac. The work file C:\\song.wav was "
+                          "removed. The work file C:\\song.mp3 was removed."));
+  }
+
+  static std::string RecordOf(const RunId &run) { return fake::kRecordFolder + RecordNameFor(run); }
+};
+
+TEST_F(FlacRun, IsDecodedThenEncodedAndItsMp3Placed) {
+  EXPECT_EQ(Drop(kSource), ExitConverted);
+
+  EXPECT_THAT(fake::Get().calls,
+              ElementsAre("reserve C:\\song.wav", "reserve C:\\song.mp3", kDecoderRun, kEncoderRun,
+                          "remove C:\\song.wav", "copy C:\\song.mp3 -> C:\\Music\\song.mp3",
+                          "remove C:\\song.mp3", "recycle C:\\Music\\song.flac"));
+  EXPECT_THAT(fake::Get().boxes, IsEmpty());
+  EXPECT_EQ(fake::Contents(kTarget), kMp3OfFlac);
+  EXPECT_FALSE(fake::Exists(kSource));
+  EXPECT_EQ(fake::Get().recycleBin.at(fake::Resolve(kSource)), kFlac);
+  EXPECT_THAT(FilesInTheWorkFolder(), IsEmpty());
+  EXPECT_THAT(fake::RecordNames(), IsEmpty());
+}
+
+// The encoder is given the decoded WAV exactly as it is given a WAV dropped
+// at that name, at the drop's quality.
+class FlacEncodedAsAWav : public FlacRun, public testing::WithParamInterface<const char *> {};
+
+TEST_P(FlacEncodedAsAWav, ByteForByte) {
+  const std::string quality = GetParam();
+  const auto encoderRun = [] {
+    for (const std::string &call : fake::Get().calls)
+      if (call.rfind("run C:\\lame-3.93\\lame.exe", 0) == 0)
+        return call;
+    return std::string();
+  };
+  ASSERT_EQ(Drop(quality + kSource), ExitConverted);
+  const std::string ofTheFlac = encoderRun();
+
+  fake::Reset();
+  fake::PutFile(kWorkWav, kDecodedFlac);
+  fake::Get().encoderOutput = kMp3OfFlac;
+  ASSERT_EQ(Drop(quality + kWorkWav), ExitConverted);
+
+  EXPECT_THAT(ofTheFlac, HasSubstr(" \"C:\\song.wav\" \"C:\\song.mp3\""));
+  EXPECT_EQ(ofTheFlac, encoderRun());
+}
+
+INSTANTIATE_TEST_SUITE_P(Qualities, FlacEncodedAsAWav,
+                         testing::Values("", "/mp3:V2 ", "/mp3:320 ", "/mp3:V0 "));
+
+// FLACs that convert: 24 bits at 96 kHz, one with an ID3v2 tag in front,
+// one whose STREAMINFO does not count its samples (held to what decodes).
+struct ConvertsCase {
+  const char *name;
+  std::string flac, decoded, mp3;
+};
+void PrintTo(const ConvertsCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class FlacConverts : public FlacRun, public testing::WithParamInterface<ConvertsCase> {};
+
+TEST_P(FlacConverts, ToAnMp3InItsPlace) {
+  const ConvertsCase &c = GetParam();
+  PutFlac(kSource, c.flac, c.decoded, c.mp3);
+
+  EXPECT_EQ(Drop(kSource), ExitConverted);
+
+  EXPECT_THAT(fake::Get().boxes, IsEmpty());
+  EXPECT_THAT(fake::Get().calls, testing::Contains(kDecoderRun));
+  EXPECT_THAT(fake::Get().calls, testing::Contains(kEncoderRun));
+  ASSERT_TRUE(fake::Exists(kTarget));
+  // After any tags carried into it.
+  EXPECT_THAT(fake::Contents(kTarget), testing::EndsWith(c.mp3));
+  EXPECT_EQ(fake::Get().recycleBin.at(fake::Resolve(kSource)), c.flac);
+  EXPECT_THAT(FilesInTheWorkFolder(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flacs, FlacConverts,
+    testing::Values(ConvertsCase{"Plain", kFlac, kDecodedFlac, kMp3OfFlac},
+                    ConvertsCase{"HighResolution", testaudio::Fixture("hires-24-96k.flac"),
+                                 testaudio::Fixture("hires-24-96k.decoded.wav"), kMp3OfFlac},
+                    ConvertsCase{"WithAnId3TagInFront", testaudio::Fixture("id3-in-front.flac"),
+                                 kDecodedFlac, kMp3OfFlac},
+                    // A second decoded, and its MP3 of 30 frames.
+                    ConvertsCase{"OfUnknownLength", testaudio::Fixture("unknown-length.flac"),
+                                 testaudio::Wav(1.0, 44100, 2), testaudio::Mp3(30, 30)}),
+    [](const testing::TestParamInfo<ConvertsCase> &info) { return info.param.name; });
+
+// Every way a FLAC fails keeps it byte for byte, says why in its box, ends
+// with exit code 1 and leaves nothing in C:\.
+struct FailureCase {
+  const char *name;
+  std::function<void()> setUp;
+  const char *step; // what the box says could not be done
+  std::string reason;
+  bool encoderAsked; // whether the run asked for the encoder to be started
+};
+void PrintTo(const FailureCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class FlacFails : public FlacRun, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FlacFails, KeepsTheOriginalAndSaysWhy) {
+  const FailureCase &c = GetParam();
+  c.setUp();
+  const std::string original = fake::Contents(kSource);
+
+  EXPECT_EQ(Drop(kSource), ExitFailed);
+
+  ExpectKeptAndNothingLeft(original);
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  const fake::MessageBoxShown &box = fake::Get().boxes[0];
+  EXPECT_EQ(box.title, "DropConvert");
+  EXPECT_EQ(box.icon, BoxIcon::Error);
+  EXPECT_THAT(box.text, testing::StartsWith(std::string("DropConvert could not ") + c.step + "."));
+  EXPECT_THAT(box.text, HasSubstr("\r\nReason: " + c.reason + "\r\n"));
+  EXPECT_THAT(box.text, HasSubstr("Your original file was kept: C:\\Music\\song.flac."));
+  EXPECT_EQ(std::count(fake::Get().calls.begin(), fake::Get().calls.end(), kEncoderRun),
+            c.encoderAsked ? 1 : 0);
+}
+
+const char kLostSync[] =
+    "bad.flac: *** Got error code 0:FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC\r\n"
+    "*** Got error code 0:FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC\r\n\r\n"
+    "bad.flac: ERROR while decoding data\r\n"
+    "          state = FLAC__STREAM_DECODER_ABORTED\r\n";
+
+void DecoderSays(unsigned long exitCode, const std::string &words) {
+  fake::Get().exitCodeFor[kSource] = exitCode;
+  fake::Get().wordsFor[kSource] = words;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FlacFails,
+    testing::Values(
+        FailureCase{"LostSync", [] { DecoderSays(1, kLostSync); }, "decode the file",
+                    "The decoder said: ERROR while decoding data "
+                    "(FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC)",
+                    false},
+        FailureCase{"AWrongMd5Signature",
+                    [] { DecoderSays(1, "cut.flac: ERROR, MD5 signature mismatch\r\n"); },
+                    "decode the file", "The decoder said: ERROR, MD5 signature mismatch", false},
+        FailureCase{"NotFlacUnderAFlacName",
+                    [] {
+                      fake::PutFile(kSource, testaudio::Fixture("pcm-8k-mono.wav"));
+                      DecoderSays(1, "song.flac: *** Got error code "
+                                     "0:FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC\n\n"
+                                     "song.flac: ERROR while decoding metadata\n"
+                                     "              state = FLAC__STREAM_DECODER_END_OF_STREAM\n");
+                    },
+                    "decode the file",
+                    "The decoder said: ERROR while decoding metadata "
+                    "(FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC)",
+                    false},
+        FailureCase{"ADecoderThatSaysNothing", [] { DecoderSays(3, ""); }, "decode the file",
+                    "The decoder ended with exit code 3.", false},
+        // Exit code 0, and fewer samples than STREAMINFO counts.
+        FailureCase{"FewerSamplesThanTheFlacCounts",
+                    [] { fake::Get().decodedFor[kSource] = testaudio::Wav(0.04, 44100, 2); },
+                    "decode the file",
+                    "The decoder's WAV file is not complete. It holds 1764 samples of each "
+                    "channel, and the FLAC's header counts 2205.",
+                    false},
+        FailureCase{"ADecodedWavCutShort",
+                    [] { fake::Get().decodedFor[kSource] = kDecodedFlac.substr(0, 3000); },
+                    "decode the file",
+                    "The decoder's WAV file is not complete. Its header claims 8820 bytes of "
+                    "audio, more than the file holds.",
+                    false},
+        FailureCase{"ADecodedWavOfOtherChannels",
+                    [] { fake::Get().decodedFor[kSource] = testaudio::Wav(0.05, 44100, 1); },
+                    "decode the file",
+                    "The decoder's WAV file is not complete. It holds 1 channels at 44100 Hz, "
+                    "the FLAC 2 at 44100 Hz.",
+                    false},
+        FailureCase{"TheEncoderAfterAGoodDecode",
+                    [] {
+                      fake::Get().encoderExitCode = 4294967295;
+                      fake::Get().encoderWords = "Unsupported number of channels: 6\r\nCan't init "
+                                                 "infile 'C:\\song.wav'\r\n";
+                    },
+                    "convert the file", "The encoder said: Unsupported number of channels: 6",
+                    true},
+        // Longer than the FLAC by more than the encoder's frames allow.
+        FailureCase{"AnMp3OfAnotherLength",
+                    [] { fake::Get().encoderOutput = testaudio::Mp3(10, 10); }, "convert the file",
+                    "The converted file is not complete. It holds 0.36 s of audio, the original "
+                    "0.05 s.",
+                    true},
+        FailureCase{"AnEncoderThatGoesBeforeItStarts",
+                    [] {
+                      fake::Get().whenEnded = [] {
+                        fake::Get().files.erase(fake::Resolve(kUsersEncoder));
+                      };
+                    },
+                    "start the encoder", "The system cannot find the file specified.", true},
+        FailureCase{"ADecoderThatCannotStart", [] { fake::Get().encoderStarts = false; },
+                    "start the FLAC decoder", "The system cannot find the file specified.", false},
+        // What the decoder wrote, and it said it wrote all, is held to
+        // STREAMINFO: a FLAC that does not count its samples to what decodes.
+        FailureCase{"AnMp3ShorterThanWhatAFlacOfUnknownLengthDecodesTo",
+                    [] {
+                      PutFlac(kSource, testaudio::Fixture("unknown-length.flac"),
+                              testaudio::Wav(1.0, 44100, 2), testaudio::Mp3(2, 2));
+                    },
+                    "convert the file",
+                    "The converted file is not complete. It holds 0.07 s of audio, the original "
+                    "1.00 s.",
+                    true}),
+    [](const testing::TestParamInfo<FailureCase> &info) { return info.param.name; });
+
+TEST_F(FlacRun, AFailedDecodeSaysBothWorkFilesWereRemoved) {
+  DecoderSays(1, "cut.flac: ERROR, MD5 signature mismatch\r\n");
+
+  EXPECT_EQ(Drop(kSource), ExitFailed);
+
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_EQ(fake::Get().boxes[0].text,
+            "DropConvert could not decode the file.\r\n\r\nFile: C:\\Music\\song.flac\r\nReason: "
+            "The decoder said: ERROR, MD5 signature mismatch\r\n\r\nYour original file was kept: "
+            "C:\\Music\\song.flac. The work file C:\\song.wav was removed. The work file "
+            "C:\\song.mp3 was removed.");
+  EXPECT_THAT(fake::Get().calls, IsSupersetOf({"remove C:\\song.wav", "remove C:\\song.mp3"}));
+}
+
+// Cancel ends whichever of the two runs, and both work files go.
+TEST_F(FlacRun, CancelWhileTheDecoderRunsEndsItAndRemovesBothWorkFiles) {
+  fake::Get().ticksPerEncoder = 3;
+  fake::Get().cancelAtWait = 3; // the start beside, then the decoder's first tick
+  fake::Get().whileEncoding = [] { ADD_FAILURE() << "the decoder ran to its end"; };
+
+  EXPECT_EQ(Drop(kSource), ExitFailed);
+
+  EXPECT_THAT(fake::Get().calls, testing::Contains(kDecoderRun));
+  EXPECT_THAT(fake::Get().calls, Not(testing::Contains(kEncoderRun)));
+  EXPECT_THAT(fake::Get().calls, testing::Contains("terminate C:\\Music\\song.flac"));
+  ExpectCancelled();
+}
+
+TEST_F(FlacRun, CancelWhileTheEncoderRunsEndsItAndRemovesBothWorkFiles) {
+  fake::Get().ticksPerEncoder = 3;
+  int ended = 0;
+  fake::Get().whileEncoding = [&] { ++ended; };
+  // Once the decoder has ended: its encoder starts beside at the next wait,
+  // and at the one after that it is running.
+  fake::Get().whenEnded = [] {
+    if (fake::Get().ends == 0)
+      fake::Get().cancelAtWait = fake::Get().waits + 2;
+  };
+
+  EXPECT_EQ(Drop(kSource), ExitFailed);
+
+  EXPECT_EQ(ended, 1) << "only the decoder ran to its end";
+  EXPECT_THAT(fake::Get().calls, testing::Contains(kEncoderRun));
+  EXPECT_THAT(fake::Get().calls, testing::Contains("terminate C:\\song.wav"));
+  ExpectCancelled();
+}
+
+// The work WAV is the run's as its work MP3 is: the next free name, and a
+// place in the record of runs for as long as it is there.
+TEST_F(FlacRun, ATakenWorkWavNameIsLeftAloneAndTheNextFreeOneServes) {
+  fake::PutFile(kWorkWav, "someone else's file");
+
+  EXPECT_EQ(Drop(kSource), ExitConverted);
+
+  EXPECT_THAT(fake::Get().calls,
+              testing::IsSupersetOf({"reserve C:\\song (2).wav",
+                                     "run C:\\lame-3.93\\flac.exe | C:\\lame-3.93\\flac.exe -d -s "
+                                     "-f -o \"C:\\song (2).wav\" \"C:\\Music\\song.flac\"",
+                                     "run C:\\lame-3.93\\lame.exe | C:\\lame-3.93\\lame.exe -h -b "
+                                     "96 -S \"C:\\song (2).wav\" \"C:\\song.mp3\"",
+                                     "remove C:\\song (2).wav"}));
+  EXPECT_EQ(fake::Contents(kWorkWav), "someone else's file");
+  EXPECT_FALSE(fake::Exists("C:\\song (2).wav"));
+  EXPECT_EQ(fake::Contents(kTarget), kMp3OfFlac);
+}
+
+TEST_F(FlacRun, TheRecordOfRunsListsTheWorkWavWhileItIsThere) {
+  std::vector<std::map<std::string, FileIdentity>> recorded;
+  std::vector<FileIdentity> wav;
+  fake::Get().whileEncoding = [&] {
+    recorded.push_back(ReadRecord(fake::Contents(RecordOf(fake::Get().thisRun))).files);
+    wav.push_back(LookAtPath(kWorkWav).identity);
+  };
+
+  EXPECT_EQ(Drop(kSource), ExitConverted);
+
+  // At the decoder's end and at the encoder's.
+  ASSERT_EQ(recorded.size(), 2u);
+  for (std::size_t i = 0; i < recorded.size(); ++i) {
+    ASSERT_EQ(recorded[i].count(kWorkWav), 1u) << i;
+    EXPECT_EQ(recorded[i].at(kWorkWav), wav[i]) << i;
+    EXPECT_EQ(recorded[i].count(kWorkMp3), 1u) << i;
+  }
+  EXPECT_THAT(fake::RecordNames(), IsEmpty());
+}
+
+TEST_F(FlacRun, ALaterRunRemovesTheWorkWavOfARunThatWasEnded) {
+  fake::PutFile(kWorkWav, kDecodedFlac.substr(0, 1000)); // where the decoder had got to
+  fake::PutFile(kWorkMp3, "");
+  const RunId thisRun = fake::Get().thisRun;
+  fake::Get().thisRun = RunId{500, 1};
+  {
+    RunRecord ended;
+    ended.Made(kWorkWav, LookAtPath(kWorkWav).identity);
+    ended.Made(kWorkMp3, LookAtPath(kWorkMp3).identity);
+  }
+  fake::Get().thisRun = thisRun;
+  fake::Get().calls.clear();
+
+  EXPECT_EQ(Drop(kSource), ExitConverted);
+
+  ASSERT_GE(fake::Get().calls.size(), 3u);
+  EXPECT_THAT(std::vector<std::string>(fake::Get().calls.begin(), fake::Get().calls.begin() + 3),
+              testing::UnorderedElementsAre("remove C:\\song.wav", "remove C:\\song.mp3",
+                                            "reserve C:\\song.wav"));
+  EXPECT_THAT(fake::Get().calls, testing::Contains(kDecoderRun)) << "its own name serves again";
+  EXPECT_EQ(fake::Contents(kTarget), kMp3OfFlac);
+  EXPECT_THAT(FilesInTheWorkFolder(), IsEmpty());
+  EXPECT_THAT(fake::RecordNames(), IsEmpty());
+}
+
+TEST_F(FlacRun, AWorkWavThatCouldNotBeRemovedStaysInTheRecordForALaterRun) {
+  fake::Get().failing = {"remove C:\\song.wav"};
+
+  EXPECT_EQ(Drop(kSource), ExitFailed);
+
+  ASSERT_TRUE(fake::Exists(kWorkWav));
+  EXPECT_EQ(fake::Contents(kSource), kFlac);
+  EXPECT_FALSE(fake::Exists(kWorkMp3));
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("could not delete the work file"));
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("Your original file was kept"));
+  EXPECT_THAT(fake::RecordNames(), ElementsAre(RecordNameFor(fake::Get().thisRun)));
+
+  fake::Get().thisRun = RunId{fake::Get().thisRun.process + 1, fake::Get().thisRun.started + 1};
+  fake::Get().failing.clear();
+  fake::Get().calls.clear();
+  fake::Get().boxes.clear();
+
+  EXPECT_EQ(Drop(kSource), ExitConverted);
+
+  EXPECT_EQ(fake::Get().calls.front(), "remove C:\\song.wav");
+  EXPECT_EQ(fake::Contents(kTarget), kMp3OfFlac);
+  EXPECT_THAT(FilesInTheWorkFolder(), IsEmpty());
+  EXPECT_THAT(fake::RecordNames(), IsEmpty());
+}
+
+// The progress a FLAC shows: its decoder's work is the first tenth, the
+// encoder's the rest; a WAV's is all the encoder's.
+TEST(LosslessShare, TheDecoderIsTheFirstTenth) {
+  fake::Reset();
+  fake::PutDecoder();
+  PutFlac(kSource);
+  std::string notes;
+  const EncoderPlace encoder{kUsersEncoder, kUsersEncoder};
+  OneConversion work(kSource, *ConversionFor("flac"), EncoderWindow::None, nullptr, &notes);
+
+  work.Start(encoder, FindDecoder(fake::Get().programFile));
+
+  ASSERT_TRUE(work.Decoding());
+  // The decoder has written half its WAV, of the forecast's 68 header bytes
+  // and 2205 samples of 16-bit stereo.
+  EXPECT_DOUBLE_EQ(work.Share(), 0.1 * (kDecodedFlac.size() / 2) / (68 + 2205 * 4));
+  const RunEvent decoded = WaitForRunEvent({work.encoder()}, 0);
+  ASSERT_EQ(decoded.kind, RunEvent::EncoderEnded);
+
+  work.EncodeTheDecoded(decoded.exitCode, encoder);
+
+  EXPECT_FALSE(work.Decoding());
+  // The encoder has written half its MP3, of a forecast of 0.05 s at 96
+  // kbit/s and LAME's frames.
+  EXPECT_DOUBLE_EQ(work.Share(), 0.1 + 0.9 * (kMp3OfFlac.size() / 2) / (600.0 + kMp3OverheadBytes));
+  const RunEvent encoded = WaitForRunEvent({work.encoder()}, 0);
+  ASSERT_EQ(encoded.kind, RunEvent::EncoderEnded);
+  work.Finish(encoded.exitCode);
+  EXPECT_EQ(fake::Contents(kTarget), kMp3OfFlac);
+}
+
+TEST(LosslessShare, OfAWavIsAllTheEncoders) {
+  fake::Reset();
+  fake::PutFile("C:\\Music\\take.wav", testaudio::Wav(1.0, 16000, 1));
+  fake::Get().encoderOutput = testaudio::Mp3(30, 30);
+  std::string notes;
+  OneConversion work("C:\\Music\\take.wav", *ConversionFor("wav"), EncoderWindow::None, nullptr,
+                     &notes);
+
+  work.Start(EncoderPlace{kUsersEncoder, kUsersEncoder}, FindDecoder(fake::Get().programFile));
+
+  EXPECT_FALSE(work.Decoding());
+  EXPECT_DOUBLE_EQ(work.Share(),
+                   (testaudio::Mp3(30, 30).size() / 2) / (12000.0 + kMp3OverheadBytes));
+}
+
+// An AIFF is the encoder's own input, given as a WAV is; an AIFF-C of
+// another compression is refused before anything is made.
+struct AiffCase {
+  const char *name;
+  const char *path;
+  const char *fixture;
+  const char *quality; // before the file on the command line
+  const char *options; // the encoder's, as a WAV's at that quality
+};
+void PrintTo(const AiffCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class AiffConverts : public testing::TestWithParam<AiffCase> {
+protected:
+  void SetUp() override { fake::Reset(); } // and no FLAC decoder: an AIFF needs none
+};
+
+TEST_P(AiffConverts, WithAWavsCommandLine) {
+  const AiffCase &c = GetParam();
+  const std::string aiff = testaudio::Fixture(c.fixture);
+  fake::PutFile(c.path, aiff);
+  fake::Get().encoderOutput = testaudio::Mp3(2, 2);
+  const std::string target = std::string(c.path).substr(0, std::string(c.path).rfind('.')) + ".mp3";
+
+  EXPECT_EQ(Drop(std::string(c.quality) + c.path), ExitConverted);
+
+  EXPECT_THAT(fake::Get().calls,
+              ElementsAre("reserve C:\\song.mp3",
+                          std::string("run C:\\lame-3.93\\lame.exe | C:\\lame-3.93\\lame.exe ") +
+                              c.options + " \"" + c.path + "\" \"C:\\song.mp3\"",
+                          "copy C:\\song.mp3 -> " + target, "remove C:\\song.mp3",
+                          std::string("recycle ") + c.path));
+  EXPECT_THAT(fake::Get().boxes, IsEmpty());
+  EXPECT_EQ(fake::Contents(target), testaudio::Mp3(2, 2));
+  EXPECT_EQ(fake::Get().recycleBin.at(fake::Resolve(c.path)), aiff);
+  EXPECT_THAT(FilesInTheWorkFolder(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Aiffs, AiffConverts,
+    testing::Values(AiffCase{"Aiff", "C:\\Music\\song.aiff", "pcm.aiff", "", "-h -b 96 -S"},
+                    AiffCase{"Aif", "C:\\Music\\song.aif", "pcm.aiff", "", "-h -b 96 -S"},
+                    AiffCase{"AiffCNone", "C:\\Music\\song.aifc", "none.aifc", "", "-h -b 96 -S"},
+                    AiffCase{"AiffCSowt", "D:\\In\\song.AIFC", "sowt.aifc", "", "-h -b 96 -S"},
+                    AiffCase{"AtTheDropsQuality", "C:\\Music\\song.aiff", "pcm.aiff", "/mp3:V2 ",
+                             "-h -V 2 -S"}),
+    [](const testing::TestParamInfo<AiffCase> &info) { return info.param.name; });
+
+TEST(AiffRefused, OfAnotherCompressionIsSaidAndNothingIsStarted) {
+  fake::Reset();
+  const std::string ulaw = testaudio::Fixture("ulaw.aifc");
+  fake::PutFile("C:\\Music\\song.aifc", ulaw);
+  fake::Get().calls.clear();
+
+  EXPECT_EQ(Drop("C:\\Music\\song.aifc"), ExitFailed);
+
+  EXPECT_THAT(fake::Get().calls, ElementsAre("box DropConvert"));
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text,
+              testing::StartsWith("DropConvert could not convert the file.\r\n\r\nFile: "
+                                  "C:\\Music\\song.aifc\r\nReason: "));
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("compressed as \"ulaw\""));
+  EXPECT_THAT(fake::Get().boxes[0].text, testing::EndsWith("Nothing was changed."));
+  EXPECT_EQ(fake::Contents("C:\\Music\\song.aifc"), ulaw);
+  EXPECT_THAT(FilesInTheWorkFolder(), IsEmpty());
+}
+
+} // namespace

@@ -76,39 +76,77 @@ std::optional<std::size_t> DropItems::SameFileAs(const std::string &key,
 }
 
 // A new file whose converted file would take the place of another file of
-// the run not yet done: converting either would replace the other's
-// original. Known by their paths, as the folder holds them side by side.
-// Both are left while the other has not started; once it has, it goes on,
-// and only the new one is left: converted after it, the new one would take
-// the other's place wherever the other could not be placed.
+// the run not yet done, or whose place another's converted file would take:
+// converting the one would replace the other's original. Known by their
+// paths, as the folder holds them side by side. Both are left while the
+// other has not started; once it has, it goes on, and only the new one is
+// left: converted after it, the new one would take the other's place
+// wherever the other could not be placed, or be replaced by it before its
+// turn. An MP3 and a WAV of one name would each take the other's place; a
+// FLAC or an AIFF takes the place of an MP3 of its name, not the other way
+// round.
 void DropItems::LeaveThoseThatReplaceEachOther(const std::vector<std::size_t> &fresh) {
   struct Left {
     std::size_t index;
-    std::string other;
-    bool otherUnderWay;
+    std::string reason, kept;
   };
   std::vector<Left> left;
+  const auto started = [this](std::size_t index) {
+    const ItemState state = items_[index].state();
+    return state != ItemState::New && state != ItemState::Waiting;
+  };
+  // `taker`'s converted file would take the place of `taken`'s original.
+  const auto takesThePlaceOf = [](const std::string &taken, const char *which) {
+    return "Its converted file would take the place of " + taken + which;
+  };
+  const auto placeTakenBy = [](const std::string &taker, const char *which) {
+    return "The converted file of " + taker + which + " would take its place.";
+  };
   for (std::size_t i : fresh) {
-    const auto other = underWayByPath_.find(TargetKeyOf(items_[i].path));
-    if (other == underWayByPath_.end() || other->second == i)
+    const std::string &path = items_[i].path;
+    const auto other = underWayByPath_.find(TargetKeyOf(path));
+    if (other != underWayByPath_.end() && other->second != i) {
+      const std::string &otherPath = items_[other->second].path;
+      const bool eachOthers = TargetKeyOf(otherPath) == items_[i].key;
+      if (started(other->second)) {
+        left.push_back(
+            {i,
+             takesThePlaceOf(otherPath, eachOthers ? ", which was dropped before it and is being "
+                                                     "converted to this file's name."
+                                                   : ", which was dropped before it and is being "
+                                                     "converted."),
+             kLeftAsItWas});
+      } else {
+        left.push_back({i, takesThePlaceOf(otherPath, ", which was dropped too."),
+                        LeftAsItWasAndSoWas(otherPath)});
+        left.push_back({other->second,
+                        eachOthers ? takesThePlaceOf(path, ", which was dropped too.")
+                                   : placeTakenBy(path, ", which was dropped too,"),
+                        LeftAsItWasAndSoWas(path)});
+      }
       continue;
-    const ItemState state = items_[other->second].state();
-    const bool started = state != ItemState::New && state != ItemState::Waiting;
-    left.push_back({i, items_[other->second].path, started});
-    if (!started)
-      left.push_back({other->second, items_[i].path, false});
+    }
+    // A file of an earlier drop whose converted file would take this one's
+    // place, and whose place this one's would not take.
+    const auto taker = underWayByTarget_.find(items_[i].key);
+    if (taker == underWayByTarget_.end() || taker->second == i)
+      continue;
+    const std::string &takerPath = items_[taker->second].path;
+    if (started(taker->second)) {
+      left.push_back(
+          {i, placeTakenBy(takerPath, ", which was dropped before it and is being converted,"),
+           kLeftAsItWas});
+    } else {
+      left.push_back(
+          {i, placeTakenBy(takerPath, ", which was dropped too,"), LeftAsItWasAndSoWas(takerPath)});
+      left.push_back({taker->second, takesThePlaceOf(path, ", which was dropped too."),
+                      LeftAsItWasAndSoWas(path)});
+    }
   }
   for (const Left &one : left) {
     if (items_[one.index].state() == ItemState::Done)
       continue;
-    Fail(
-        one.index,
-        RunFailure("convert the file", items_[one.index].path,
-                   "Its converted file would take the place of " + one.other +
-                       (one.otherUnderWay ? ", which was dropped before it and is being "
-                                            "converted to this file's name."
-                                          : ", which was dropped too."),
-                   one.otherUnderWay ? std::string(kLeftAsItWas) : LeftAsItWasAndSoWas(one.other)));
+    Fail(one.index, RunFailure("convert the file", items_[one.index].path, one.reason, one.kept));
   }
 }
 

@@ -173,6 +173,46 @@ INSTANTIATE_TEST_SUITE_P(Room, FlacWorkRoom,
                            return info.param.name;
                          });
 
+// A FLAC's work WAV and work MP3 are names of C:\ that another file of the
+// drop may want too: an MP3's work WAV, a WAV's work MP3. Two such files
+// never convert at once, and the later reserves its work file only once the
+// earlier has removed it.
+struct SharedWorkCase {
+  const char *name;
+  const char *other; // in another folder, beside C:\A\song.flac
+  const char *shared;
+};
+void PrintTo(const SharedWorkCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class SharedWorkName : public LosslessDrop, public testing::WithParamInterface<SharedWorkCase> {};
+
+TEST_P(SharedWorkName, NeverConvertsAtOnce) {
+  Put("C:\\A\\song.flac");
+  Put(GetParam().other);
+
+  EXPECT_EQ(Drop(std::string("C:\\A\\song.flac ") + GetParam().other), ExitConverted);
+
+  EXPECT_EQ(fake::Get().mostRunningAtOnce, 1u);
+  const auto &calls = fake::Get().calls;
+  const std::string shared = GetParam().shared;
+  const auto firstRemoved = std::find(calls.begin(), calls.end(), "remove " + shared);
+  ASSERT_NE(firstRemoved, calls.end());
+  EXPECT_EQ(std::count(calls.begin(), firstRemoved, "reserve " + shared), 1);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "reserve " + shared), 2);
+  EXPECT_TRUE(fake::Exists("C:\\A\\song.mp3"));
+  EXPECT_TRUE(fake::Exists(MadeOf(GetParam().other)));
+  EXPECT_THAT(FilesInTheWorkFolder(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SharedWorkName,
+    testing::Values(SharedWorkCase{"AnMp3sWorkWav", "C:\\B\\song.mp3", "C:\\song.wav"},
+                    SharedWorkCase{"AWavsWorkMp3", "C:\\B\\song.wav", "C:\\song.mp3"},
+                    SharedWorkCase{"AnotherFlacs", "C:\\B\\song.flac", "C:\\song.wav"}),
+    [](const testing::TestParamInfo<SharedWorkCase> &info) { return info.param.name; });
+
 // Two files whose converted files would have one name: the first in the
 // drop's order converts, the later is left.
 struct SameNameCase {

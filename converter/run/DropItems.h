@@ -76,9 +76,11 @@ public:
   // longer there) is held by that same item; the others become items of
   // their own, those refused done at once. Two new files whose converted
   // files would take each other's places are both left, as is a new one
-  // whose converted file would take the place of one under way. Returns the items
-  // made that are to be converted, in the drop's order, and the entries that
-  // joined an item that is done already.
+  // whose converted file would take the place of one under way, or whose
+  // place the converted file of one under way would take; of two files of
+  // one converted name, the later is left. Returns the items made that are
+  // to be converted, in the drop's order, and the entries that joined an
+  // item that is done already.
   struct Taken {
     std::vector<std::size_t> toConvert;
     std::vector<std::pair<std::size_t, Holder>> joinedDone;

@@ -244,6 +244,18 @@ INSTANTIATE_TEST_SUITE_P(
                   kTitled + FlacBlock(kVorbisComment, Vorbis({"TITLE=Other"}), true), "T", 0}),
     [](const testing::TestParamInfo<BoundCase> &info) { return info.param.name; });
 
+TEST(FlacTagBounds, NoCommentAfterOneThatRunsPastItsBlockIsRead) {
+  // The third comment follows the second's length, which runs past the
+  // block: once a length is wrong, nothing after it can be found.
+  const std::string vendor = "reference libFLAC 1.4.2 20221022";
+  const std::string comments = Le32(vendor.size()) + vendor + Le32(3) + Le32(7) + "TITLE=T" +
+                               Le32(0x7FFFFFFF) + Le32(8) + "ARTIST=A";
+  ByteSource flac = ByteSource::OfText(Flac(FlacBlock(kVorbisComment, comments, true)));
+  const FlacTags tags = ReadFlacTags(flac);
+  EXPECT_EQ(tags.comments[Field::Title], "T");
+  EXPECT_EQ(tags.comments[Field::Artist], "");
+}
+
 TEST(FlacToMp3, ACutPictureBlockIsLeftOutAndWhatCameBeforeItCarried) {
   const CarriedTags carried = Carried("flac", Fixture("cut-in-picture.flac"));
   EXPECT_EQ(Id3v2Fields(carried.before)[Field::Artist], "Band");

@@ -79,12 +79,16 @@ TEST(FlacTags, MetaflacsCommentsAndPicturesAreReadByteForByte) {
   EXPECT_EQ(front.mime, "image/png");
   EXPECT_EQ(front.description, "Front");
   EXPECT_EQ(front.data.size(), 94u); // ffmpeg's 4x4 PNG
+  EXPECT_EQ(std::vector<std::uint32_t>({front.width, front.height, front.depth, front.colours}),
+            std::vector<std::uint32_t>({4, 4, 24, 0}));
   EXPECT_EQ(front.data.substr(0, 4), "\x89PNG");
   EXPECT_EQ(back.type, 4u);
   EXPECT_EQ(back.mime, "image/jpeg");
   EXPECT_EQ(back.description, "R\xc3\xbc"
                               "ckseite");
   EXPECT_EQ(back.data.size(), 225u);
+  EXPECT_EQ(std::vector<std::uint32_t>({back.width, back.height, back.depth, back.colours}),
+            std::vector<std::uint32_t>({8, 8, 24, 0}));
   EXPECT_EQ(back.data.substr(0, 2), "\xFF\xD8");
   // Each block ends in its picture's bytes.
   for (const Picture *picture : {&front, &back})

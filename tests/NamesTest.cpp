@@ -214,6 +214,32 @@ TEST_F(Scratch, InADroppedFolderOnlyWhatTheProgramWouldWalkOrConvertIsRenamed) {
   EXPECT_EQ(Bytes(root_ / "album" / "CD|2" / "track*.wav"), "2");
 }
 
+// The MP3 of a WAV's name is the file the program would replace: it shares
+// the stand-in stem, dropped alone or in a folder.
+TEST_F(Scratch, AnOlderMp3SharesItsOriginalsStandInStem) {
+  for (const std::string extension : {".wav"}) {
+    SCOPED_TRACE(extension);
+    const fs::path alone = Put("alone" + extension + "/What?" + extension, "the original");
+    Put("alone" + extension + "/What?.mp3", "an older conversion");
+    Put("folder" + extension + "/Why?" + extension, "the original");
+    Put("folder" + extension + "/Why?.mp3", "an older conversion");
+    const fs::path folder = root_ / ("folder" + extension);
+
+    const names::Hidden hidden = names::Hide({alone.string(), folder.string()}, journal_, "dc9");
+
+    EXPECT_THAT(hidden.refused, IsEmpty());
+    EXPECT_EQ(In(alone.parent_path()),
+              (std::set<std::string>{"What_ ~dc9-1~" + extension, "What_ ~dc9-1~.mp3"}));
+    EXPECT_EQ(In(folder), (std::set<std::string>{"Why_ ~dc9-2~" + extension, "Why_ ~dc9-2~.mp3"}));
+
+    names::Restore(journal_, root_ / "trash");
+
+    EXPECT_EQ(In(alone.parent_path()), (std::set<std::string>{"What?" + extension, "What?.mp3"}));
+    EXPECT_EQ(In(folder), (std::set<std::string>{"Why?" + extension, "Why?.mp3"}));
+    EXPECT_EQ(Bytes(alone.parent_path() / "What?.mp3"), "an older conversion");
+  }
+}
+
 TEST_F(Scratch, TwoOriginalsOfOneStemShareTheirStandInSoTheProgramSeesThePair) {
   const fs::path mp3 = Put("m/song?.mp3", "an mp3");
   const fs::path wav = Put("m/song?.wav", "a wav");

@@ -173,7 +173,11 @@ void HideIn(const fs::path &folder, Renamer &renamer, std::vector<std::string> &
   for (const fs::path &entry : entries) {
     const bool isFolder = fs::is_directory(fs::symlink_status(entry, error));
     fs::path now = renamer.Now(entry);
-    if (!WindowsCanUse(entry.filename().string()) && (isFolder || IsAudio(entry))) {
+    // A file renamed already, as the converted file of an earlier one's
+    // stem, keeps that stand-in: the program sees the two as a pair.
+    const bool renamedAlready = now != entry;
+    if (!renamedAlready && !WindowsCanUse(entry.filename().string()) &&
+        (isFolder || IsAudio(entry))) {
       const std::string failed = isFolder ? renamer.RenameWhole(now) : renamer.RenameFile(now);
       if (!failed.empty()) {
         refused.push_back(entry.string() + ": " + failed);

@@ -1,5 +1,6 @@
-// scripts/convert's own command line: its usage, an option it does not know,
-// a file whose name looks like an option, and where the originals went.
+// scripts/convert's own command line: its usage and the kinds it names, an
+// option it does not know, a file whose name looks like an option, and where
+// the originals went.
 #include "EndToEnd.h"
 
 using testing::HasSubstr;
@@ -37,6 +38,9 @@ TEST_P(Usage, IsPrintedAndNothingIsConverted) {
 
   EXPECT_EQ(said.status, 0);
   EXPECT_THAT(said.out, HasSubstr("usage: scripts/convert [--mp3 QUALITY] [--] [FILE|FOLDER...]"));
+  // The kinds it converts, and what each becomes.
+  EXPECT_THAT(said.out, HasSubstr("Converts each .mp3 file to .wav, and each .wav, .flac (FLAC), "
+                                  ".aif, .aiff\nand .aifc (AIFF) file to .mp3"));
   EXPECT_EQ(said.err, "");
   EXPECT_TRUE(SameBytes(wav, Fixtures() / "tone.wav"));
 }

@@ -105,7 +105,7 @@ Section "Install"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
   ; Shortcuts start in the program's folder, as Explorer's own would.
-  !define LINK_TEXT "Drop MP3 or WAV files here to convert them"
+  !define LINK_TEXT "Drop MP3, WAV, FLAC or AIFF files here to convert them"
   CreateShortcut "${STARTMENU}" "$INSTDIR\DropConvert.exe" "" "$INSTDIR\DropConvert.exe" 0 \
     SW_SHOWNORMAL "" "${LINK_TEXT}"
   CreateShortcut "${DESKTOP_LINK}" "$INSTDIR\DropConvert.exe" "" "$INSTDIR\DropConvert.exe" 0 \

@@ -214,6 +214,58 @@ TEST_F(Scratch, InADroppedFolderOnlyWhatTheProgramWouldWalkOrConvertIsRenamed) {
   EXPECT_EQ(Bytes(root_ / "album" / "CD|2" / "track*.wav"), "2");
 }
 
+TEST_F(Scratch, InADroppedFolderTheLosslessKindsInAnyCaseAreRenamedButNotAnOggFlac) {
+  const fs::path flac = Put("album/Where?.flac", "a flac");
+  Put("album/Take|1.aiff", "an aiff");
+  Put("album/Take|2.AIF", "an aif");
+  Put("album/Take|3.aifc", "an aifc");
+  Put("album/Live?.oga", "an ogg flac");
+
+  const names::Hidden hidden = names::Hide({(root_ / "album").string()}, journal_, "dc9");
+
+  EXPECT_THAT(hidden.refused, IsEmpty());
+  EXPECT_EQ(In(root_ / "album"),
+            (std::set<std::string>{"Live?.oga", "Take_1 ~dc9-1~.aiff", "Take_2 ~dc9-2~.AIF",
+                                   "Take_3 ~dc9-3~.aifc", "Where_ ~dc9-4~.flac"}));
+
+  Convert(root_ / "album" / "Where_ ~dc9-4~.flac", "converted");
+  names::Restore(journal_, root_ / "trash");
+
+  EXPECT_EQ(In(root_ / "album"), (std::set<std::string>{"Live?.oga", "Take|1.aiff", "Take|2.AIF",
+                                                        "Take|3.aifc", "Where?.mp3"}));
+  EXPECT_EQ(Bytes(root_ / "album" / "Where?.mp3"), "converted");
+  EXPECT_EQ(Bytes(root_ / "trash" / "files" / "Where?.flac"), "a flac");
+  EXPECT_THAT(Bytes(root_ / "trash" / "info" / "Where?.flac.trashinfo"),
+              testing::HasSubstr("\nPath=" + names::PercentEncoded(flac.string()) + "\n"));
+}
+
+// The MP3 of a WAV's, a FLAC's or an AIFF's name is the file the program
+// would replace: it shares the stand-in stem, dropped alone or in a folder
+// (where the MP3 comes first, or after).
+TEST_F(Scratch, AnOlderMp3SharesItsOriginalsStandInStem) {
+  for (const std::string extension : {".wav", ".flac", ".aiff", ".AIFC"}) {
+    SCOPED_TRACE(extension);
+    const fs::path alone = Put("alone" + extension + "/What?" + extension, "the original");
+    Put("alone" + extension + "/What?.mp3", "an older conversion");
+    Put("folder" + extension + "/Why?" + extension, "the original");
+    Put("folder" + extension + "/Why?.mp3", "an older conversion");
+    const fs::path folder = root_ / ("folder" + extension);
+
+    const names::Hidden hidden = names::Hide({alone.string(), folder.string()}, journal_, "dc9");
+
+    EXPECT_THAT(hidden.refused, IsEmpty());
+    EXPECT_EQ(In(alone.parent_path()),
+              (std::set<std::string>{"What_ ~dc9-1~" + extension, "What_ ~dc9-1~.mp3"}));
+    EXPECT_EQ(In(folder), (std::set<std::string>{"Why_ ~dc9-2~" + extension, "Why_ ~dc9-2~.mp3"}));
+
+    names::Restore(journal_, root_ / "trash");
+
+    EXPECT_EQ(In(alone.parent_path()), (std::set<std::string>{"What?" + extension, "What?.mp3"}));
+    EXPECT_EQ(In(folder), (std::set<std::string>{"Why?" + extension, "Why?.mp3"}));
+    EXPECT_EQ(Bytes(alone.parent_path() / "What?.mp3"), "an older conversion");
+  }
+}
+
 TEST_F(Scratch, TwoOriginalsOfOneStemShareTheirStandInSoTheProgramSeesThePair) {
   const fs::path mp3 = Put("m/song?.mp3", "an mp3");
   const fs::path wav = Put("m/song?.wav", "a wav");

@@ -1,5 +1,6 @@
-// scripts/convert's own command line: its usage, an option it does not know,
-// and a file whose name looks like an option.
+// scripts/convert's own command line: its usage and the kinds it names, an
+// option it does not know, a file whose name looks like an option, and where
+// the originals went.
 #include "EndToEnd.h"
 
 using testing::HasSubstr;
@@ -37,6 +38,9 @@ TEST_P(Usage, IsPrintedAndNothingIsConverted) {
 
   EXPECT_EQ(said.status, 0);
   EXPECT_THAT(said.out, HasSubstr("usage: scripts/convert [--mp3 QUALITY] [--] [FILE|FOLDER...]"));
+  // The kinds it converts, and what each becomes.
+  EXPECT_THAT(said.out, HasSubstr("Converts each .mp3 file to .wav, and each .wav, .flac (FLAC), "
+                                  ".aif, .aiff\nand .aifc (AIFF) file to .mp3"));
   EXPECT_EQ(said.err, "");
   EXPECT_TRUE(SameBytes(wav, Fixtures() / "tone.wav"));
 }
@@ -66,6 +70,25 @@ TEST_F(ConvertCommand, AFileNamedLikeAnOptionConvertsAfterTheDoubleDash) {
   EXPECT_EQ(said.status, 0) << said.out << said.err;
   EXPECT_FALSE(fs::exists(wav));
   ExpectMp3OfTone(Folder() / "-h.mp3");
+}
+
+// In a dropped folder the command finds the originals as the program does,
+// and says where each converted one went; a hidden one is passed over. The
+// folder is on C:, which the trash's records name by the Wine prefix's link.
+TEST_F(ConvertCommand, SaysWhereEachOriginalInADroppedFolderWent) {
+  const fs::path wav = PutTone(Folder() / "album" / "take.WAV", "tone.wav");
+  const fs::path mp3 = PutTone(Folder() / "album" / "CD 2" / "song.mp3", "tone.mp3");
+  const fs::path hidden = PutTone(Folder() / "album" / ".hidden.wav", "tone.wav");
+
+  const Said said = Convert("album");
+
+  EXPECT_EQ(said.status, 0) << said.out << said.err;
+  for (const fs::path &original : {wav, mp3}) {
+    EXPECT_FALSE(fs::exists(original)) << original;
+    EXPECT_THAT(said.out, HasSubstr("[original] " + original.string() + " is in the trash: "));
+  }
+  EXPECT_TRUE(SameBytes(hidden, Fixtures() / "tone.wav"));
+  EXPECT_THAT(said.out, testing::Not(HasSubstr(".hidden.wav")));
 }
 
 } // namespace

@@ -26,6 +26,16 @@ protected:
   }
   fs::path Entry() const { return data_ / "applications" / "dropconvert.desktop"; }
 
+  // What a command prints, with the launcher's data folder.
+  std::string Said(const std::string &command) const {
+    const fs::path out = data_ / "said.txt";
+    EXPECT_EQ(Shell(WithData(command) + " >" + ShellQuoted(out.string()) + " 2>/dev/null"), 0)
+        << command;
+    const std::string said = Bytes(out);
+    fs::remove(out);
+    return said;
+  }
+
   fs::path data_, files_;
 };
 
@@ -55,6 +65,42 @@ TEST_F(Launcher, InstalledAndStartedOnTwoFilesItConvertsBoth) {
 
   EXPECT_EQ(Shell(WithData(Script("install-launcher")) + " --remove >/dev/null"), 0);
   EXPECT_FALSE(fs::exists(Entry()));
+}
+
+// A file manager offers the launcher for a file by the type the desktop's
+// MIME database gives it, by its name and its bytes: every kind the program
+// converts, but not an Ogg FLAC.
+TEST_F(Launcher, IsOfferedForEveryKindTheProgramConvertsButNotAnOggFlac) {
+  ASSERT_EQ(Shell(WithData(Script("install-launcher")) + " >/dev/null"), 0);
+  EXPECT_THAT(Bytes(Entry()),
+              testing::HasSubstr("audio/flac;audio/x-flac;audio/aiff;audio/x-aiff;audio/x-aifc;"));
+  const fs::path wav = PutTone(files_ / "tone.wav", "tone.wav");
+  PutTone(files_ / "tone.mp3", "tone.mp3");
+  const std::string from = ShellQuoted(wav.string());
+  for (const char *made : {"tone.flac", "tone.aif", "tone.aiff", "tone.aifc"})
+    ASSERT_EQ(Shell("sox -q " + from + " " + ShellQuoted((files_ / made).string())), 0) << made;
+  ASSERT_EQ(Shell("ffmpeg -loglevel error -i " + from + " -c:a flac " +
+                  ShellQuoted((files_ / "tone.oga").string())),
+            0);
+
+  struct Offered {
+    const char *file;
+    bool offered;
+  };
+  for (const Offered &kind :
+       {Offered{"tone.mp3", true}, Offered{"tone.wav", true}, Offered{"tone.flac", true},
+        Offered{"tone.aif", true}, Offered{"tone.aiff", true}, Offered{"tone.aifc", true},
+        Offered{"tone.oga", false}}) {
+    const std::string info =
+        Said("gio info -a standard::content-type " + ShellQuoted((files_ / kind.file).string()));
+    const std::size_t at = info.find("standard::content-type: ");
+    ASSERT_NE(at, std::string::npos) << info;
+    const std::string type = info.substr(at + 24, info.find('\n', at) - at - 24);
+    const std::string apps = Said("gio mime " + ShellQuoted(type));
+    EXPECT_EQ(apps.find("dropconvert.desktop") != std::string::npos, kind.offered)
+        << kind.file << " is " << type << ":\n"
+        << apps;
+  }
 }
 
 // A desktop runs an action's own Exec line; GIO expands its %F with the files

@@ -35,6 +35,11 @@ int DisplayStartedBy(int parent) {
 
 class LinuxNames : public EndToEnd {
 protected:
+  static void SetUpTestSuite() {
+    EndToEnd::SetUpTestSuite();
+    MakeTone("long", 60.0); // for the killed command, which must find it converting
+  }
+
   void SetUp() override {
     EndToEnd::SetUp();
     folder_ =

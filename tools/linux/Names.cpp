@@ -50,19 +50,27 @@ bool IsDeviceName(const std::string &name) {
          stem[3] >= '1' && stem[3] <= '9';
 }
 
-bool IsAudio(const fs::path &path) {
-  std::string extension = path.extension().string();
+// The kinds of file the program converts, by extension in any case, and the
+// extension it gives each one's converted file. An Ogg FLAC (.oga) is not
+// one of them.
+struct Kind {
+  const char *extension, *converted;
+};
+constexpr Kind kKinds[] = {{".mp3", ".wav"}, {".wav", ".mp3"},  {".flac", ".mp3"},
+                           {".aif", ".mp3"}, {".aiff", ".mp3"}, {".aifc", ".mp3"}};
+
+// The kind of a file of this extension; none when the program does not convert it.
+const Kind *KindOf(std::string extension) {
   for (char &c : extension)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == ".mp3" || extension == ".wav";
+  for (const Kind &kind : kKinds)
+    if (extension == kind.extension)
+      return &kind;
+  return nullptr;
 }
 
-// The converted file's extension for an original's, as the program names it.
-std::string ConvertedExtension(const std::string &extension) {
-  std::string lower = extension;
-  for (char &c : lower)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower == ".mp3" ? ".wav" : ".mp3";
+bool IsAudio(const fs::path &path) {
+  return KindOf(path.extension().string()) != nullptr;
 }
 
 std::string ReadWhole(const fs::path &path) {
@@ -119,15 +127,16 @@ public:
       Write(record);
     }
     const std::string failed = Rename(path, path.parent_path() / (standIn->second + extension));
-    if (!failed.empty() || !IsAudio(path))
+    const Kind *kind = KindOf(extension);
+    if (!failed.empty() || kind == nullptr)
       return failed;
     // Its converted file's own name: so that the program sees it, and asks
     // before it is replaced, or leaves two files that would replace each other.
-    const fs::path converted = path.parent_path() / (stem + ConvertedExtension(extension));
+    const fs::path converted = path.parent_path() / (stem + kind->converted);
     std::error_code error;
     if (fs::symlink_status(converted, error).type() != fs::file_type::not_found &&
         renamed_.count(converted.string()) == 0)
-      Rename(converted, path.parent_path() / (standIn->second + ConvertedExtension(extension)));
+      Rename(converted, path.parent_path() / (standIn->second + kind->converted));
     return "";
   }
 
@@ -173,7 +182,11 @@ void HideIn(const fs::path &folder, Renamer &renamer, std::vector<std::string> &
   for (const fs::path &entry : entries) {
     const bool isFolder = fs::is_directory(fs::symlink_status(entry, error));
     fs::path now = renamer.Now(entry);
-    if (!WindowsCanUse(entry.filename().string()) && (isFolder || IsAudio(entry))) {
+    // A file renamed already, as the converted file of an earlier one's
+    // stem, keeps that stand-in: the program sees the two as a pair.
+    const bool renamedAlready = now != entry;
+    if (!renamedAlready && !WindowsCanUse(entry.filename().string()) &&
+        (isFolder || IsAudio(entry))) {
       const std::string failed = isFolder ? renamer.RenameWhole(now) : renamer.RenameFile(now);
       if (!failed.empty()) {
         refused.push_back(entry.string() + ": " + failed);

@@ -53,8 +53,9 @@ std::string PercentEncoded(const std::string &path);
 std::string PercentDecoded(const std::string &text);
 
 // Makes the items of a drop usable by Windows programs: any part of an item's
-// path, and in a dropped folder any folder and any .mp3 or .wav file (with
-// the converted file's name beside it, when one is there), whose name Windows
+// path, and in a dropped folder any folder and any file of a kind the program
+// converts (.mp3, .wav, .flac, .aif, .aiff or .aifc, in any case; with the
+// converted file's name beside it, when one is there), whose name Windows
 // cannot use is renamed to a stand-in. Hidden entries (a dot first) and links
 // in folders are left, as the program passes them over. Each rename is
 // appended to `journal` before it is made. The items to hand over, in order;

@@ -291,6 +291,20 @@ TEST_F(FlacRun, AFailedDecodeSaysBothWorkFilesWereRemoved) {
   EXPECT_THAT(fake::Get().calls, IsSupersetOf({"remove C:\\song.wav", "remove C:\\song.mp3"}));
 }
 
+// A wait that fails while the decoder runs names the decoder, not the encoder.
+TEST_F(FlacRun, AFailedWaitWhileTheDecoderRunsNamesTheDecoder) {
+  fake::Get().failing = {"wait"};
+
+  EXPECT_EQ(Drop(kSource), ExitFailed);
+
+  EXPECT_THAT(fake::Get().calls, testing::Contains("terminate C:\\Music\\song.flac"));
+  ExpectKeptAndNothingLeft();
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text,
+              testing::StartsWith("DropConvert could not wait for the FLAC decoder.\r\n\r\nFile: "
+                                  "C:\\lame-3.93\\flac.exe\r\n"));
+}
+
 // Cancel ends whichever of the two runs, and both work files go.
 TEST_F(FlacRun, CancelWhileTheDecoderRunsEndsItAndRemovesBothWorkFiles) {
   fake::Get().ticksPerEncoder = 3;

@@ -273,8 +273,7 @@ private:
     const std::size_t index = *std::next(running.begin(), static_cast<std::ptrdiff_t>(ended.index));
     try {
       if (!ended.failure.ok)
-        throw RunFailure("wait for the encoder", encoder_.path, ended.failure.reason,
-                         OriginalKept(items_[index].path));
+        throw WaitFailed(items_[index], ended.failure.reason);
       const unsigned long exitCode = ended.exitCode;
       // A FLAC's decoder is followed by the encoder, started beside as any is.
       if (items_[index].work->Decoding())
@@ -308,9 +307,16 @@ private:
   // every running encoder is ended.
   void StopRunningAfterAFailedWait(const std::string &reason) {
     TakeFromBeside(jobs_.TakeAll());
-    StopRunningWith([&](const Item &item) {
-      return RunFailure("wait for the encoder", encoder_.path, reason, OriginalKept(item.path));
-    });
+    StopRunningWith([&](const Item &item) { return WaitFailed(item, reason); });
+  }
+
+  // The wait for the program the item runs failed: the encoder, or a FLAC's
+  // decoder before it.
+  RunFailure WaitFailed(const Item &item, const std::string &reason) const {
+    if (item.work->Decoding())
+      return RunFailure("wait for the FLAC decoder", decoder_.place->path, reason,
+                        OriginalKept(item.path));
+    return RunFailure("wait for the encoder", encoder_.path, reason, OriginalKept(item.path));
   }
 
   // Ends every running encoder, all at once rather than each in turn after

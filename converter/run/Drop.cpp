@@ -197,7 +197,7 @@ private:
     if (!items_.TakeTurn(index, [&](Item &item) {
           return std::make_unique<OneConversion>(item.path,
                                                  *ConversionFor(KindOf(item.path), item.quality),
-                                                 item.window, &record_, &item.notes);
+                                                 item.window, &record_, &item.notes, item.place);
         }))
       return false;
     Item &item = items_[index];
@@ -216,7 +216,8 @@ private:
     SpaceLedger::Need need;
     need.bytes = ConvertedSizeAtMost(work.sourcePath(), work.conversion());
     need.decoded = DecodedSizeAtMost(work.sourcePath(), work.conversion());
-    const std::string folder = AsciiLower(GetFolder(work.sourcePath()));
+    // By where the result goes: beside its original, or under the results folder.
+    const std::string folder = AsciiLower(GetFolder(work.targetFile()));
     const auto known = inWorkFolder_.find(folder);
     need.inPlace = known != inWorkFolder_.end() ? known->second
                                                 : (inWorkFolder_[folder] = work.InWorkFolder());

@@ -8,13 +8,17 @@
 #include <stdexcept>
 
 namespace {
-// Where the file's converted file goes, folded; empty where it has none.
-std::string TargetKeyOf(const std::string &path) {
+// Where the item's converted file goes, folded; empty where it has none.
+std::string TargetKeyOf(const Item &item) {
+  const std::string &path = item.path;
   const std::optional<Conversion> conversion = ConversionFor(KindOf(path));
   if (!conversion)
     return "";
   try {
-    return AsciiLower(TargetFileFor(*conversion, path, GetBaseName(path)));
+    const std::string baseName = GetBaseName(path);
+    return AsciiLower(item.place.folder.empty()
+                          ? TargetFileFor(*conversion, path, baseName)
+                          : item.place.folder + baseName + conversion->outputExtension);
   } catch (const RunFailure &) {
     return ""; // no name to take: its start says so
   }
@@ -42,6 +46,7 @@ DropItems::Taken DropItems::Take(const DropPlan &plan, std::size_t drop, Encoder
     item.path = entry.path;
     item.key = key;
     item.quality = plan.quality;
+    item.place = {plan.keep, entry.resultFolder};
     item.window = window;
     item.holders.push_back(holder);
     if (entry.refusal) {
@@ -89,7 +94,7 @@ void DropItems::LeaveThoseThatReplaceEachOther(const std::vector<std::size_t> &f
   };
   std::vector<Left> left;
   for (std::size_t i : fresh) {
-    const auto other = underWayByPath_.find(TargetKeyOf(items_[i].path));
+    const auto other = underWayByPath_.find(TargetKeyOf(items_[i]));
     if (other == underWayByPath_.end() || other->second == i)
       continue;
     const ItemState state = items_[other->second].state();
@@ -120,7 +125,7 @@ void DropItems::LeaveThoseOfTheSameConvertedName(const std::vector<std::size_t> 
   for (std::size_t i : fresh) {
     if (items_[i].state() == ItemState::Done)
       continue;
-    const std::string target = TargetKeyOf(items_[i].path);
+    const std::string target = TargetKeyOf(items_[i]);
     if (target.empty())
       continue;
     const auto [first, added] = underWayByTarget_.emplace(target, i);
@@ -157,7 +162,7 @@ void DropItems::Forget(std::size_t index) {
   const auto byPath = underWayByPath_.find(items_[index].key);
   if (byPath != underWayByPath_.end() && byPath->second == index)
     underWayByPath_.erase(byPath);
-  const auto byTarget = underWayByTarget_.find(TargetKeyOf(items_[index].path));
+  const auto byTarget = underWayByTarget_.find(TargetKeyOf(items_[index]));
   if (byTarget != underWayByTarget_.end() && byTarget->second == index)
     underWayByTarget_.erase(byTarget);
 }

@@ -50,6 +50,7 @@ struct Item {
   bool joined = false; // another name of a file that another item converts
   std::optional<RunFailure> failure;
   Mp3Quality quality; // of its drop
+  ResultPlace place;  // of its drop: where its converted file goes, and whether its original stays
   EncoderWindow window = EncoderWindow::None;
   // What undoing the conversion's leftovers did; declared before the
   // conversion, which writes to it as it is destroyed.

@@ -262,3 +262,159 @@ TEST(KeepPlan, MirrorsWhatWasDroppedUnderTheFolder) {
 }
 
 } // namespace
+
+// A second drop of the same files, with the originals kept.
+struct ResumeCase {
+  const char *name;
+  const char *options;
+  const char *result; // of C:\Lib\a.wav
+};
+void PrintTo(const ResumeCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class Resume : public Keep, public testing::WithParamInterface<ResumeCase> {
+protected:
+  void SetUp() override {
+    Keep::SetUp();
+    Put("C:\\Lib\\a.wav");
+    Put("C:\\Lib\\b.wav");
+    fake::PutFolder("D:\\Car");
+  }
+  int DropAgain() {
+    fake::Get().calls.clear();
+    fake::Get().boxes.clear();
+    return Start(std::string(GetParam().options) + " C:\\Lib");
+  }
+  int FirstDrop() { return Start(std::string(GetParam().options) + " C:\\Lib"); }
+  std::string Result() const { return GetParam().result; }
+};
+
+TEST_P(Resume, LeavesWholeResultsAndCountsThemWithNoEncoderAndNoQuestion) {
+  ASSERT_EQ(FirstDrop(), ExitConverted);
+  const unsigned long long written = fake::LastWrite(Result());
+
+  EXPECT_EQ(DropAgain(), ExitConverted);
+
+  EXPECT_THAT(CallsStartingWith("run "), IsEmpty());
+  EXPECT_THAT(CallsStartingWith("copy "), IsEmpty());
+  EXPECT_THAT(fake::Get().boxes, IsEmpty())
+      << (fake::Get().boxes.empty() ? "" : fake::Get().boxes[0].text);
+  EXPECT_EQ(fake::Contents(Result()), kMp3OfWav);
+  EXPECT_EQ(fake::LastWrite(Result()), written);
+  EXPECT_TRUE(Untouched("C:\\Lib\\a.wav"));
+  NothingRecycled();
+}
+
+TEST_P(Resume, MakesACutResultAgainAfterTheShellsQuestion) {
+  ASSERT_EQ(FirstDrop(), ExitConverted);
+  fake::PutFile(Result(), kMp3OfWav.substr(0, kMp3OfWav.size() / 2));
+
+  EXPECT_EQ(DropAgain(), ExitConverted);
+
+  // The shell's copy is the one that asks before it replaces a file.
+  EXPECT_EQ(CallsStartingWith("run ").size(), 1u);
+  EXPECT_THAT(CallsStartingWith("copy "), ElementsAre(testing::EndsWith("-> " + Result())));
+  EXPECT_EQ(fake::Contents(Result()), kMp3OfWav);
+  EXPECT_TRUE(Untouched("C:\\Lib\\a.wav"));
+}
+
+TEST_P(Resume, ACutResultThatTheUserWillNotReplaceStaysAndSoDoesTheOriginal) {
+  ASSERT_EQ(FirstDrop(), ExitConverted);
+  const std::string cut = kMp3OfWav.substr(0, kMp3OfWav.size() / 2);
+  fake::PutFile(Result(), cut);
+  fake::Get().declineOverwrite = true;
+
+  EXPECT_EQ(DropAgain(), ExitFailed);
+
+  EXPECT_EQ(fake::Contents(Result()), cut);
+  EXPECT_TRUE(Untouched("C:\\Lib\\a.wav"));
+  EXPECT_THAT(Summary(), HasSubstr("DropConvert converted 1 of 2 files, 1 of which was there "
+                                   "already."));
+}
+
+TEST_P(Resume, MakesAResultOfAnotherLengthAgain) {
+  ASSERT_EQ(FirstDrop(), ExitConverted);
+  fake::PutFile(Result(), testaudio::Mp3(60, 60)); // whole, and twice as long
+
+  EXPECT_EQ(DropAgain(), ExitConverted);
+
+  EXPECT_EQ(CallsStartingWith("run ").size(), 1u);
+  EXPECT_EQ(fake::Contents(Result()), kMp3OfWav);
+}
+
+TEST_F(Keep, MakesAResultOlderThanItsOriginalAgain) {
+  Put("C:\\Lib\\a.wav");
+  fake::PutFolder("D:\\Car");
+  ASSERT_EQ(Start("/to:D:\\Car C:\\Lib"), ExitConverted);
+  fake::SetLastWrite("C:\\Lib\\a.wav", fake::LastWrite("D:\\Car\\Lib\\a.mp3") + 1); // saved since
+  fake::Get().calls.clear();
+
+  EXPECT_EQ(Start("/to:D:\\Car C:\\Lib"), ExitConverted);
+
+  EXPECT_EQ(CallsStartingWith("run ").size(), 1u);
+  EXPECT_THAT(CallsStartingWith("copy "), ElementsAre("copy C:\\a.mp3 -> D:\\Car\\Lib\\a.mp3"));
+}
+
+// Beside each other, a WAV and an MP3 of one name are each other's converted
+// names: the one written later is taken for the other's converted file, and
+// nothing is replaced without the shell's question.
+TEST_F(Keep, OfAWavAndAnMp3BesideItTheLaterIsTheConvertedFile) {
+  Put("C:\\Lib\\a.wav");
+  Put("C:\\Lib\\b.mp3");
+  ASSERT_EQ(Start("/keep C:\\Lib"), ExitConverted);
+  // b.wav made of b.mp3, and a.wav saved again after its a.mp3 was made.
+  fake::SetLastWrite("C:\\Lib\\a.wav", fake::LastWrite("C:\\Lib\\a.mp3") + 1);
+  fake::Get().calls.clear();
+
+  EXPECT_EQ(Start("/keep C:\\Lib"), ExitConverted);
+
+  // a.wav, the later, is a whole converted file of a.mp3: nothing to do.
+  EXPECT_THAT(CallsStartingWith("run "), IsEmpty());
+  EXPECT_THAT(CallsStartingWith("copy "), IsEmpty());
+  EXPECT_TRUE(Untouched("C:\\Lib\\a.wav"));
+  EXPECT_TRUE(Untouched("C:\\Lib\\b.mp3"));
+  EXPECT_EQ(fake::Contents("C:\\Lib\\a.mp3"), kMp3OfWav);
+  EXPECT_EQ(fake::Contents("C:\\Lib\\b.wav"), kWavOfMp3);
+}
+
+TEST_F(Keep, TwoFilesOfOneNameWrittenAtOnceAreBothLeft) {
+  Put("C:\\Lib\\a.wav");
+  Put("C:\\Lib\\a.mp3");
+  fake::SetLastWrite("C:\\Lib\\a.mp3", fake::LastWrite("C:\\Lib\\a.wav"));
+
+  EXPECT_EQ(Start("/keep C:\\Lib"), ExitFailed);
+
+  EXPECT_THAT(CallsStartingWith("run "), IsEmpty());
+  EXPECT_TRUE(Untouched("C:\\Lib\\a.wav"));
+  EXPECT_TRUE(Untouched("C:\\Lib\\a.mp3"));
+}
+
+TEST_P(Resume, FinishesWhatTheFirstDropLeft) {
+  fake::Get().exitCodeFor["C:\\Lib\\b.wav"] = 3; // as a cancel or a full disk would leave it
+  ASSERT_EQ(FirstDrop(), ExitFailed);
+  fake::Get().exitCodeFor.clear();
+
+  EXPECT_EQ(DropAgain(), ExitConverted);
+
+  ASSERT_EQ(CallsStartingWith("run ").size(), 1u);
+  EXPECT_THAT(CallsStartingWith("run ")[0], HasSubstr("b.wav"));
+  EXPECT_TRUE(Untouched("C:\\Lib\\b.wav"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, Resume,
+                         testing::Values(ResumeCase{"Keep", "/keep", "C:\\Lib\\a.mp3"},
+                                         ResumeCase{"To", "/to:D:\\Car", "D:\\Car\\Lib\\a.mp3"}),
+                         [](const testing::TestParamInfo<ResumeCase> &info) {
+                           return info.param.name;
+                         });
+
+TEST_F(Keep, WithoutKeepAResultThereIsMadeAgainAsAlways) {
+  Put("C:\\Lib\\a.wav");
+  fake::PutFile("C:\\Lib\\a.mp3", kMp3OfWav);
+
+  EXPECT_EQ(Start("C:\\Lib\\a.wav"), ExitConverted);
+
+  EXPECT_EQ(CallsStartingWith("run ").size(), 1u);
+  EXPECT_TRUE(Converted("C:\\Lib\\a.wav"));
+}

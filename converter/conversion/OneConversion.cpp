@@ -57,6 +57,36 @@ unsigned long long OneConversion::WorkBytes() const {
          (decoded_.owned() ? BytesInFile(decoded_.path()) : 0);
 }
 
+bool OneConversion::ResultAlreadyInPlace() const {
+  if (!place_.keepOriginal || targetFile_.empty())
+    return false;
+  const PathFacts target = LookAtPath(targetFile_);
+  if (!target.result.ok || target.kind != PathKind::File)
+    return false;
+  const PathFacts source = LookAtPath(sourcePath_);
+  if (!source.result.ok || source.kind != PathKind::File || source.identity == target.identity ||
+      target.lastWrite <= source.lastWrite)
+    return false;
+  try {
+    const Opened original = OpenForReading(sourcePath_, Sharing::ReadOnly);
+    const Opened result = OpenForReading(targetFile_, Sharing::Any);
+    if (!original.result.ok || !result.result.ok)
+      return false;
+    ByteSource originalBytes = BytesOf(*original.file);
+    const OriginalLength length = ReadOriginalLength(conversion_.sourceKind, originalBytes);
+    if (!length.refused.empty() || !originalBytes.failure().empty())
+      return false;
+    ByteSource resultBytes = BytesOf(*result.file);
+    const AudioCheck check = CheckConvertedAudio(conversion_.sourceKind, length, resultBytes);
+    // The original looked at again: one written meanwhile is converted anew.
+    const PathFacts sourceNow = LookAtPath(sourcePath_);
+    return check.verdict == AudioVerdict::Whole && resultBytes.failure().empty() &&
+           sourceNow.result.ok && Unchanged(source, sourceNow);
+  } catch (const std::exception &) {
+    return false; // the conversion itself meets whatever this was, and says it
+  }
+}
+
 MadeFile OneConversion::MakeStandIn() {
   // Named after the original's identity, so that two originals never share
   // one; a name already taken (a leftover that is not provably a run's) is

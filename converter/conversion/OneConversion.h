@@ -39,6 +39,13 @@ public:
   OneConversion &operator=(const OneConversion &) = delete;
   ~OneConversion();
 
+  // With the original kept: whether a converted file already at the target
+  // is whole and as long as the original, by the check a fresh result gets,
+  // and newer than the original, so that this file needs no conversion (a
+  // second drop finishes what the first left). It only looks: false when
+  // anything cannot be looked at, and the conversion then goes its way.
+  bool ResultAlreadyInPlace() const;
+
   // Names the files, holds the original open (no other program can write,
   // rename or delete it until just before it goes), reads its length,
   // reserves the work file and starts `encoder`; a FLAC's, the work WAV

@@ -105,6 +105,8 @@ public:
       ++outcome.items;
       if (item.converted)
         ++outcome.converted;
+      if (item.alreadyThere)
+        ++outcome.alreadyThere;
       else if (item.failure)
         outcome.notConverted.push_back({item.path, *item.failure});
       const bool own = std::any_of(item.holders.begin(), item.holders.end(),
@@ -201,6 +203,13 @@ private:
         }))
       return false;
     Item &item = items_[index];
+    // Its converted file from an earlier drop is there, whole: no encoder,
+    // no question, and no space.
+    if (item.work->ResultAlreadyInPlace()) {
+      item.alreadyThere = true;
+      items_.Converted(index);
+      return false;
+    }
     item.need = NeedOf(*item.work);
     if (const std::optional<std::string> noRoom = space_.Plan(item.need)) {
       items_.Fail(index, RunFailure("convert the file", item.path, *noRoom, kLeftAsItWas));

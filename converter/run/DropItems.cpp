@@ -5,6 +5,7 @@
 #include "text/FailureTexts.h"
 #include "text/PathParts.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -57,6 +58,7 @@ DropItems::Taken DropItems::Take(const DropPlan &plan, std::size_t drop, Encoder
     underWayByPath_[key] = index;
     fresh.push_back(index);
   }
+  TakeConvertedFilesForTheirOriginals(fresh);
   LeaveThoseThatReplaceEachOther(fresh);
   LeaveThoseOfTheSameConvertedName(fresh);
   for (std::size_t index : fresh)
@@ -80,6 +82,40 @@ std::optional<std::size_t> DropItems::SameFileAs(const std::string &key,
   return std::nullopt;
 }
 
+// With the originals kept beside them, a folder dropped again holds each
+// original's converted file too (song.flac and song.mp3): that file is the
+// original's result, not a file of its own to convert, and its entry is
+// seen to by the original's conversion (which leaves a whole result as it
+// is, and asks before it replaces any other). Of two files that are each
+// other's converted names (song.wav and song.mp3), the one written later
+// is the converted file; where that cannot be told, both are left, below.
+void DropItems::TakeConvertedFilesForTheirOriginals(const std::vector<std::size_t> &fresh) {
+  for (std::size_t i : fresh) {
+    Item &original = items_[i];
+    if (!original.place.keepOriginal || !original.place.folder.empty() ||
+        original.state() == ItemState::Done)
+      continue;
+    const auto result = underWayByPath_.find(TargetKeyOf(original));
+    if (result == underWayByPath_.end() || result->second == i ||
+        std::find(fresh.begin(), fresh.end(), result->second) == fresh.end())
+      continue;
+    Item &converted = items_[result->second];
+    if (converted.state() == ItemState::Done)
+      continue;
+    if (TargetKeyOf(converted) == original.key) {
+      const PathFacts mine = LookAtPath(original.path), theirs = LookAtPath(converted.path);
+      if (!mine.result.ok || !theirs.result.ok || mine.kind != PathKind::File ||
+          theirs.kind != PathKind::File || theirs.lastWrite <= mine.lastWrite)
+        continue; // the later one, if either, takes the earlier one's place in its turn
+    }
+    original.holders.insert(original.holders.end(), converted.holders.begin(),
+                            converted.holders.end());
+    converted.holders.clear();
+    converted.joined = true;
+    Done(result->second);
+  }
+}
+
 // A new file whose converted file would take the place of another file of
 // the run not yet done: converting either would replace the other's
 // original. Known by their paths, as the folder holds them side by side.
@@ -94,6 +130,8 @@ void DropItems::LeaveThoseThatReplaceEachOther(const std::vector<std::size_t> &f
   };
   std::vector<Left> left;
   for (std::size_t i : fresh) {
+    if (items_[i].state() == ItemState::Done)
+      continue; // taken for another's converted file
     const auto other = underWayByPath_.find(TargetKeyOf(items_[i]));
     if (other == underWayByPath_.end() || other->second == i)
       continue;

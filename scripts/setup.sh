@@ -268,6 +268,10 @@ dc_need_prefix() {
     mkdir -p "$(dirname "$dest")"
     cp "$DC_LAME_EXE" "$dest"
   fi
+  # And FLAC's decoder beside it, where the program looks for it first.
+  dc_need_flac
+  dest="$WINEPREFIX/drive_c/lame-3.93/flac.exe"
+  if ! cmp -s "$DC_FLAC_EXE" "$dest"; then cp "$DC_FLAC_EXE" "$dest"; fi
 }
 
 DC_XVFB_PID=

@@ -222,6 +222,30 @@ TEST_F(Keep, AJoinedDropKeepsItsOwnOptions) {
   EXPECT_THAT(fake::Get().recycleBin, testing::SizeIs(1));
 }
 
+// A running one that took the drop, saw to its first file and ended: the
+// start converts the rest itself, keeping their originals all the same.
+TEST_F(Keep, WhatARunThatEndedPartWayLeftIsConvertedHereWithTheDropsOptions) {
+  Put("C:\\Q\\a.wav");
+  Put("C:\\Q\\b.wav");
+  fake::PutFolder("D:\\Car");
+  int handOvers = 0;
+  fake::Get().runningOne = [&](const std::string &) {
+    HandOverOutcome outcome;
+    if (++handOvers == 1) {
+      outcome.taken = true;
+      outcome.replies = {EntryDoneMessage(0, true)};
+    }
+    return outcome;
+  };
+
+  EXPECT_EQ(Start("/to:D:\\Car C:\\Q\\a.wav C:\\Q\\b.wav"), ExitConverted);
+
+  EXPECT_EQ(CallsStartingWith("run ").size(), 1u);
+  EXPECT_EQ(fake::Contents("D:\\Car\\b.mp3"), kMp3OfWav);
+  EXPECT_TRUE(Untouched("C:\\Q\\b.wav"));
+  NothingRecycled();
+}
+
 TEST(KeepQuestion, SaysWhereTheConvertedFilesGoAndThatTheOriginalsStay) {
   DropPlan plan;
   plan.folders = {"C:\\Lib"};

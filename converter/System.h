@@ -113,6 +113,10 @@ Reservation ReserveNewFile(const std::string &path);
 // Deletes the one file at `path` (not a pattern).
 SystemResult RemoveFile(const std::string &path);
 
+// Makes the one folder `path`, in a folder that is there; a folder already
+// there is no failure.
+SystemResult MakeFolder(const std::string &path);
+
 // Makes `newPath` a hard link to the file `existing`, or where the volume
 // cannot (another volume, no links there) a copy of it. Fails when anything
 // is at `newPath` already (`taken`).

@@ -21,10 +21,12 @@ Unicode true
 
 !define PRODUCT "DropConvert"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
-; The Send To entries: the default quality, then two of the program's own.
+; The Send To entries: the default quality, then three of the program's own.
 !define SENDTO_DEFAULT "$SENDTO\${PRODUCT}.lnk"
 !define SENDTO_V2 "$SENDTO\${PRODUCT} (MP3 V2, variable rate).lnk"
 !define SENDTO_320 "$SENDTO\${PRODUCT} (MP3 320 kbps).lnk"
+; And one that keeps the originals where they are.
+!define SENDTO_V2_KEEP "$SENDTO\${PRODUCT} (MP3 V2, keep originals).lnk"
 !define STARTMENU "$SMPROGRAMS\${PRODUCT}.lnk"
 !define DESKTOP_LINK "$DESKTOP\${PRODUCT}.lnk"
 
@@ -118,6 +120,9 @@ Section "Install"
     SW_SHOWNORMAL "" "${LINK_TEXT}, as MP3 of variable rate (V2)"
   CreateShortcut "${SENDTO_320}" "$INSTDIR\DropConvert.exe" "/mp3:320" "$INSTDIR\DropConvert.exe" 0 \
     SW_SHOWNORMAL "" "${LINK_TEXT}, as MP3 at 320 kbps"
+  CreateShortcut "${SENDTO_V2_KEEP}" "$INSTDIR\DropConvert.exe" "/mp3:V2 /keep" \
+    "$INSTDIR\DropConvert.exe" 0 SW_SHOWNORMAL "" \
+    "${LINK_TEXT}, as MP3 of variable rate (V2) beside the originals, which stay"
   SetShellVarContext all
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
@@ -146,6 +151,7 @@ Section "Uninstall"
   Delete "${SENDTO_DEFAULT}"
   Delete "${SENDTO_V2}"
   Delete "${SENDTO_320}"
+  Delete "${SENDTO_V2_KEEP}"
   SetShellVarContext all
 
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

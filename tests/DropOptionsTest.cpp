@@ -1,7 +1,9 @@
 // The options a drop may begin with, and the command line each gives.
 #include "run/DropOptions.h"
+#include "FakeSystem.h"
 #include "conversion/Conversions.h"
 #include "conversion/EncoderPlace.h"
+#include "run/DropPlan.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -96,6 +98,159 @@ TEST_P(Refused, NamesTheOptionListsWhatIsKnownAndChangesNothing) {
   EXPECT_THAT(*options.wrong, HasSubstr("96, 128, 160, 192, 256, 320, V0, V1, V2, V3, V4, V5, V6, "
                                         "V7, V8, V9"));
   EXPECT_THAT(*options.wrong, HasSubstr("Nothing was changed."));
+}
+
+// A disk with a drive D: that holds a file, and no drive Q:.
+class WithDisk {
+protected:
+  WithDisk() {
+    fake::Reset();
+    fake::PutFile("D:\\song.mp3", "");
+    fake::PutFolder("D:\\MP3 for the car");
+  }
+};
+
+struct PlaceCase {
+  const char *name;
+  const char *argumentText; // after the program's name, as Windows passes it
+  bool keep;
+  const char *resultsFolder;
+  const char *quality;
+};
+void PrintTo(const PlaceCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class Places : public WithDisk, public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(Places, AreReadInAnyOrderBeforeTheFiles) {
+  const DropOptions options = ReadDropOptions(DroppedItems(GetParam().argumentText));
+
+  ASSERT_FALSE(options.wrong) << *options.wrong;
+  EXPECT_EQ(options.keep, GetParam().keep);
+  EXPECT_EQ(options.resultsFolder, GetParam().resultsFolder);
+  EXPECT_EQ(options.quality.name, GetParam().quality);
+  EXPECT_THAT(options.files, ElementsAre("C:\\Music\\take 1.wav"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, Places,
+    testing::Values(
+        PlaceCase{"None", "\"C:\\Music\\take 1.wav\"", false, "", "96"},
+        PlaceCase{"Keep", "/keep \"C:\\Music\\take 1.wav\"", true, "", "96"},
+        PlaceCase{"KeepInAnyCase", "/KEEP \"C:\\Music\\take 1.wav\"", true, "", "96"},
+        PlaceCase{"ToQuotedWhole", "\"/to:D:\\MP3 for the car\" \"C:\\Music\\take 1.wav\"", true,
+                  "D:\\MP3 for the car", "96"},
+        PlaceCase{"ToWithTheFolderQuoted", "/to:\"D:\\MP3 for the car\" \"C:\\Music\\take 1.wav\"",
+                  true, "D:\\MP3 for the car", "96"},
+        PlaceCase{"ToAFolderNotThereYet", "/to:D:\\New\\Car \"C:\\Music\\take 1.wav\"", true,
+                  "D:\\New\\Car", "96"},
+        PlaceCase{"ToWithALastBackslash", "/to:D:\\New\\ \"C:\\Music\\take 1.wav\"", true,
+                  "D:\\New", "96"},
+        PlaceCase{"ToADrive", "/to:D:\\ \"C:\\Music\\take 1.wav\"", true, "D:\\", "96"},
+        PlaceCase{"ToInAnyCase", "/TO:D:\\New \"C:\\Music\\take 1.wav\"", true, "D:\\New", "96"},
+        PlaceCase{"QualityThenKeep", "/mp3:V2 /keep \"C:\\Music\\take 1.wav\"", true, "", "V2"},
+        PlaceCase{"KeepThenQuality", "/keep /mp3:V2 \"C:\\Music\\take 1.wav\"", true, "", "V2"},
+        PlaceCase{"AllThree",
+                  "/keep /to:\"D:\\MP3 for the car\" /mp3:320 \"C:\\Music\\take 1.wav\"", true,
+                  "D:\\MP3 for the car", "320"},
+        PlaceCase{"AllThreeTheOtherWay",
+                  "/mp3:320 \"/to:D:\\MP3 for the car\" /keep \"C:\\Music\\take 1.wav\"", true,
+                  "D:\\MP3 for the car", "320"}),
+    [](const testing::TestParamInfo<PlaceCase> &info) { return info.param.name; });
+
+TEST(Places, FromTheFirstFileOnEveryItemIsAFile) {
+  const DropOptions options = ReadDropOptions({"/keep", "C:\\a.wav", "/keep", "/to:D:\\x"});
+  ASSERT_FALSE(options.wrong);
+  EXPECT_THAT(options.files, ElementsAre("C:\\a.wav", "/keep", "/to:D:\\x"));
+}
+
+struct RefusedPlaceCase {
+  const char *name;
+  std::vector<std::string> options;
+  const char *named; // the option the box names
+  const char *why;   // and its words of why
+};
+void PrintTo(const RefusedPlaceCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class RefusedPlace : public WithDisk, public testing::TestWithParam<RefusedPlaceCase> {};
+
+TEST_P(RefusedPlace, NamesTheOptionAndWhyAndChangesNothing) {
+  std::vector<std::string> items = GetParam().options;
+  items.push_back("C:\\Music\\take1.wav");
+  const auto disk = fake::Get().folders;
+
+  const DropOptions options = ReadDropOptions(items);
+
+  ASSERT_TRUE(options.wrong);
+  EXPECT_THAT(*options.wrong, HasSubstr(std::string("DropConvert ") + GetParam().why + ": " +
+                                        GetParam().named + "\r\n"));
+  EXPECT_THAT(*options.wrong, HasSubstr("/keep, the original files stay where they are."));
+  EXPECT_THAT(*options.wrong, HasSubstr("Nothing was changed."));
+  EXPECT_EQ(fake::Get().folders, disk);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, RefusedPlace,
+    testing::Values(
+        RefusedPlaceCase{
+            "KeepTwice", {"/keep", "/mp3:V2", "/keep"}, "/keep", "was given /keep twice"},
+        RefusedPlaceCase{"ToTwice",
+                         {"/to:D:\\A", "/keep", "/to:D:\\B"},
+                         "/to:D:\\B",
+                         "was given the folder for the converted files twice"},
+        RefusedPlaceCase{"ToTheSameFolderTwice",
+                         {"/to:D:\\A", "/to:D:\\A"},
+                         "/to:D:\\A",
+                         "was given the folder for the converted files twice"},
+        RefusedPlaceCase{"QualityTwiceAmongOthers",
+                         {"/mp3:V2", "/keep", "/mp3:V2"},
+                         "/mp3:V2",
+                         "was given the MP3 quality twice"},
+        RefusedPlaceCase{
+            "ToNothing", {"/to:"}, "/to:", "was given no folder for the converted files"},
+        RefusedPlaceCase{"ToARelativeFolder",
+                         {"/to:MP3"},
+                         "/to:MP3",
+                         "was given a folder that is not a whole path, such as D:\\MP3"},
+        RefusedPlaceCase{"ToAFolderOfADrivesCurrentFolder",
+                         {"/to:D:MP3"},
+                         "/to:D:MP3",
+                         "was given a folder that is not a whole path, such as D:\\MP3"},
+        RefusedPlaceCase{"ToAFolderOfTheCurrentDrive",
+                         {"/to:\\MP3"},
+                         "/to:\\MP3",
+                         "was given a folder that is not a whole path, such as D:\\MP3"},
+        RefusedPlaceCase{"ToADriveAlone",
+                         {"/to:D:"},
+                         "/to:D:",
+                         "was given a folder that is not a whole path, such as D:\\MP3"},
+        RefusedPlaceCase{"ToAFile",
+                         {"/to:D:\\song.mp3"},
+                         "/to:D:\\song.mp3",
+                         "was given a folder for the converted files that is a file"},
+        RefusedPlaceCase{"ToADriveThatIsNotThere",
+                         {"/to:Q:\\MP3"},
+                         "/to:Q:\\MP3",
+                         "was given a folder on a drive that is not there"},
+        // "/to:D:\MP3\" C:\x.wav: Windows takes the backslash before the
+        // quote for a quote, and the file's name for part of the folder's.
+        RefusedPlaceCase{"ToAFolderWithAQuote",
+                         {"/to:D:\\MP3\" C:\\x.wav"},
+                         "/to:D:\\MP3\" C:\\x.wav",
+                         "was given a folder whose name holds a quote (a last backslash before "
+                         "the closing quote makes one)"}),
+    [](const testing::TestParamInfo<RefusedPlaceCase> &info) { return info.param.name; });
+
+TEST(RefusedPlace, ADriveThatCannotBeLookedAtIsNotTakenForOneThatIsThere) {
+  fake::Reset();
+  fake::PutFolder("D:\\MP3");
+  fake::Get().failing.insert("look D:\\");
+  const DropOptions options = ReadDropOptions({"/to:D:\\MP3", "C:\\a.wav"});
+  ASSERT_TRUE(options.wrong);
+  EXPECT_THAT(*options.wrong, HasSubstr("on a drive that is not there: /to:D:\\MP3"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

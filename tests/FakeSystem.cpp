@@ -682,6 +682,22 @@ SystemResult RemoveFile(const std::string &path) {
   return {};
 }
 
+SystemResult MakeFolder(const std::string &path) {
+  Log("make folder " + path);
+  if (Fails("make " + path))
+    return kAccessDenied;
+  const std::string key = Resolve(path);
+  if (Get().folders.count(key) != 0)
+    return {};
+  if (FileAt(path) != nullptr)
+    return {false, "Cannot create a file when that file already exists."};
+  const std::size_t up = key.rfind('\\');
+  if (up == std::string::npos || Get().folders.count(key.substr(0, up)) == 0)
+    return {false, "The system cannot find the path specified."};
+  PutFolder(path);
+  return {};
+}
+
 // The shell's operations need a thread that is ready for their displays.
 void ReadyForTheShell() {
   if (Get().inJobWithoutTheShell)
@@ -912,6 +928,11 @@ HandOverOutcome HandOverToTheRunningOne(const std::string &message) {
 Space SpaceAt(const std::string &folder) {
   Space space;
   const std::string path = folder.empty() ? Get().currentFolder : folder;
+  // As Windows, which asks the folder itself: one not there has no space.
+  if (Get().noSpaceOfMissingFolders && Get().folders.count(Resolve(path)) == 0) {
+    space.result = {false, "The system cannot find the path specified."};
+    return space;
+  }
   const std::optional<std::string> volume = VolumeOf(path);
   const std::string key = Resolve(path);
   std::string name = volume ? *volume : key.substr(0, 2);

@@ -65,6 +65,9 @@ struct State {
   // drive letter and a mounted folder of one disk (or, under Wine, C: and a
   // folder of Z: on one Linux file system) do.
   std::map<std::string, std::string> mountedAgain;
+  // The space of a folder that is not there cannot be learnt, as on Windows
+  // (else it is its volume's).
+  bool noSpaceOfMissingFolders = false;
   unsigned long long clock = 0; // the disk's: each write moves it on
   unsigned long long nextIndex = 1;
   unsigned long long nextFolderIndex = 0x100000; // apart from files', so that files' stay small
@@ -203,8 +206,8 @@ struct State {
   std::set<unsigned long> processesGoing;
 
   // Operations that fail, as "reserve", "wait", "exit code", "look PATH",
-  // "open PATH", "read PATH", "write PATH", "remove PATH", "list PATH", "link" or
-  // "recycle".
+  // "open PATH", "read PATH", "write PATH", "remove PATH", "list PATH", "link",
+  // "recycle" or "make PATH" (a folder).
   std::set<std::string> failing;
   // Looks that fail as a test chooses, beside "look PATH" above, which fails
   // every look at PATH: each look asks it, with the path as it was given.

@@ -279,6 +279,44 @@ TEST(PlanMessage, CarriesAnyTextBackExactly) {
   EXPECT_EQ(back->entries[1].bytes, 9'999'999'999'999'999'999ull);
 }
 
+TEST(PlanMessage, CarriesWhereTheConvertedFilesGoAndThatTheOriginalsStay) {
+  DropPlan plan;
+  plan.keep = true;
+  plan.resultsFolder = "D:\\MP3 for the car";
+  plan.entries.push_back({"C:\\Lib\\A\\1.flac", true, std::nullopt, 10});
+  plan.entries.back().resultFolder = "D:\\MP3 for the car\\Lib\\A\\";
+  plan.entries.push_back({"C:\\x\\2.wav", false, std::nullopt, 10});
+
+  const std::optional<DropPlan> back = DecodePlan(EncodePlan(plan));
+
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->keep);
+  EXPECT_EQ(back->resultsFolder, "D:\\MP3 for the car");
+  ASSERT_EQ(back->entries.size(), 2u);
+  EXPECT_EQ(back->entries[0].resultFolder, "D:\\MP3 for the car\\Lib\\A\\");
+  EXPECT_EQ(back->entries[1].resultFolder, "");
+
+  plan.keep = false;
+  plan.resultsFolder.clear();
+  const std::optional<DropPlan> beside = DecodePlan(EncodePlan(plan));
+  ASSERT_TRUE(beside);
+  EXPECT_FALSE(beside->keep);
+  EXPECT_EQ(beside->resultsFolder, "");
+}
+
+// A start of the version before, whose drop says nothing of the originals,
+// converts its drop itself.
+TEST(PlanMessage, AMessageOfTheFormatBeforeIsNotAPlan) {
+  const std::string now = EncodePlan(DropPlan{{{"C:\\a.wav", false, std::nullopt}}, {}, 0});
+  std::string before = now;
+  before.replace(before.find("drop 5"), 6, "drop 4");
+  const std::size_t keep = before.find("1:0");
+  ASSERT_NE(keep, std::string::npos);
+  before.erase(keep, 3 + 2); // the keep field, and the empty results folder's "0:"
+  EXPECT_TRUE(DecodePlan(now));
+  EXPECT_FALSE(DecodePlan(before));
+}
+
 TEST(PlanMessage, AnythingElseIsNotAPlan) {
   const std::string whole =
       EncodePlan(DropPlan{{{"C:\\\xe6\x9b\xb2.wav", false, std::nullopt}}, {}, 0});

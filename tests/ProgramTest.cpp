@@ -139,6 +139,41 @@ TEST_F(Run, AWrongOptionGetsItsBoxAndChangesNothing) {
   EXPECT_EQ(fake::Contents("C:\\Music\\take1.wav"), kWav);
 }
 
+// Each wrong /to or an option given twice: one box that names it, exit code
+// 2, no encoder, and the disk as it was.
+struct WrongPlaceCase {
+  const char *options;
+  const char *named; // the option the box names
+};
+void PrintTo(const WrongPlaceCase &c, std::ostream *os) {
+  *os << c.options;
+}
+
+class WrongPlace : public Run, public testing::WithParamInterface<WrongPlaceCase> {};
+
+TEST_P(WrongPlace, GetsItsBoxAndChangesNothing) {
+  fake::PutFile("C:\\Music\\take1.wav", kWav);
+  fake::PutFile("D:\\song.mp3", kMp3);
+  const auto files = fake::Get().files.size();
+  const auto folders = fake::Get().folders;
+
+  EXPECT_EQ(Drop(std::string(GetParam().options) + " C:\\Music\\take1.wav"), ExitNotStarted);
+
+  EXPECT_THAT(Calls(), ElementsAre("box DropConvert"));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr(std::string(": ") + GetParam().named + "\r\n"));
+  EXPECT_EQ(fake::Contents("C:\\Music\\take1.wav"), kWav);
+  EXPECT_EQ(fake::Get().files.size(), files);
+  EXPECT_EQ(fake::Get().folders, folders);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, WrongPlace,
+                         testing::Values(WrongPlaceCase{"/to:", "/to:"},
+                                         WrongPlaceCase{"/to:MP3", "/to:MP3"},
+                                         WrongPlaceCase{"/to:D:\\song.mp3", "/to:D:\\song.mp3"},
+                                         WrongPlaceCase{"/to:Q:\\MP3", "/to:Q:\\MP3"},
+                                         WrongPlaceCase{"/keep /keep", "/keep"},
+                                         WrongPlaceCase{"/to:D:\\A /to:D:\\B", "/to:D:\\B"}));
+
 class Unsupported : public Run, public testing::WithParamInterface<std::string> {};
 
 TEST_P(Unsupported, SaysSorryAndTouchesNothing) {

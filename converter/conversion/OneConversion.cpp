@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 std::string CopyFailureReason(const ShellOutcome &copy) {
@@ -23,14 +24,16 @@ std::string CopyFailureReason(const ShellOutcome &copy) {
 } // namespace
 
 OneConversion::OneConversion(std::string sourcePath, const Conversion &conversion,
-                             EncoderWindow window, RunRecord *record, std::string *notes)
+                             EncoderWindow window, RunRecord *record, std::string *notes,
+                             ResultPlace place)
     : sourcePath_(std::move(sourcePath)), conversion_(conversion), window_(window), record_(record),
-      notes_(notes) {
+      notes_(notes), place_(std::move(place)) {
   // A name without an extension has no converted name: Start says so.
   try {
     const std::string baseName = GetBaseName(sourcePath_);
     workFile_ = WorkFileFor(conversion_, baseName);
-    targetFile_ = TargetFileFor(conversion_, sourcePath_, baseName);
+    targetFile_ = place_.folder.empty() ? TargetFileFor(conversion_, sourcePath_, baseName)
+                                        : place_.folder + baseName + conversion_.outputExtension;
     if (conversion_.decodedFirst)
       decodedFile_ = DecodedFileFor(baseName);
   } catch (const RunFailure &) {
@@ -40,7 +43,7 @@ OneConversion::OneConversion(std::string sourcePath, const Conversion &conversio
 OneConversion::~OneConversion() = default;
 
 bool OneConversion::InWorkFolder() const {
-  const std::string folder = GetFolder(sourcePath_);
+  const std::string folder = GetFolder(targetFile_.empty() ? sourcePath_ : targetFile_);
   const PathFacts here = LookAtPath(folder.empty() ? "." : folder);
   const PathFacts work = LookAtPath(kWorkFolder);
   // A folder that cannot be looked at is taken to be elsewhere. This serves
@@ -52,6 +55,36 @@ bool OneConversion::InWorkFolder() const {
 unsigned long long OneConversion::WorkBytes() const {
   return (work_.owned() ? BytesInFile(work_.path()) : 0) +
          (decoded_.owned() ? BytesInFile(decoded_.path()) : 0);
+}
+
+bool OneConversion::ResultAlreadyInPlace() const {
+  if (!place_.keepOriginal || targetFile_.empty())
+    return false;
+  const PathFacts target = LookAtPath(targetFile_);
+  if (!target.result.ok || target.kind != PathKind::File)
+    return false;
+  const PathFacts source = LookAtPath(sourcePath_);
+  if (!source.result.ok || source.kind != PathKind::File || source.identity == target.identity ||
+      target.lastWrite <= source.lastWrite)
+    return false;
+  try {
+    const Opened original = OpenForReading(sourcePath_, Sharing::ReadOnly);
+    const Opened result = OpenForReading(targetFile_, Sharing::Any);
+    if (!original.result.ok || !result.result.ok)
+      return false;
+    ByteSource originalBytes = BytesOf(*original.file);
+    const OriginalLength length = ReadOriginalLength(conversion_.sourceKind, originalBytes);
+    if (!length.refused.empty() || !originalBytes.failure().empty())
+      return false;
+    ByteSource resultBytes = BytesOf(*result.file);
+    const AudioCheck check = CheckConvertedAudio(conversion_.sourceKind, length, resultBytes);
+    // The original looked at again: one written meanwhile is converted anew.
+    const PathFacts sourceNow = LookAtPath(sourcePath_);
+    return check.verdict == AudioVerdict::Whole && resultBytes.failure().empty() &&
+           sourceNow.result.ok && Unchanged(source, sourceNow);
+  } catch (const std::exception &) {
+    return false; // the conversion itself meets whatever this was, and says it
+  }
 }
 
 MadeFile OneConversion::MakeStandIn() {
@@ -207,7 +240,8 @@ void OneConversion::Finish(unsigned long exitCode) {
   if (!standInRemoved.ok)
     throw RunFailure("remove the encoder's stand-in", standIn, standInRemoved.reason,
                      ConvertedFileAtOriginalKept(targetFile_, sourcePath_));
-  MoveOriginalToRecycleBin();
+  if (!place_.keepOriginal)
+    MoveOriginalToRecycleBin();
 }
 
 void OneConversion::MoveOriginalToRecycleBin() {
@@ -326,6 +360,8 @@ void OneConversion::CopyIntoPlace(const PathFacts &targetBefore, const PathFacts
   if (targetBefore.exists() && targetBefore.kind != PathKind::File)
     throw RunFailure(step, targetFile_, TargetNotAFileReason(targetFile_),
                      kept + " " + NothingInTargetChanged(targetFile_));
+  if (!targetBefore.exists())
+    MakeResultFolder();
   copy_.emplace(targetBefore, targetFile_, workFile, written.identity, record_, notes_);
   const ShellOutcome copy = ShellCopy(workFile, targetFile_);
   if (copy.kind != ShellOutcome::Done) {
@@ -350,6 +386,29 @@ void OneConversion::CopyIntoPlace(const PathFacts &targetBefore, const PathFacts
   if (!workRemoved.ok)
     throw RunFailure("delete the work file", workFile, workRemoved.reason,
                      kept + " " + ConvertedFileAt(targetFile_));
+}
+
+void OneConversion::MakeResultFolder() {
+  if (place_.folder.empty())
+    return;
+  // From the top down, each folder that is not there yet. A folder made
+  // stays, as the results' place: it is not the program's work.
+  std::vector<std::string> missing;
+  for (std::string folder = place_.folder; !folder.empty();) {
+    while (!folder.empty() && folder.back() == '\\')
+      folder.pop_back();
+    const PathFacts there = LookAtPath(folder.size() == 2 ? folder + "\\" : folder);
+    if (there.kind == PathKind::Folder || folder.find('\\') == std::string::npos)
+      break;
+    missing.push_back(folder);
+    folder = GetFolder(folder);
+  }
+  for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+    const SystemResult made = MakeFolder(*folder);
+    if (!made.ok)
+      throw RunFailure("make the folder for the converted file", *folder, made.reason,
+                       OriginalKept(sourcePath_));
+  }
 }
 
 void OneConversion::CheckTheOriginalMayGo(const AudioCheck &audio) {

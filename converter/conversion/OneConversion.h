@@ -13,6 +13,14 @@
 
 class RunRecord;
 
+// Where a conversion puts its result, and whether the original stays.
+struct ResultPlace {
+  bool keepOriginal = false; // no original goes to the Recycle Bin
+  // The folder the result goes to, with its last backslash, made with the
+  // folders above it where they are not there; empty: beside the original.
+  std::string folder;
+};
+
 // The conversion of one dropped file, in the two halves that the wait for its
 // encoder separates, so that several can run side by side. Either half throws
 // RunFailure when a step fails; the failure's `kept` says what became of the
@@ -26,10 +34,17 @@ class RunRecord;
 class OneConversion {
 public:
   OneConversion(std::string sourcePath, const Conversion &conversion, EncoderWindow window,
-                RunRecord *record, std::string *notes);
+                RunRecord *record, std::string *notes, ResultPlace place = {});
   OneConversion(const OneConversion &) = delete;
   OneConversion &operator=(const OneConversion &) = delete;
   ~OneConversion();
+
+  // With the original kept: whether a converted file already at the target
+  // is whole and as long as the original, by the check a fresh result gets,
+  // and newer than the original, so that this file needs no conversion (a
+  // second drop finishes what the first left). It only looks: false when
+  // anything cannot be looked at, and the conversion then goes its way.
+  bool ResultAlreadyInPlace() const;
 
   // Names the files, holds the original open (no other program can write,
   // rename or delete it until just before it goes), reads its length,
@@ -44,13 +59,15 @@ public:
   void EncodeTheDecoded(unsigned long exitCode, const EncoderPlace &encoder);
 
   // The encoder has ended: checks that the result is whole, copies it into
-  // place, deletes the work file and moves the original to the Recycle Bin.
+  // place, deletes the work file and moves the original to the Recycle Bin,
+  // unless it is kept.
   void Finish(unsigned long exitCode);
   // (The run calls Start, EncodeTheDecoded and Finish beside the encoders,
   // each on a thread of its own, and looks at nothing of this conversion
   // until they return; conversions share only the run's record.)
 
-  // Whether the original is in the work folder, where it is converted in place.
+  // Whether the result goes to the work folder, where the original is
+  // converted in place.
   bool InWorkFolder() const;
   // How much of the work files the decoder and the encoder have written so far.
   unsigned long long WorkBytes() const;
@@ -96,6 +113,8 @@ private:
   // copy of it, checked, after which the work file is removed.
   void PlaceResult(const PathFacts &written);
   void CopyIntoPlace(const PathFacts &targetBefore, const PathFacts &written);
+  // Makes the result's folder, and those above it, where they are not there.
+  void MakeResultFolder();
   // With the converted file in place, the original may go only when its
   // result was checked against it and it is still the file that was looked at
   // before the encoder started.
@@ -109,6 +128,7 @@ private:
   EncoderWindow window_;
   RunRecord *record_;
   std::string *notes_;
+  ResultPlace place_;
   std::string workFile_, targetFile_, decodedFile_;
   PathFacts sourceAtStart_;
   OriginalLength originalLength_;

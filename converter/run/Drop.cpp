@@ -105,6 +105,8 @@ public:
       ++outcome.items;
       if (item.converted)
         ++outcome.converted;
+      if (item.alreadyThere)
+        ++outcome.alreadyThere;
       else if (item.failure)
         outcome.notConverted.push_back({item.path, *item.failure});
       const bool own = std::any_of(item.holders.begin(), item.holders.end(),
@@ -197,10 +199,17 @@ private:
     if (!items_.TakeTurn(index, [&](Item &item) {
           return std::make_unique<OneConversion>(item.path,
                                                  *ConversionFor(KindOf(item.path), item.quality),
-                                                 item.window, &record_, &item.notes);
+                                                 item.window, &record_, &item.notes, item.place);
         }))
       return false;
     Item &item = items_[index];
+    // Its converted file from an earlier drop is there, whole: no encoder,
+    // no question, and no space.
+    if (item.work->ResultAlreadyInPlace()) {
+      item.alreadyThere = true;
+      items_.Converted(index);
+      return false;
+    }
     item.need = NeedOf(*item.work);
     if (const std::optional<std::string> noRoom = space_.Plan(item.need)) {
       items_.Fail(index, RunFailure("convert the file", item.path, *noRoom, kLeftAsItWas));
@@ -216,7 +225,8 @@ private:
     SpaceLedger::Need need;
     need.bytes = ConvertedSizeAtMost(work.sourcePath(), work.conversion());
     need.decoded = DecodedSizeAtMost(work.sourcePath(), work.conversion());
-    const std::string folder = AsciiLower(GetFolder(work.sourcePath()));
+    // By where the result goes: beside its original, or under the results folder.
+    const std::string folder = AsciiLower(GetFolder(work.targetFile()));
     const auto known = inWorkFolder_.find(folder);
     need.inPlace = known != inWorkFolder_.end() ? known->second
                                                 : (inWorkFolder_[folder] = work.InWorkFolder());

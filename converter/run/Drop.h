@@ -28,6 +28,7 @@ struct DropOutcome {
   // held it, and those converted.
   std::size_t items = 0;
   std::size_t converted = 0;
+  std::size_t alreadyThere = 0; // of those converted: their converted files were there already
   bool cancelled = false;
   struct NotConverted {
     std::string path; // the entry

@@ -5,16 +5,21 @@
 #include "text/FailureTexts.h"
 #include "text/PathParts.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
-// Where the file's converted file goes, folded; empty where it has none.
-std::string TargetKeyOf(const std::string &path) {
+// Where the item's converted file goes, folded; empty where it has none.
+std::string TargetKeyOf(const Item &item) {
+  const std::string &path = item.path;
   const std::optional<Conversion> conversion = ConversionFor(KindOf(path));
   if (!conversion)
     return "";
   try {
-    return AsciiLower(TargetFileFor(*conversion, path, GetBaseName(path)));
+    const std::string baseName = GetBaseName(path);
+    return AsciiLower(item.place.folder.empty()
+                          ? TargetFileFor(*conversion, path, baseName)
+                          : item.place.folder + baseName + conversion->outputExtension);
   } catch (const RunFailure &) {
     return ""; // no name to take: its start says so
   }
@@ -42,6 +47,7 @@ DropItems::Taken DropItems::Take(const DropPlan &plan, std::size_t drop, Encoder
     item.path = entry.path;
     item.key = key;
     item.quality = plan.quality;
+    item.place = {plan.keep, entry.resultFolder};
     item.window = window;
     item.holders.push_back(holder);
     if (entry.refusal) {
@@ -52,6 +58,7 @@ DropItems::Taken DropItems::Take(const DropPlan &plan, std::size_t drop, Encoder
     underWayByPath_[key] = index;
     fresh.push_back(index);
   }
+  TakeConvertedFilesForTheirOriginals(fresh);
   LeaveThoseThatReplaceEachOther(fresh);
   LeaveThoseOfTheSameConvertedName(fresh);
   for (std::size_t index : fresh)
@@ -73,6 +80,40 @@ std::optional<std::size_t> DropItems::SameFileAs(const std::string &key,
       return converted->second;
   }
   return std::nullopt;
+}
+
+// With the originals kept beside them, a folder dropped again holds each
+// original's converted file too (song.flac and song.mp3): that file is the
+// original's result, not a file of its own to convert, and its entry is
+// seen to by the original's conversion (which leaves a whole result as it
+// is, and asks before it replaces any other). Of two files that are each
+// other's converted names (song.wav and song.mp3), the one written later
+// is the converted file; where that cannot be told, both are left, below.
+void DropItems::TakeConvertedFilesForTheirOriginals(const std::vector<std::size_t> &fresh) {
+  for (std::size_t i : fresh) {
+    Item &original = items_[i];
+    if (!original.place.keepOriginal || !original.place.folder.empty() ||
+        original.state() == ItemState::Done)
+      continue;
+    const auto result = underWayByPath_.find(TargetKeyOf(original));
+    if (result == underWayByPath_.end() || result->second == i ||
+        std::find(fresh.begin(), fresh.end(), result->second) == fresh.end())
+      continue;
+    Item &converted = items_[result->second];
+    if (converted.state() == ItemState::Done)
+      continue;
+    if (TargetKeyOf(converted) == original.key) {
+      const PathFacts mine = LookAtPath(original.path), theirs = LookAtPath(converted.path);
+      if (!mine.result.ok || !theirs.result.ok || mine.kind != PathKind::File ||
+          theirs.kind != PathKind::File || theirs.lastWrite <= mine.lastWrite)
+        continue; // the later one, if either, takes the earlier one's place in its turn
+    }
+    original.holders.insert(original.holders.end(), converted.holders.begin(),
+                            converted.holders.end());
+    converted.holders.clear();
+    converted.joined = true;
+    Done(result->second);
+  }
 }
 
 // A new file whose converted file would take the place of another file of
@@ -103,11 +144,13 @@ void DropItems::LeaveThoseThatReplaceEachOther(const std::vector<std::size_t> &f
     return "The converted file of " + taker + which + " would take its place.";
   };
   for (std::size_t i : fresh) {
+    if (items_[i].state() == ItemState::Done)
+      continue; // taken for another's converted file
     const std::string &path = items_[i].path;
-    const auto other = underWayByPath_.find(TargetKeyOf(path));
+    const auto other = underWayByPath_.find(TargetKeyOf(items_[i]));
     if (other != underWayByPath_.end() && other->second != i) {
       const std::string &otherPath = items_[other->second].path;
-      const bool eachOthers = TargetKeyOf(otherPath) == items_[i].key;
+      const bool eachOthers = TargetKeyOf(items_[other->second]) == items_[i].key;
       if (started(other->second)) {
         left.push_back(
             {i,
@@ -158,7 +201,7 @@ void DropItems::LeaveThoseOfTheSameConvertedName(const std::vector<std::size_t> 
   for (std::size_t i : fresh) {
     if (items_[i].state() == ItemState::Done)
       continue;
-    const std::string target = TargetKeyOf(items_[i].path);
+    const std::string target = TargetKeyOf(items_[i]);
     if (target.empty())
       continue;
     const auto [first, added] = underWayByTarget_.emplace(target, i);
@@ -195,7 +238,7 @@ void DropItems::Forget(std::size_t index) {
   const auto byPath = underWayByPath_.find(items_[index].key);
   if (byPath != underWayByPath_.end() && byPath->second == index)
     underWayByPath_.erase(byPath);
-  const auto byTarget = underWayByTarget_.find(TargetKeyOf(items_[index].path));
+  const auto byTarget = underWayByTarget_.find(TargetKeyOf(items_[index]));
   if (byTarget != underWayByTarget_.end() && byTarget->second == index)
     underWayByTarget_.erase(byTarget);
 }

@@ -47,9 +47,11 @@ struct Item {
   bool planned = false;
   SpaceLedger::Need need;
   bool converted = false;
+  bool alreadyThere = false; // converted, by an earlier drop: its converted file was in place
   bool joined = false; // another name of a file that another item converts
   std::optional<RunFailure> failure;
   Mp3Quality quality; // of its drop
+  ResultPlace place;  // of its drop: where its converted file goes, and whether its original stays
   EncoderWindow window = EncoderWindow::None;
   // What undoing the conversion's leftovers did; declared before the
   // conversion, which writes to it as it is destroyed.
@@ -115,6 +117,7 @@ private:
   static bool Listed(ItemState state);
   std::list<std::size_t> &ListOf(ItemState state);
   std::optional<std::size_t> SameFileAs(const std::string &key, const std::string &path) const;
+  void TakeConvertedFilesForTheirOriginals(const std::vector<std::size_t> &fresh);
   void LeaveThoseThatReplaceEachOther(const std::vector<std::size_t> &fresh);
   void LeaveThoseOfTheSameConvertedName(const std::vector<std::size_t> &fresh);
   void Done(std::size_t index);

@@ -7,12 +7,19 @@
 #include <vector>
 
 // The options a drop may begin with, as a shortcut's own arguments come
-// before the files dropped onto it: `/mp3:QUALITY`, the quality of the MP3
-// files made of the WAV files dropped. From the first item that is not an
-// option on, every item is a dropped file.
+// before the files dropped onto it, in any order, each at most once:
+// `/mp3:QUALITY`, the quality of the MP3 files made of the WAV files
+// dropped; `/keep`, the originals stay where they are; `/to:FOLDER`, the
+// converted files go under FOLDER, mirroring what was dropped, and the
+// originals stay. From the first item that is not an option on, every item
+// is a dropped file.
 struct DropOptions {
   Mp3Quality quality = DefaultMp3Quality();
+  bool keep = false;         // the originals stay: /keep, or /to
+  std::string resultsFolder; // /to's FOLDER, whole, without a last backslash but a drive's
   std::vector<std::string> files;
-  std::optional<std::string> wrong; // the box's text when an option is not known
+  std::optional<std::string> wrong; // the box's text when an option is wrong
 };
+// Looks at FOLDER's drive and at FOLDER itself: a drive that is not there,
+// or a FOLDER that is a file, is refused before anything is changed.
 DropOptions ReadDropOptions(const std::vector<std::string> &items);

@@ -6,6 +6,7 @@
 #include "text/ArgumentText.h"
 #include "text/AsciiCase.h"
 #include "text/FailureTexts.h"
+#include "text/PathParts.h"
 
 #include <algorithm>
 #include <set>
@@ -37,9 +38,23 @@ PlannedEntry Refused(const std::string &path, RunFailure failure) {
   return entry;
 }
 
+// The folder that mirrors a dropped folder under the results folder: its
+// own name there (a dropped drive has none of its own: its files go into
+// the results folder itself).
+std::string MirrorOf(const std::string &folder, const std::string &resultsFolder) {
+  std::string name = folder;
+  while (!name.empty() && name.back() == '\\')
+    name.pop_back();
+  name = FileNameOf(name);
+  if (name.find(':') != std::string::npos)
+    name.clear();
+  return WithBackslash(resultsFolder) + (name.empty() ? "" : name + "\\");
+}
+
 void PlanFolder(const std::string &folder, DropPlan &plan, Seen &seen) {
   plan.folders.push_back(folder);
-  const FolderWalk walk = WalkFolder(folder);
+  const FolderWalk walk = WalkFolder(folder, plan.resultsFolder);
+  const std::string mirror = plan.resultsFolder.empty() ? "" : MirrorOf(folder, plan.resultsFolder);
   // The files' own paths in the folder's one spelling.
   std::string spelled = FullPathOf(folder);
   if (!spelled.empty() && spelled.back() == '\\')
@@ -55,6 +70,8 @@ void PlanFolder(const std::string &folder, DropPlan &plan, Seen &seen) {
     entry.path = file.path;
     entry.inFolder = true;
     entry.bytes = file.bytes;
+    if (!mirror.empty())
+      entry.resultFolder = mirror + GetFolder(inside);
     plan.entries.push_back(entry);
     ++found;
   }
@@ -87,8 +104,11 @@ std::vector<std::string> DroppedItems(const std::string &argumentText) {
   return SplitArguments(argumentText);
 }
 
-DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut) {
+DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut,
+                  const std::string &resultsFolder) {
   DropPlan plan;
+  plan.resultsFolder = resultsFolder;
+  plan.keep = !resultsFolder.empty();
   Seen seen;
   // What each item is, first: a file's one spelling, a look at every folder
   // on its way, is needed only where a folder of the drop reaches the file
@@ -125,6 +145,8 @@ DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut) {
       PlannedEntry entry;
       entry.path = path;
       entry.bytes = facts.bytes;
+      if (!resultsFolder.empty())
+        entry.resultFolder = WithBackslash(resultsFolder);
       plan.entries.push_back(entry);
     } else {
       plan.entries.push_back(

@@ -23,6 +23,10 @@ struct PlannedEntry {
   bool inFolder = false;             // found in a dropped folder, not dropped itself
   std::optional<RunFailure> refusal; // set when it is not to be converted: why
   unsigned long long bytes = 0;      // its size, as the drop was read
+  // Where its converted file goes, with a last backslash: under the drop's
+  // results folder, as the file lies under what was dropped. Empty: beside
+  // the original.
+  std::string resultFolder{};
 };
 
 struct DropPlan {
@@ -30,6 +34,8 @@ struct DropPlan {
   std::vector<std::string> folders;         // the folders dropped
   std::size_t foundInFolders = 0;           // files to convert found in them
   Mp3Quality quality = DefaultMp3Quality(); // of the MP3 files made of its WAV files
+  bool keep = false;                        // the originals stay where they are
+  std::string resultsFolder{};              // where its converted files go; empty: beside each
 
   bool AnyToConvert() const;
   // Whether the user is to be asked before it is converted.
@@ -41,5 +47,10 @@ struct DropPlan {
 std::vector<std::string> DroppedItems(const std::string &argumentText);
 
 // Reads the drop. `lastItemCut`: the command line was long enough that the
-// last item's name may be cut short, so that item is left alone.
-DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut);
+// last item's name may be cut short, so that item is left alone. With a
+// `resultsFolder`, each file's converted file goes under it: a file dropped
+// straight into it, a file in a dropped folder into that folder's mirror
+// (D:\Lib\A\song.flac of the dropped D:\Lib into FOLDER\Lib\A); the
+// walk does not go into the results folder itself.
+DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut,
+                  const std::string &resultsFolder = "");

@@ -94,9 +94,15 @@ bool ExplorerOrder(const std::string &a, const std::string &b) {
   return order != 0 ? order < 0 : a < b;
 }
 
-FolderWalk WalkFolder(const std::string &folder) {
+FolderWalk WalkFolder(const std::string &folder, const std::string &passedOver) {
   FolderWalk walk;
   std::vector<FileIdentity> visited;
+  // Known by its identity, as a folder reached again is, whatever its spelling.
+  if (!passedOver.empty()) {
+    const PathFacts skipped = LookAtPath(passedOver);
+    if (skipped.kind == PathKind::Folder)
+      visited.push_back(skipped.identity);
+  }
   Walk(folder, visited, walk);
   return walk;
 }

@@ -25,4 +25,6 @@ struct FolderWalk {
   };
   std::vector<Unreadable> unreadable; // folders that could not be read, and why
 };
-FolderWalk WalkFolder(const std::string &folder);
+// `passedOver`, a folder the walk does not go into (the one the converted
+// files go to), when it is given and there.
+FolderWalk WalkFolder(const std::string &folder, const std::string &passedOver = "");

@@ -6,7 +6,7 @@ namespace {
 // Names the format of the message, and changes with it: a drop handed over
 // in another format (a start of another version) is not taken, and its start
 // converts it itself.
-const char kPlanTag[] = "DropConvert drop 4";
+const char kPlanTag[] = "DropConvert drop 5";
 // A file's size: any that a file system holds.
 constexpr std::size_t kMostSizeDigits = 19;
 const char kDone[] = "done";
@@ -17,6 +17,8 @@ std::string EncodePlan(const DropPlan &plan) {
   MessageWriter out;
   out.Put(kPlanTag);
   out.Put(plan.quality.name);
+  out.Put(plan.keep ? "1" : "0");
+  out.Put(plan.resultsFolder);
   out.Put(plan.folders.size());
   for (const std::string &folder : plan.folders)
     out.Put(folder);
@@ -26,6 +28,7 @@ std::string EncodePlan(const DropPlan &plan) {
     out.Put(entry.path);
     out.Put(std::to_string(entry.bytes));
     out.Put(entry.inFolder ? "1" : "0");
+    out.Put(entry.resultFolder);
     out.Put(entry.refusal ? "1" : "0");
     if (entry.refusal) {
       out.Put(entry.refusal->step);
@@ -40,10 +43,12 @@ std::string EncodePlan(const DropPlan &plan) {
 std::optional<DropPlan> DecodePlan(const std::string &message) {
   MessageReader fields(message);
   DropPlan plan;
-  std::string tag, quality;
+  std::string tag, quality, keep;
   std::size_t folders = 0, entries = 0;
-  if (!fields.Next(tag) || tag != kPlanTag || !fields.Next(quality))
+  if (!fields.Next(tag) || tag != kPlanTag || !fields.Next(quality) || !fields.Next(keep) ||
+      !fields.Next(plan.resultsFolder))
     return std::nullopt;
+  plan.keep = keep == "1";
   const std::optional<Mp3Quality> named = Mp3QualityNamed(quality);
   if (!named || !fields.Number(folders))
     return std::nullopt;
@@ -57,7 +62,7 @@ std::optional<DropPlan> DecodePlan(const std::string &message) {
     PlannedEntry &entry = plan.entries.emplace_back();
     std::string inFolder, noted;
     if (!fields.Next(entry.path) || !fields.Number(entry.bytes, kMostSizeDigits) ||
-        !fields.Next(inFolder) || !fields.Next(noted))
+        !fields.Next(inFolder) || !fields.Next(entry.resultFolder) || !fields.Next(noted))
       return std::nullopt;
     entry.inFolder = inFolder == "1";
     if (noted == "1") {

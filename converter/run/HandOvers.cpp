@@ -51,5 +51,7 @@ DropPlan Unfinished(const DropPlan &plan, const HandedDrop &handed) {
   }
   rest.folders = plan.folders;
   rest.quality = plan.quality;
+  rest.keep = plan.keep;
+  rest.resultsFolder = plan.resultsFolder;
   return rest;
 }

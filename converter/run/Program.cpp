@@ -63,8 +63,10 @@ OwnDrop ReadOwnDrop() {
     drop.ended = NotStartedSaying(kBeginText, kBeginTitle, BoxIcon::None);
     return drop;
   }
-  drop.plan = PlanDrop(options.files, argument.commandLineLength >= kLongestWholeCommandLine);
+  drop.plan = PlanDrop(options.files, argument.commandLineLength >= kLongestWholeCommandLine,
+                       options.resultsFolder);
   drop.plan.quality = options.quality;
+  drop.plan.keep = options.keep;
   drop.oneItem = options.files.size() == 1;
   if (!drop.plan.AnyToConvert())
     drop.ended = NotStartedSaying(kSorryText, kSorryTitle, BoxIcon::Information);

@@ -3,6 +3,7 @@
 #include "System.h"
 #include "conversion/Conversions.h"
 #include "text/AsciiCase.h"
+#include "text/PathParts.h"
 
 #include <cstdio>
 
@@ -60,7 +61,17 @@ std::size_t SpaceLedger::FileSystemOf(const std::string &folder) {
   const auto known = byFolder_.find(AsciiLower(folder));
   if (known != byFolder_.end())
     return known->second;
-  const Space space = SpaceAt(folder);
+  // A folder that is not there yet (the results folder, or its mirror of a
+  // dropped folder) is on the volume of the nearest folder above it.
+  Space space = SpaceAt(folder);
+  for (std::string above = folder; !space.result.ok;) {
+    while (!above.empty() && above.back() == '\\')
+      above.pop_back();
+    above = GetFolder(above);
+    if (above.empty())
+      break;
+    space = SpaceAt(above);
+  }
   std::size_t system = systems_.size();
   for (std::size_t i = 0; i < systems_.size(); ++i) {
     const bool sameVolume = AsciiLower(systems_[i].volume) == AsciiLower(space.volume);

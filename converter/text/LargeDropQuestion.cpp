@@ -70,7 +70,13 @@ std::string QuestionText(const DropPlan &plan, const std::string &spaceNeeded) {
                      (plan.folders.size() == 1 ? "the folder" : "the folders") + " dropped:";
   for (const std::string &folder : plan.folders)
     text += "\r\n" + folder;
-  text += "\r\n\r\nEach is to be converted, and its original moved to the Recycle Bin.";
+  if (!plan.resultsFolder.empty())
+    text += "\r\n\r\nEach is to be converted into " + plan.resultsFolder +
+            ", in folders that mirror those dropped, and its original kept where it is.";
+  else if (plan.keep)
+    text += "\r\n\r\nEach is to be converted beside its original, and the original kept.";
+  else
+    text += "\r\n\r\nEach is to be converted, and its original moved to the Recycle Bin.";
   if (!kinds.encoded.empty())
     text += " The " + Listed(kinds.encoded) + " files become MP3 files at " +
             Mp3QualityText(plan.quality) + ".";

@@ -15,6 +15,10 @@ std::string GetFolder(const std::string &path) {
   return path.substr(0, LastBackslashPosition(path));
 }
 
+std::string WithBackslash(const std::string &folder) {
+  return !folder.empty() && folder.back() == '\\' ? folder : folder + "\\";
+}
+
 std::string FileNameOf(const std::string &path) {
   return path.substr(LastBackslashPosition(path));
 }

@@ -8,6 +8,9 @@
 // when it has none.
 std::string GetFolder(const std::string &path);
 
+// The folder with a backslash at its end: "D:\MP3\" of D:\MP3 and of D:\MP3\.
+std::string WithBackslash(const std::string &folder);
+
 // The part after the last backslash: "song.mp3" for C:\Music\song.mp3; all
 // of `path` when it has none.
 std::string FileNameOf(const std::string &path);

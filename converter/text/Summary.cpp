@@ -44,7 +44,11 @@ SummaryView SummaryOf(const DropOutcome &outcome) {
   SummaryView summary;
   summary.counts = outcome.cancelled ? "The conversion was cancelled. " : "";
   summary.counts += "DropConvert converted " + std::to_string(outcome.converted) + " of " +
-                    std::to_string(outcome.items) + (outcome.items == 1 ? " file." : " files.");
+                    std::to_string(outcome.items) + (outcome.items == 1 ? " file" : " files");
+  if (outcome.alreadyThere > 0)
+    summary.counts += ", " + std::to_string(outcome.alreadyThere) + " of which " +
+                      (outcome.alreadyThere == 1 ? "was" : "were") + " there already";
+  summary.counts += ".";
 
   // The reasons in the order they first came, each with its count.
   std::vector<std::string> groups;

@@ -9,7 +9,7 @@
 // grouped by their reason, a line a reason with its count, then every file
 // not converted with its step, reason and what was kept.
 struct SummaryView {
-  std::string counts;  // "DropConvert converted 12 of 30 files."
+  std::string counts;  // "DropConvert converted 12 of 30 files, 5 of which were there already."
   std::string details; // the reasons and every file, to be read in a list that scrolls
 };
 SummaryView SummaryOf(const DropOutcome &outcome);

@@ -266,6 +266,17 @@ SystemResult RemoveFile(const std::string &path) {
   return {};
 }
 
+SystemResult MakeFolder(const std::string &path) {
+  if (CreateDirectoryW(Wide(path).c_str(), nullptr))
+    return {};
+  const bool taken = GetLastError() == ERROR_ALREADY_EXISTS;
+  const SystemResult failed = LastErrorResult();
+  // A file of that name is a failure; a folder is what was wanted.
+  if (taken && LookAtPath(path).kind == PathKind::Folder)
+    return {};
+  return failed;
+}
+
 Use OpenElsewhere(const std::string &path) {
   Use use;
   // Moving or deleting a file opens it for deletion: that is refused while

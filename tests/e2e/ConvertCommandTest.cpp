@@ -37,7 +37,8 @@ TEST_P(Usage, IsPrintedAndNothingIsConverted) {
   const Said said = Convert(std::string(GetParam()) + " take.wav");
 
   EXPECT_EQ(said.status, 0);
-  EXPECT_THAT(said.out, HasSubstr("usage: scripts/convert [--mp3 QUALITY] [--] [FILE|FOLDER...]"));
+  EXPECT_THAT(said.out, HasSubstr("usage: scripts/convert [--mp3 QUALITY] [--keep] [--to DIR] [--] "
+                                  "[FILE|FOLDER...]"));
   // The kinds it converts, and what each becomes.
   EXPECT_THAT(said.out, HasSubstr("Converts each .mp3 file to .wav, and each .wav, .flac (FLAC), "
                                   ".aif, .aiff\nand .aifc (AIFF) file to .mp3"));
@@ -89,6 +90,25 @@ TEST_F(ConvertCommand, SaysWhereEachOriginalInADroppedFolderWent) {
   }
   EXPECT_TRUE(SameBytes(hidden, Fixtures() / "tone.wav"));
   EXPECT_THAT(said.out, testing::Not(HasSubstr(".hidden.wav")));
+}
+
+// --to takes a Linux path that need not be there yet, with a blank in it,
+// and hands it over as Wine names it; the originals stay.
+TEST_F(ConvertCommand, KeepAndToHandTheOptionsOverWithTheFolderAsWineNamesIt) {
+  const fs::path wav = PutTone(Folder() / "Lib" / "take.wav", "tone.wav");
+  const fs::path other = PutTone(Folder() / "other.wav", "tone.wav");
+
+  const Said to = Convert("--to 'car music/new' Lib");
+  const Said keep = Convert("--keep other.wav");
+
+  EXPECT_EQ(to.status, 0) << to.out << to.err;
+  ExpectMp3OfTone(Folder() / "car music" / "new" / "Lib" / "take.mp3");
+  EXPECT_TRUE(SameBytes(wav, Fixtures() / "tone.wav"));
+  EXPECT_FALSE(fs::exists(Folder() / "Lib" / "take.mp3"));
+  EXPECT_EQ(keep.status, 0) << keep.out << keep.err;
+  ExpectMp3OfTone(Folder() / "other.mp3");
+  EXPECT_TRUE(SameBytes(other, Fixtures() / "tone.wav"));
+  EXPECT_THAT(to.out + keep.out, testing::Not(HasSubstr("is in the trash")));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Folders dropped onto the real program, and a second start while a run is
 // going, which hands its drop to that run.
+#include "AllEncoders.h"
 #include "EndToEnd.h"
 #include "Trash.h"
 
@@ -12,29 +13,6 @@
 using testing::HasSubstr;
 
 namespace {
-
-// The most encoders of this prefix that ran at once while it lived.
-class AllEncoders {
-public:
-  AllEncoders()
-      : thread_([this] {
-          while (!stop_) {
-            most_ = std::max(most_.load(), EncoderProcesses("").size());
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-          }
-        }) {}
-  ~AllEncoders() { Stop(); }
-  std::size_t Stop() {
-    if (!stop_.exchange(true))
-      thread_.join();
-    return most_;
-  }
-
-private:
-  std::atomic<bool> stop_{false};
-  std::atomic<std::size_t> most_{0};
-  std::thread thread_;
-};
 
 class FolderDrop : public EndToEnd {
 protected:

@@ -268,6 +268,7 @@ TEST_F(FreshWindows, TheSilentInstallPutsEveryFileShortcutAndValueInPlace) {
            Expected{SendTo() + "DropConvert.lnk", ""},
            Expected{SendTo() + "DropConvert (MP3 V2, variable rate).lnk", "/mp3:V2"},
            Expected{SendTo() + "DropConvert (MP3 320 kbps).lnk", "/mp3:320"},
+           Expected{SendTo() + "DropConvert (MP3 V2, keep originals).lnk", "/mp3:V2 /keep"},
        }) {
     const Shortcut shortcut = ReadShortcut(OnC(e.link));
     ASSERT_TRUE(shortcut.read) << e.link;

@@ -35,6 +35,25 @@ protected:
     fs::remove(out);
     return said;
   }
+  // The Exec line of the installed entry's action `name`.
+  std::string ActionLine(const std::string &name) const {
+    const std::string entry = Bytes(Entry());
+    const std::size_t action = entry.find("[Desktop Action " + name + "]");
+    if (action == std::string::npos)
+      return "";
+    const std::size_t exec = entry.find("\nExec=", action);
+    if (exec == std::string::npos)
+      return "";
+    return entry.substr(exec + 1, entry.find('\n', exec + 1) - exec - 1);
+  }
+  // Launches `line` as a desktop runs an action, on `file`.
+  void LaunchAction(const std::string &line, const fs::path &file) const {
+    const fs::path launched = data_ / "action.desktop";
+    Write(launched, "[Desktop Entry]\nType=Application\nName=DropConvert action\n" + line + "\n");
+    ASSERT_EQ(Shell(WithData("gio launch '" + launched.string() + "' '" + file.string() +
+                             "' >/dev/null 2>&1")),
+              0);
+  }
 
   fs::path data_, files_;
 };
@@ -109,20 +128,12 @@ TEST_F(Launcher, IsOfferedForEveryKindTheProgramConvertsButNotAnOggFlac) {
 TEST_F(Launcher, ItsActionsConvertAtTheirQualities) {
   ASSERT_EQ(Shell(WithData(Script("install-launcher")) + " >/dev/null"), 0);
   const std::string entry = Bytes(Entry());
-  EXPECT_THAT(entry, testing::HasSubstr("Actions=mp3-v2;mp3-320;\n"));
-  const std::size_t action = entry.find("[Desktop Action mp3-v2]");
-  ASSERT_NE(action, std::string::npos);
-  const std::size_t exec = entry.find("\nExec=", action);
-  ASSERT_NE(exec, std::string::npos);
-  const std::string line = entry.substr(exec + 1, entry.find('\n', exec + 1) - exec - 1);
+  EXPECT_THAT(entry, testing::HasSubstr("Actions=mp3-v2;mp3-320;mp3-v2-keep;\n"));
+  const std::string line = ActionLine("mp3-v2");
   EXPECT_THAT(line, testing::HasSubstr("/scripts/convert\" --mp3 V2 %F"));
-  const fs::path launched = data_ / "v2.desktop";
-  Write(launched, "[Desktop Entry]\nType=Application\nName=DropConvert V2\n" + line + "\n");
   const fs::path wav = PutTone(files_ / "e2e_v2.wav", "tone.wav");
 
-  ASSERT_EQ(Shell(WithData("gio launch '" + launched.string() + "' '" + wav.string() +
-                           "' >/dev/null 2>&1")),
-            0);
+  ASSERT_NO_FATAL_FAILURE(LaunchAction(line, wav));
 
   const fs::path mp3 = files_ / "e2e_v2.mp3";
   for (int i = 0; i < 1200 && (fs::exists(wav) || !fs::exists(mp3)); ++i)
@@ -132,6 +143,26 @@ TEST_F(Launcher, ItsActionsConvertAtTheirQualities) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_FALSE(fs::exists(wav));
   EXPECT_EQ(ReadMp3(mp3.string()).lameTag, "Xing");
+}
+
+TEST_F(Launcher, ItsKeepActionConvertsAtV2AndKeepsTheOriginal) {
+  ASSERT_EQ(Shell(WithData(Script("install-launcher")) + " >/dev/null"), 0);
+  const std::string line = ActionLine("mp3-v2-keep");
+  EXPECT_THAT(line, testing::HasSubstr("/scripts/convert\" --mp3 V2 --keep %F"));
+  const fs::path wav = PutTone(files_ / "e2e_keep.wav", "tone.wav");
+
+  ASSERT_NO_FATAL_FAILURE(LaunchAction(line, wav));
+
+  const fs::path mp3 = files_ / "e2e_keep.mp3";
+  // Once the program has ended, it has placed the MP3.
+  for (int i = 0; i < 1200 && !fs::exists(mp3); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int i = 0; i < 300 && !ProgramProcesses().empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(ProgramProcesses().empty());
+  EXPECT_EQ(ReadMp3(mp3.string()).lameTag, "Xing");
+  EXPECT_TRUE(SameBytes(wav, Fixtures() / "tone.wav"));
+  EXPECT_FALSE(fs::exists(data_ / "Trash" / "files" / "e2e_keep.wav"));
 }
 
 } // namespace

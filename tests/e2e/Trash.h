@@ -12,22 +12,35 @@ inline fs::path Trash() {
   return fs::path(Required("XDG_DATA_HOME")) / "Trash";
 }
 
-// The names, in the trash, of what came from `path` (as Wine names it: a
-// file of C: by the prefix's dosdevices/c: link).
-inline std::vector<std::string> TrashedFromAll(const fs::path &path) {
-  std::vector<std::string> found;
+// Each record in the trash: its file's name there, and the path it came
+// from.
+struct TrashRecord {
+  std::string name, cameFrom;
+};
+inline std::vector<TrashRecord> TrashRecords() {
+  std::vector<TrashRecord> records;
   if (!fs::exists(Trash() / "info"))
-    return found;
+    return records;
   for (const fs::directory_entry &info : fs::directory_iterator(Trash() / "info")) {
     const std::string text = Bytes(info.path());
     const std::size_t at = text.find("\nPath=");
     if (at == std::string::npos)
       continue;
     const std::size_t end = text.find('\n', at + 1);
-    if (names::PercentDecoded(text.substr(at + 6, end == std::string::npos ? end : end - at - 6)) ==
-        path.string())
-      found.push_back(info.path().stem().string());
+    records.push_back({info.path().stem().string(),
+                       names::PercentDecoded(
+                           text.substr(at + 6, end == std::string::npos ? end : end - at - 6))});
   }
+  return records;
+}
+
+// The names, in the trash, of what came from `path` (as Wine names it: a
+// file of C: by the prefix's dosdevices/c: link).
+inline std::vector<std::string> TrashedFromAll(const fs::path &path) {
+  std::vector<std::string> found;
+  for (const TrashRecord &record : TrashRecords())
+    if (record.cameFrom == path.string())
+      found.push_back(record.name);
   return found;
 }
 

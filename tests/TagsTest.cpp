@@ -6,6 +6,7 @@
 #include "run/Space.h"
 #include "tags/CarriedTags.h"
 #include "tags/Id3v2.h"
+#include "tags/Id3v23.h"
 #include "tags/Mp3Tags.h"
 #include "tags/RiffTags.h"
 #include "text/BoxesAndExitCodes.h"
@@ -75,6 +76,13 @@ CarriedTags Carried(const std::string &kind, const std::string &file) {
   ByteSource bytes = ByteSource::OfText(file);
   return TagsToCarry(kind, bytes);
 }
+// What an MP3's tags say, merged in their order.
+RecordingTags Merged(const Mp3Tags &mp3) {
+  RecordingTags merged = mp3.first ? mp3.first->tags : RecordingTags();
+  for (const RecordingTags &later : mp3.others)
+    merged.FillFrom(later);
+  return merged;
+}
 // What the WAV made of an MP3 says, read back as a WAV.
 RiffTags WavTagsOf(const CarriedTags &carried) {
   ByteSource wav = ByteSource::OfText(WavWith(carried.after));
@@ -89,6 +97,7 @@ struct InfoCase {
   Field field;
   const char *frame;    // the ID3v2.3 frame written
   const char *expected; // what it reads back as
+  int encoding;         // the frame's: 0 Latin-1, 1 UTF-16 with its byte-order mark
 };
 void PrintTo(const InfoCase &c, std::ostream *os) {
   *os << c.info;
@@ -96,35 +105,54 @@ void PrintTo(const InfoCase &c, std::ostream *os) {
 
 class InfoToId3 : public testing::TestWithParam<InfoCase> {};
 
-TEST_P(InfoToId3, IsTheFrameOfTheSameFieldInUtf16) {
+// The data of the first frame of that id in a tag.
+std::string FrameData(const std::string &tag, const std::string &id) {
+  const std::size_t at = tag.find(id);
+  if (at == std::string::npos || at + 10 > tag.size())
+    return "";
+  std::size_t size = 0;
+  for (std::size_t i = at + 4; i < at + 8; ++i)
+    size = size << 8 | static_cast<unsigned char>(tag[i]);
+  return tag.substr(at + 10, size);
+}
+
+TEST_P(InfoToId3, IsTheFrameOfTheSameFieldInLatin1WhereItFitsElseInUtf16) {
   const InfoCase &c = GetParam();
   const CarriedTags carried = Carried("wav", WavWith(Info({{c.info, c.text}})));
 
   ASSERT_EQ(carried.before.substr(0, 5), std::string("ID3\x03\x00", 5));
-  EXPECT_THAT(carried.before, HasSubstr(std::string(c.frame)));
-  EXPECT_THAT(carried.before, HasSubstr("\xFF\xFE")) << "UTF-16 with its byte-order mark";
+  const std::string data = FrameData(carried.before, c.frame);
+  ASSERT_FALSE(data.empty()) << c.frame;
+  EXPECT_EQ(data[0], c.encoding);
+  if (c.encoding == 1) {
+    EXPECT_THAT(data, HasSubstr("\xFF\xFE")) << "UTF-16 with its byte-order mark";
+  }
   EXPECT_EQ(Id3v2Fields(carried.before)[c.field], c.expected);
   EXPECT_TRUE(carried.after.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, InfoToId3,
-    testing::Values(InfoCase{"INAM", "Song \xe6\x9b\xb2", Field::Title, "TIT2",
-                             "Song \xe6\x9b\xb2"},
-                    InfoCase{"IART", "The Band", Field::Artist, "TPE1", "The Band"},
-                    InfoCase{"IPRD", "Album", Field::Album, "TALB", "Album"},
-                    InfoCase{"ITRK", "3", Field::Track, "TRCK", "3"},
-                    InfoCase{"IPRT", "4/12", Field::Track, "TRCK", "4/12"},
-                    InfoCase{"ICRD", "2021-05-01", Field::Year, "TYER", "2021"},
-                    InfoCase{"IGNR", "Jazz", Field::Genre, "TCON", "Jazz"},
-                    InfoCase{"ICMT", "take two", Field::Comment, "COMM", "take two"},
-                    InfoCase{"ICOP", "(c) me", Field::Copyright, "TCOP", "(c) me"},
-                    InfoCase{"IENG", "A. Engineer", Field::Composer, "TCOM", "A. Engineer"},
-                    InfoCase{"ISFT", "Lavf59.27.100", Field::Software, "TSSE", "Lavf59.27.100"},
-                    InfoCase{"ITCH", "Studio", Field::EncodedBy, "TENC", "Studio"},
-                    InfoCase{"ILNG", "ja", Field::Language, "TLAN", "ja"},
-                    // Older writers' Latin-1.
-                    InfoCase{"INAM", "Caf\xe9", Field::Title, "TIT2", "Caf\xc3\xa9"}),
+    testing::Values(InfoCase{"INAM", "Song \xe6\x9b\xb2", Field::Title, "TIT2", "Song \xe6\x9b\xb2",
+                             1},
+                    InfoCase{"IART", "The Band", Field::Artist, "TPE1", "The Band", 0},
+                    InfoCase{"IPRD", "Album", Field::Album, "TALB", "Album", 0},
+                    InfoCase{"ITRK", "3", Field::Track, "TRCK", "3", 0},
+                    InfoCase{"IPRT", "4/12", Field::Track, "TRCK", "4/12", 0},
+                    InfoCase{"ICRD", "2021-05-01", Field::Date, "TYER", "2021-05-01", 0},
+                    InfoCase{"IGNR", "Jazz", Field::Genre, "TCON", "Jazz", 0},
+                    InfoCase{"ICMT", "take two", Field::Comment, "COMM", "take two", 0},
+                    InfoCase{"ICOP", "(c) me", Field::Copyright, "TCOP", "(c) me", 0},
+                    InfoCase{"IENG", "A. Engineer", Field::Composer, "TCOM", "A. Engineer", 0},
+                    InfoCase{"ISFT", "Lavf59.27.100", Field::Software, "TSSE", "Lavf59.27.100", 0},
+                    InfoCase{"ITCH", "Studio", Field::EncodedBy, "TENC", "Studio", 0},
+                    InfoCase{"ILNG", "ja", Field::Language, "TLAN", "ja", 0},
+                    // Windows writers' Windows-1252, whose letters from 0xA0 are Latin-1's.
+                    InfoCase{"INAM", "Caf\xe9", Field::Title, "TIT2", "Caf\xc3\xa9", 0},
+                    // The day and month of the date: 01 05.
+                    InfoCase{"ICRD", "2021-05-01", Field::Date, "TDAT", "2021-05-01", 0},
+                    // Windows-1252's euro sign, which Latin-1 lacks.
+                    InfoCase{"INAM", "5 \x80", Field::Title, "TIT2", "5 \xe2\x82\xac", 1}),
     [](const testing::TestParamInfo<InfoCase> &info) {
       return std::string(info.param.info) + std::to_string(info.index);
     });
@@ -181,9 +209,11 @@ TEST(WavToMp3, ABroadcastWaveDescriptionIsTheComment) {
   bext.replace(0, 14, "Scene 4 take 2");
   bext.replace(320, 10, "2024-03-09");
   const CarriedTags carried = Carried("wav", WavWith(Chunk("bext", bext)));
-  const TagFields fields = Id3v2Fields(carried.before);
+  const RecordingTags fields = Id3v2Fields(carried.before);
   EXPECT_EQ(fields[Field::Comment], "Scene 4 take 2");
-  EXPECT_EQ(fields[Field::Year], "2024");
+  EXPECT_EQ(fields[Field::Date], "2024-03-09");
+  EXPECT_THAT(carried.before, HasSubstr("TYER"));
+  EXPECT_THAT(carried.before, HasSubstr("TDAT"));
 }
 
 TEST(WavToMp3, AnUntaggedWavCarriesNothing) {
@@ -214,13 +244,13 @@ TEST(Mp3ToWav, TheTagsFieldsAreInfoInUtf8AndTheTagIsAnId3Chunk) {
   EXPECT_EQ(back.info[Field::Artist], "Artist");
   EXPECT_EQ(back.info[Field::Album], "Album");
   EXPECT_EQ(back.info[Field::Track], "7/9");
-  EXPECT_EQ(back.info[Field::Year], "1999");
+  EXPECT_EQ(back.info[Field::Date], "1999");
   EXPECT_EQ(back.info[Field::Genre], "Rock");
   EXPECT_EQ(back.info[Field::Comment], "said");
   EXPECT_EQ(back.info[Field::Copyright], "(c)");
   EXPECT_EQ(back.info[Field::Composer], "") << "INFO has no composer; the id3 chunk has it";
   ASSERT_TRUE(back.id3);
-  EXPECT_TRUE(*back.id3 == tag);
+  EXPECT_TRUE(back.id3->bytes == tag);
 }
 
 TEST(Mp3ToWav, WithoutAnId3v2TagApeThenId3v1GiveTheFieldsAndAnId3ChunkIsMade) {
@@ -244,7 +274,7 @@ TEST(Mp3ToWav, WithoutAnId3v2TagApeThenId3v1GiveTheFieldsAndAnId3ChunkIsMade) {
   EXPECT_EQ(back.info[Field::Track], "5");
   EXPECT_EQ(back.info[Field::Genre], "Jazz");
   ASSERT_TRUE(back.id3);
-  EXPECT_EQ(Id3v2Fields(*back.id3)[Field::Title], "Ape title");
+  EXPECT_EQ(back.id3->tags[Field::Title], "Ape title");
 }
 
 TEST(Mp3ToWav, TextInAnyScriptSurvivesTheWayThereAndBack) {
@@ -420,10 +450,10 @@ TEST_P(Id3v1Comments, HoldATrackOnlyAfterAZero) {
   const Id3v1Case &c = GetParam();
   ASSERT_EQ(c.comment.size(), 30u);
   ByteSource mp3 = ByteSource::OfText(testaudio::Mp3(30, 30) + Id3v1WithComment(c.comment));
-  const Mp3Tags tags = ReadMp3Tags(mp3);
-  EXPECT_EQ(tags.fields[Field::Title], "Title");
-  EXPECT_EQ(tags.fields[Field::Comment], c.readComment);
-  EXPECT_EQ(tags.fields[Field::Track], c.track);
+  const RecordingTags tags = Merged(ReadMp3Tags(mp3));
+  EXPECT_EQ(tags[Field::Title], "Title");
+  EXPECT_EQ(tags[Field::Comment], c.readComment);
+  EXPECT_EQ(tags[Field::Track], c.track);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -450,11 +480,12 @@ TEST(Id3Forms, AnAppendedTagWithAFooterAndASecondTagAtTheStartAreRead) {
   appended += "3DI" + appended.substr(3, 7);
   ByteSource mp3 = ByteSource::OfText(first + second + testaudio::Mp3(30, 30) + appended);
   const Mp3Tags tags = ReadMp3Tags(mp3);
-  ASSERT_TRUE(tags.id3);
-  EXPECT_TRUE(*tags.id3 == first);
-  EXPECT_EQ(tags.fields[Field::Title], "First");
-  EXPECT_EQ(tags.fields[Field::Album], "Second");
-  EXPECT_EQ(tags.fields[Field::Artist], "Appended");
+  ASSERT_TRUE(tags.first);
+  EXPECT_TRUE(tags.first->bytes == first);
+  const RecordingTags merged = Merged(tags);
+  EXPECT_EQ(merged[Field::Title], "First");
+  EXPECT_EQ(merged[Field::Album], "Second");
+  EXPECT_EQ(merged[Field::Artist], "Appended");
 }
 
 // ---- Nothing read past an end, nothing too large carried.
@@ -581,7 +612,12 @@ TEST(PutTags, AnEarlierVersionsTagWithTheFooterBitSetIsCarriedAndTheMp3IsWhole) 
   for (const std::string &tag : tags) {
     const std::string wav = WavWith(Chunk("id3 ", tag));
     const CarriedTags carried = Carried("wav", wav);
-    ASSERT_TRUE(carried.before == tag) << "version " << int(tag[3]);
+    if (tag[3] == 3) {
+      ASSERT_TRUE(carried.before == tag) << "version 3";
+    } else { // an ID3v2.2 tag is written as ID3v2.3
+      ASSERT_EQ(carried.before.substr(0, 4), "ID3\x03");
+      ASSERT_EQ(Id3v2Fields(carried.before)[Field::Title], "Title");
+    }
     InMemory result(testaudio::Mp3(30, 30));
     std::string failure;
     ASSERT_TRUE(PutTags(result, carried, failure)) << failure;

@@ -22,21 +22,10 @@ using testaudio::Flac;
 using testaudio::FlacBlock;
 using testaudio::Le32;
 using testaudio::Ssnd;
+using testaudio::VorbisBlock;
 using testing::HasSubstr;
 
 const int kVorbisComment = 4, kPicture = 6;
-
-// A VORBIS_COMMENT block's body: the vendor, then each comment, each after
-// its length (or `saidLength` for the last).
-std::string Vorbis(const std::vector<std::string> &comments, long long saidLastLength = -1,
-                   const std::string &vendor = "reference libFLAC 1.4.2 20221022") {
-  std::string body = Le32(vendor.size()) + vendor + Le32(comments.size());
-  for (std::size_t i = 0; i < comments.size(); ++i) {
-    const bool last = i + 1 == comments.size();
-    body += Le32(last && saidLastLength >= 0 ? saidLastLength : comments[i].size()) + comments[i];
-  }
-  return body;
-}
 
 // A PICTURE block's body.
 std::string PictureBody(std::uint32_t type, const std::string &mime, const std::string &description,
@@ -160,7 +149,7 @@ class VorbisComments : public testing::TestWithParam<VorbisCase> {};
 
 TEST_P(VorbisComments, AreReadAsTheFieldTableNamesThem) {
   ByteSource flac =
-      ByteSource::OfText(Flac(FlacBlock(kVorbisComment, Vorbis(GetParam().comments), true)));
+      ByteSource::OfText(Flac(FlacBlock(kVorbisComment, VorbisBlock(GetParam().comments), true)));
   EXPECT_EQ(ReadFlacTags(flac).comments[GetParam().field], GetParam().expected);
 }
 
@@ -211,7 +200,7 @@ TEST_P(FlacTagBounds, KeepWhatLiesWithinTheBlocks) {
   EXPECT_EQ(tags.pictures.size(), GetParam().pictures);
 }
 
-const std::string kTitled = FlacBlock(kVorbisComment, Vorbis({"TITLE=T"}));
+const std::string kTitled = FlacBlock(kVorbisComment, VorbisBlock({"TITLE=T"}));
 const std::string kFront = FlacBlock(kPicture, PictureBody(3, "image/png", "", kPng));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -221,16 +210,16 @@ INSTANTIATE_TEST_SUITE_P(
                   kTitled + FlacBlock(kPicture, PictureBody(3, "image/png", "", kPng), true), "T",
                   1},
         BoundCase{"ACommentThatRunsPastItsBlock",
-                  FlacBlock(kVorbisComment, Vorbis({"TITLE=T", "ARTIST=A"}, 0x7FFFFFFF), true), "T",
-                  0},
-        BoundCase{
-            "MoreCommentsCountedThanThereAre",
-            FlacBlock(kVorbisComment, Vorbis({"TITLE=T"}).replace(36, 4, Le32(0xFFFFFFFF)), true),
-            "T", 0},
+                  FlacBlock(kVorbisComment, VorbisBlock({"TITLE=T", "ARTIST=A"}, 0x7FFFFFFF), true),
+                  "T", 0},
+        BoundCase{"MoreCommentsCountedThanThereAre",
+                  FlacBlock(kVorbisComment,
+                            VorbisBlock({"TITLE=T"}).replace(36, 4, Le32(0xFFFFFFFF)), true),
+                  "T", 0},
         BoundCase{"AVendorThatRunsPastItsBlock",
                   FlacBlock(kVorbisComment, Le32(1u << 30) + "TITLE=T", true), "", 0},
         BoundCase{"ACommentBlockThatClaimsMoreThanTheFile",
-                  FlacBlock(kVorbisComment, Vorbis({"TITLE=T"}), true, 0xFFFFFF), "", 0},
+                  FlacBlock(kVorbisComment, VorbisBlock({"TITLE=T"}), true, 0xFFFFFF), "", 0},
         BoundCase{"APictureThatClaimsMoreThanItsBlock",
                   kTitled +
                       FlacBlock(kPicture, PictureBody(3, "image/png", "", kPng, 1u << 31), true),
@@ -248,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "T", 1},
         // Only the first comment block counts, as only one may be there.
         BoundCase{"ASecondCommentBlock",
-                  kTitled + FlacBlock(kVorbisComment, Vorbis({"TITLE=Other"}), true), "T", 0}),
+                  kTitled + FlacBlock(kVorbisComment, VorbisBlock({"TITLE=Other"}), true), "T", 0}),
     [](const testing::TestParamInfo<BoundCase> &info) { return info.param.name; });
 
 TEST(FlacTagBounds, NoCommentAfterOneThatRunsPastItsBlockIsRead) {

@@ -815,6 +815,16 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string("\0XXX\0said", 9), 2}),
     [](const testing::TestParamInfo<RewriteCase> &info) { return info.param.name; });
 
+TEST(Id3v23Rewrites, KeepAnId3v23TagsFramesButNoneOfAnIdThatIsNoFramesId) {
+  const std::string tag = Id3v2(3, Frame23("TIT2", Latin1Text("T")) + Frame23("XYZ1", "kept") +
+                                       Frame23("ab!c", "junk"));
+  const std::string made = Carried("wav", WavWith(Id3Chunk(tag) + Info({{"IART", "A"}}))).before;
+  ASSERT_EQ(made.substr(0, 4), "ID3\x03");
+  EXPECT_EQ(FrameData(made, "XYZ1"), "kept");
+  EXPECT_EQ(made.find("ab!c"), std::string::npos);
+  EXPECT_EQ(Id3v2Fields(made)[Field::Artist], "A");
+}
+
 TEST(Id3v23Rewrites, KeepEveryPictureByteForByteWithItsTypeAndDescription) {
   const std::string jpeg = "\xFF\xD8\xFF\xE0" + std::string(3000, '\x5A');
   // UTF-8, a JPEG, the back cover, "Rück".

@@ -2,6 +2,8 @@
 
 #include "tags/Id3v2Text.h"
 
+#include <algorithm>
+
 namespace {
 struct IdPair {
   const char *v22, *v23;
@@ -86,8 +88,12 @@ std::optional<std::string> DescribedLink(const std::string &data) {
 } // namespace
 
 std::string Id3v23Id(const std::string &id, int version) {
-  if (version != 2)
-    return id;
+  if (version != 2) {
+    const bool valid = id.size() == 4 && std::all_of(id.begin(), id.end(), [](char c) {
+                         return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+                       });
+    return valid ? id : "";
+  }
   for (const IdPair &pair : kV22Ids)
     if (id == pair.v22)
       return pair.v23;

@@ -9,7 +9,8 @@
 // them, where it has them.
 
 // The ID3v2.3 id of a frame of a tag of `version` (2, 3 or 4): PIC as
-// APIC, TT2 as TIT2; "" for an ID3v2.2 frame that ID3v2.3 has no frame for.
+// APIC, TT2 as TIT2; "" for an ID3v2.2 frame that ID3v2.3 has no frame
+// for, and for an id that is not four capitals or digits, as no frame's is.
 std::string Id3v23Id(const std::string &id, int version);
 // Whether ID3v2.3 has this text frame, or iTunes writes it into ID3v2.3
 // tags (TCMP, and the sort orders TSOA, TSOP, TSOT, TSO2, TSOC).

@@ -876,6 +876,10 @@ INSTANTIATE_TEST_SUITE_P(
             "FfmpegsTxxxLyricsAsLyrics", "wav",
             WavWith(Id3Chunk(Id3v2(4, Frame24("TXXX", Latin1Text(std::string("USLT\0la", 7)))))),
             "USLT", std::string("\0XXX\0la", 7)},
+        // eyeD3's release date, where there is no other.
+        CarriedCase{"TheReleaseDateAsInfosDate", "mp3",
+                    Id3v2(4, Frame24("TDRL", Latin1Text("2024-05-01"))) + kAudio, "ICRD",
+                    "2024-05-01"},
         CarriedCase{"AnInfoItemOfNoField", "wav", WavWith(Info({{"IKEY", "rain"}})), "TXXX",
                     std::string("\0IKEY\0rain", 10)},
         CarriedCase{"AnInfoItemOfNoFieldBackInInfo", "mp3",

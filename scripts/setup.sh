@@ -71,8 +71,8 @@ dc_need_test_tools() {
   dc_apt_install tmux libglib2.0-bin
   # Tag readers and writers this project did not write: the converted
   # files' tags are read back with them, and the tagged originals made
-  # (flac and metaflac make and tag the FLAC ones).
-  dc_apt_install ffmpeg python3-mutagen flac
+  # (flac and metaflac make and tag the FLAC ones; eyeD3 writes ID3v1 tags).
+  dc_apt_install ffmpeg python3-mutagen flac eyed3
   # Readers of what the installer and the zip make: shortcuts, and zips.
   dc_apt_install liblnk-utils unzip
   dc_need_launcher_tools

@@ -6,6 +6,7 @@
 #include "tags/CarriedTags.h"
 #include "tags/FlacTags.h"
 #include "tags/Id3v2.h"
+#include "tags/Id3v23.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,21 +22,10 @@ using testaudio::Flac;
 using testaudio::FlacBlock;
 using testaudio::Le32;
 using testaudio::Ssnd;
+using testaudio::VorbisBlock;
 using testing::HasSubstr;
 
 const int kVorbisComment = 4, kPicture = 6;
-
-// A VORBIS_COMMENT block's body: the vendor, then each comment, each after
-// its length (or `saidLength` for the last).
-std::string Vorbis(const std::vector<std::string> &comments, long long saidLastLength = -1,
-                   const std::string &vendor = "reference libFLAC 1.4.2 20221022") {
-  std::string body = Le32(vendor.size()) + vendor + Le32(comments.size());
-  for (std::size_t i = 0; i < comments.size(); ++i) {
-    const bool last = i + 1 == comments.size();
-    body += Le32(last && saidLastLength >= 0 ? saidLastLength : comments[i].size()) + comments[i];
-  }
-  return body;
-}
 
 // A PICTURE block's body.
 std::string PictureBody(std::uint32_t type, const std::string &mime, const std::string &description,
@@ -119,7 +109,9 @@ INSTANTIATE_TEST_SUITE_P(Fields, FlacToId3,
                                          FlacFieldCase{Field::Artist, "TPE1", "Band"},
                                          FlacFieldCase{Field::Album, "TALB", "Album"},
                                          FlacFieldCase{Field::Track, "TRCK", "3/12"},
-                                         FlacFieldCase{Field::Year, "TYER", "2021"},
+                                         FlacFieldCase{Field::Date, "TYER", "2021-05-01"},
+                                         FlacFieldCase{Field::Date, "TDAT", "2021-05-01"},
+                                         FlacFieldCase{Field::AlbumArtist, "TPE2", "Various"},
                                          FlacFieldCase{Field::Genre, "TCON", "Jazz"},
                                          FlacFieldCase{Field::Comment, "COMM", "take two"},
                                          FlacFieldCase{Field::Copyright, "TCOP", "(c) me"},
@@ -157,7 +149,7 @@ class VorbisComments : public testing::TestWithParam<VorbisCase> {};
 
 TEST_P(VorbisComments, AreReadAsTheFieldTableNamesThem) {
   ByteSource flac =
-      ByteSource::OfText(Flac(FlacBlock(kVorbisComment, Vorbis(GetParam().comments), true)));
+      ByteSource::OfText(Flac(FlacBlock(kVorbisComment, VorbisBlock(GetParam().comments), true)));
   EXPECT_EQ(ReadFlacTags(flac).comments[GetParam().field], GetParam().expected);
 }
 
@@ -174,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                    Field::Comment,
                    "commented"},
         VorbisCase{"DescriptionAlone", {"DESCRIPTION=described"}, Field::Comment, "described"},
-        VorbisCase{"DateBeforeYear", {"YEAR=1999", "DATE=2001-02-03"}, Field::Year, "2001-02-03"},
-        VorbisCase{"YearAlone", {"YEAR=1999"}, Field::Year, "1999"},
+        VorbisCase{"DateBeforeYear", {"YEAR=1999", "DATE=2001-02-03"}, Field::Date, "2001-02-03"},
+        VorbisCase{"YearAlone", {"YEAR=1999"}, Field::Date, "1999"},
         VorbisCase{"TrackAlone", {"TRACKNUMBER=4"}, Field::Track, "4"},
         VorbisCase{"TrackOfTotalTracks", {"TOTALTRACKS=9", "TRACKNUMBER=4"}, Field::Track, "4/9"},
         VorbisCase{
@@ -208,7 +200,7 @@ TEST_P(FlacTagBounds, KeepWhatLiesWithinTheBlocks) {
   EXPECT_EQ(tags.pictures.size(), GetParam().pictures);
 }
 
-const std::string kTitled = FlacBlock(kVorbisComment, Vorbis({"TITLE=T"}));
+const std::string kTitled = FlacBlock(kVorbisComment, VorbisBlock({"TITLE=T"}));
 const std::string kFront = FlacBlock(kPicture, PictureBody(3, "image/png", "", kPng));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -218,16 +210,16 @@ INSTANTIATE_TEST_SUITE_P(
                   kTitled + FlacBlock(kPicture, PictureBody(3, "image/png", "", kPng), true), "T",
                   1},
         BoundCase{"ACommentThatRunsPastItsBlock",
-                  FlacBlock(kVorbisComment, Vorbis({"TITLE=T", "ARTIST=A"}, 0x7FFFFFFF), true), "T",
-                  0},
-        BoundCase{
-            "MoreCommentsCountedThanThereAre",
-            FlacBlock(kVorbisComment, Vorbis({"TITLE=T"}).replace(36, 4, Le32(0xFFFFFFFF)), true),
-            "T", 0},
+                  FlacBlock(kVorbisComment, VorbisBlock({"TITLE=T", "ARTIST=A"}, 0x7FFFFFFF), true),
+                  "T", 0},
+        BoundCase{"MoreCommentsCountedThanThereAre",
+                  FlacBlock(kVorbisComment,
+                            VorbisBlock({"TITLE=T"}).replace(36, 4, Le32(0xFFFFFFFF)), true),
+                  "T", 0},
         BoundCase{"AVendorThatRunsPastItsBlock",
                   FlacBlock(kVorbisComment, Le32(1u << 30) + "TITLE=T", true), "", 0},
         BoundCase{"ACommentBlockThatClaimsMoreThanTheFile",
-                  FlacBlock(kVorbisComment, Vorbis({"TITLE=T"}), true, 0xFFFFFF), "", 0},
+                  FlacBlock(kVorbisComment, VorbisBlock({"TITLE=T"}), true, 0xFFFFFF), "", 0},
         BoundCase{"APictureThatClaimsMoreThanItsBlock",
                   kTitled +
                       FlacBlock(kPicture, PictureBody(3, "image/png", "", kPng, 1u << 31), true),
@@ -245,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "T", 1},
         // Only the first comment block counts, as only one may be there.
         BoundCase{"ASecondCommentBlock",
-                  kTitled + FlacBlock(kVorbisComment, Vorbis({"TITLE=Other"}), true), "T", 0}),
+                  kTitled + FlacBlock(kVorbisComment, VorbisBlock({"TITLE=Other"}), true), "T", 0}),
     [](const testing::TestParamInfo<BoundCase> &info) { return info.param.name; });
 
 TEST(FlacTagBounds, NoCommentAfterOneThatRunsPastItsBlockIsRead) {
@@ -270,7 +262,7 @@ TEST(FlacToMp3, ACutPictureBlockIsLeftOutAndWhatCameBeforeItCarried) {
 
 TEST(FlacToMp3, AnId3TagInFrontFillsWhatTheCommentsLack) {
   const CarriedTags carried = Carried("flac", Fixture("id3-in-front.flac"));
-  const TagFields fields = Id3v2Fields(carried.before);
+  const RecordingTags fields = Id3v2Fields(carried.before);
   EXPECT_EQ(fields[Field::Title], "Vorbis title");
   EXPECT_EQ(fields[Field::Artist], "Id3 artist");
   EXPECT_EQ(fields[Field::Album], "Id3 album");
@@ -311,14 +303,20 @@ TEST(FlacToMp3, TheMp3WithItsTagInFrontIsCheckedAsAWavsIs) {
 
 // ---- ID3v2.3 pictures: written as they are, within the bound of a tag.
 
+RecordingTags WithPictures(RecordingTags tags, const std::vector<Picture> &pictures) {
+  tags.pictures = pictures;
+  return tags;
+}
+
 TEST(PicturesInId3v23, ThatWouldMakeTheTagTooLargeAreLeftOutAndTheTextKept) {
-  TagFields fields;
+  RecordingTags fields;
   fields.Offer(Field::Title, "T");
   const Picture small{3, "image/png", "", kPng};
-  const std::size_t withoutData = MakeId3v23(fields, {Picture{4, "image/png", "", ""}}).size();
+  const std::size_t withoutData =
+      MakeId3v23(WithPictures(fields, {Picture{4, "image/png", "", ""}})).size();
   for (const std::size_t more : {0, 1}) {
     const Picture large{4, "image/png", "", std::string(kMostTagBytes - withoutData + more, 'x')};
-    const std::string tag = MakeId3v23(fields, {large, small});
+    const std::string tag = MakeId3v23(WithPictures(fields, {large, small}));
     EXPECT_LE(tag.size(), kMostTagBytes) << more;
     EXPECT_EQ(Id3v2Fields(tag)[Field::Title], "T") << more;
     const std::vector<Picture> pictures = Id3v2Pictures(tag);
@@ -330,7 +328,8 @@ TEST(PicturesInId3v23, ThatWouldMakeTheTagTooLargeAreLeftOutAndTheTextKept) {
 
 TEST(PicturesInId3v23, OfATypeBeyondAByteAreOthers) {
   Picture picture{300, "image/png", "d\xc3\xa9j\xc3\xa0", kPng};
-  const std::vector<Picture> pictures = Id3v2Pictures(MakeId3v23(TagFields(), {picture}));
+  const std::vector<Picture> pictures =
+      Id3v2Pictures(MakeId3v23(WithPictures(RecordingTags(), {picture})));
   ASSERT_EQ(pictures.size(), 1u);
   EXPECT_EQ(pictures[0].type, 0u);
   EXPECT_EQ(pictures[0].description, "d\xc3\xa9j\xc3\xa0");
@@ -426,7 +425,7 @@ TEST(AiffToMp3, TheId3ChunksFieldsComeFirstThenTheTextChunksAndItsPictureByteFor
   const std::string file = Fixture("id3-and-text.aiff"); // an ID3v2.4 chunk with a title
   const CarriedTags carried = Carried("aiff", file);
   ASSERT_EQ(carried.before.substr(0, 4), "ID3\x03");
-  const TagFields fields = Id3v2Fields(carried.before);
+  const RecordingTags fields = Id3v2Fields(carried.before);
   EXPECT_EQ(fields[Field::Title], "Id3 title");
   EXPECT_EQ(fields[Field::Artist], "Aiff author");
   EXPECT_EQ(fields[Field::Comment], "Aiff note");
@@ -459,7 +458,7 @@ const std::string kAudio = Comm(2, 10) + Ssnd(40);
 TEST_P(AiffChunkTags, AreReadWithinTheFile) {
   const CarriedTags carried = Carried("aiff", Aiff(GetParam().chunks));
   EXPECT_EQ(carried.before == kId3, GetParam().whole);
-  const TagFields fields = Id3v2Fields(carried.before);
+  const RecordingTags fields = Id3v2Fields(carried.before);
   EXPECT_EQ(fields[Field::Title], GetParam().title);
   EXPECT_EQ(fields[Field::Artist], GetParam().artist);
 }
@@ -498,13 +497,13 @@ TEST(AiffToMp3, AnUntaggedAiffOrAnotherFileCarriesNothing) {
 }
 
 TEST(TagFieldsAdd, OnlyFieldsTheOtherLacks) {
-  TagFields titled, titledToo, artist;
+  RecordingTags titled, titledToo, artist;
   titled.Offer(Field::Title, "A");
   titledToo.Offer(Field::Title, "B");
   artist.Offer(Field::Artist, "C");
   EXPECT_FALSE(titledToo.AddsTo(titled));
   EXPECT_TRUE(artist.AddsTo(titled));
-  EXPECT_FALSE(TagFields().AddsTo(titled));
+  EXPECT_FALSE(RecordingTags().AddsTo(titled));
 }
 
 } // namespace

@@ -104,6 +104,39 @@ std::string Flac(const std::string &blocks) {
   return "fLaC" + FlacBlock(0, streamInfo, blocks.empty()) + blocks;
 }
 
+std::string VorbisBlock(const std::vector<std::string> &comments, long long saidLastLength,
+                        const std::string &vendor) {
+  std::string body = Le32(vendor.size()) + vendor + Le32(comments.size());
+  for (std::size_t i = 0; i < comments.size(); ++i) {
+    const bool last = i + 1 == comments.size();
+    body += Le32(last && saidLastLength >= 0 ? static_cast<std::uint64_t>(saidLastLength)
+                                             : comments[i].size()) +
+            comments[i];
+  }
+  return body;
+}
+
+std::string Ape(const std::vector<ApeItem> &items) {
+  std::string body;
+  for (const ApeItem &item : items)
+    body += Le32(item.value.size()) + Le32(item.binary ? 2 : 0) + item.key + std::string(1, '\0') +
+            item.value;
+  return body + "APETAGEX" + Le32(2000) + Le32(body.size() + 32) + Le32(items.size()) + Le32(0) +
+         std::string(8, '\0');
+}
+
+std::string Id3v1(const std::string &title, const std::string &artist, const std::string &album,
+                  const std::string &year, int track, int genre) {
+  std::string tag = "TAG" + std::string(125, '\0');
+  tag.replace(3, title.size(), title);
+  tag.replace(33, artist.size(), artist);
+  tag.replace(63, album.size(), album);
+  tag.replace(93, year.size(), year);
+  tag[126] = static_cast<char>(track);
+  tag[127] = static_cast<char>(genre);
+  return tag;
+}
+
 std::string AiffChunk(const std::string &id, const std::string &body, long long saidSize) {
   const std::uint64_t size = saidSize >= 0 ? static_cast<std::uint64_t>(saidSize) : body.size();
   return id + Be32(size) + body + (body.size() % 2 == 1 ? std::string(1, '\0') : "");

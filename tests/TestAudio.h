@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Small audio files with true headers, for the fake disk: silence, since only
 // the headers are read.
@@ -38,6 +39,23 @@ std::string FlacBlock(int type, const std::string &body, bool last = false,
 // A FLAC of "fLaC", the STREAMINFO of tests/fixtures/plain.flac (2205 samples
 // of 16-bit stereo at 44.1 kHz), then `blocks`, then no audio.
 std::string Flac(const std::string &blocks);
+
+// A VORBIS_COMMENT block's body: the vendor, then each comment, each after
+// its length (or `saidLastLength` for the last).
+std::string VorbisBlock(const std::vector<std::string> &comments, long long saidLastLength = -1,
+                        const std::string &vendor = "reference libFLAC 1.4.2 20221022");
+
+// An APEv2 tag of those items (key and value; a binary item where `binary`),
+// with its footer only, as taggers put it before an ID3v1 tag.
+struct ApeItem {
+  std::string key, value;
+  bool binary = false;
+};
+std::string Ape(const std::vector<ApeItem> &items);
+// An ID3v1.1 tag: its title, artist, album and year, a track (none for 0)
+// and a genre's number (255 for none).
+std::string Id3v1(const std::string &title, const std::string &artist, const std::string &album,
+                  const std::string &year, int track, int genre);
 
 // An AIFF chunk, its size big-endian (or `saidSize`), padded to an even size.
 std::string AiffChunk(const std::string &id, const std::string &body, long long saidSize = -1);

@@ -4,6 +4,7 @@
 #include "tags/TagText.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 // The field of a text chunk, if it is one.
@@ -17,6 +18,7 @@ const FieldNames *FieldOfChunk(const RiffChunk &chunk) {
 
 AiffTags ReadAiffTags(ByteSource &aiff) {
   AiffTags tags;
+  std::vector<std::vector<std::string>> texts(kFieldCount);
   if (!ReadAiffHeader(aiff).aiff)
     return tags;
   RiffChunks chunks(aiff, kFirstChunkAt, kAiffForm);
@@ -30,11 +32,13 @@ AiffTags ReadAiffTags(ByteSource &aiff) {
       break;
     if (text != nullptr) {
       // Text of 7-bit ASCII, as AIFF has it; others' UTF-8 or Latin-1.
-      tags.text.Offer(text->field, Utf8OrLatin1(TrimmedTagText(body)));
+      texts[static_cast<std::size_t>(text->field)].push_back(Utf8OrLatin1(TrimmedTagText(body)));
     } else {
       ByteSource bytes = ByteSource::OfText(body);
       tags.id3 = ReadId3v2At(bytes, 0);
     }
   }
+  for (const FieldNames &names : AllFields())
+    tags.text.Offer(names.field, texts[static_cast<std::size_t>(names.field)]);
   return tags;
 }

@@ -2,7 +2,7 @@
 
 #include "audio/ByteSource.h"
 #include "tags/Id3v2.h"
-#include "tags/TagFields.h"
+#include "tags/RecordingTags.h"
 
 #include <optional>
 
@@ -10,7 +10,9 @@
 // an ID3v2 tag, and the NAME, AUTH, `(c) ` and ANNO text chunks.
 struct AiffTags {
   std::optional<Id3v2Tag> id3; // the first ID3 chunk's tag, when it holds one
-  TagFields text;              // what the text chunks say, the first of each
+  // What the text chunks say: several chunks of one kind (ANNO most
+  // often) are several values.
+  RecordingTags text;
 };
 // The chunks are walked as audio/RiffChunks walks an AIFF's: nothing after a
 // chunk that claims more than the file holds, or after an SSND chunk whose

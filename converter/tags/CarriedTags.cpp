@@ -6,10 +6,12 @@
 #include "tags/AiffTags.h"
 #include "tags/FlacTags.h"
 #include "tags/Id3v2.h"
+#include "tags/Id3v23.h"
 #include "tags/Mp3Tags.h"
 #include "tags/RiffTags.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -68,61 +70,61 @@ bool AppendChunks(FileInPlace &file, const std::string &chunks, std::string &fai
   return file.WriteAt(4, newSize.data(), newSize.size(), failure);
 }
 
-// The pictures of `more` whose type none of `pictures` has.
-void AddPicturesOfOtherTypes(std::vector<Picture> &pictures, const std::vector<Picture> &more) {
-  const std::size_t own = pictures.size();
-  for (const Picture &picture : more) {
-    bool taken = false;
-    for (std::size_t i = 0; i < own && !taken; ++i)
-      taken = pictures[i].type == picture.type;
-    if (!taken)
-      pictures.push_back(picture);
-  }
+// What a recording's tags say, from its tag of highest precedence and then
+// from the later sources, and whether they added to that tag.
+struct Merged {
+  RecordingTags tags;
+  bool added = false;
+};
+Merged Merge(const std::optional<Id3v2Tag> &first,
+             const std::vector<const RecordingTags *> &later) {
+  Merged merged;
+  if (first)
+    merged.tags = first->tags;
+  for (const RecordingTags *tags : later)
+    merged.added = merged.tags.FillFrom(*tags) || merged.added;
+  return merged;
+}
+
+// Their ID3v2.3 tag: `first` whole, every frame as it is, where it is
+// ID3v2.3 already and the later sources add nothing; else a tag the
+// program writes of them all.
+std::string Id3v23Of(const std::optional<Id3v2Tag> &first, const Merged &merged) {
+  if (first && first->version == 3 && !merged.added)
+    return first->bytes;
+  return MakeId3v23(merged.tags);
 }
 
 // A FLAC's MP3: its Vorbis comments and PICTURE blocks, then what an ID3v2
 // tag in front of it adds.
 std::string Id3ForFlac(ByteSource &original) {
   FlacTags flac = ReadFlacTags(original);
-  if (flac.id3InFront) {
-    flac.comments.FillFrom(flac.id3InFront->fields);
-    AddPicturesOfOtherTypes(flac.pictures, Id3v2Pictures(flac.id3InFront->bytes));
-  }
-  return MakeId3v23(flac.comments, flac.pictures);
-}
-
-// An AIFF's MP3: its ID3 chunk, then what its text chunks add. An ID3v2.3
-// tag to which they add nothing is carried whole, every frame as it is.
-std::string Id3ForAiff(ByteSource &original) {
-  AiffTags aiff = ReadAiffTags(original);
-  if (!aiff.id3)
-    return MakeId3v23(aiff.text);
-  const int version = aiff.id3->bytes[3]; // as the tag's header gives it
-  if (version == 3 && !aiff.text.AddsTo(aiff.id3->fields))
-    return aiff.id3->bytes;
-  aiff.id3->fields.FillFrom(aiff.text);
-  return MakeId3v23(aiff.id3->fields, Id3v2Pictures(aiff.id3->bytes));
+  RecordingTags merged = std::move(flac.comments);
+  merged.pictures = std::move(flac.pictures);
+  if (flac.id3InFront)
+    merged.FillFrom(flac.id3InFront->tags);
+  return MakeId3v23(merged);
 }
 } // namespace
 
 CarriedTags TagsToCarry(const std::string &sourceKind, ByteSource &original) {
   CarriedTags carried;
   if (sourceKind == "wav") {
-    RiffTags riff = ReadRiffTags(original);
-    if (riff.id3) {
-      carried.before = std::move(*riff.id3);
-    } else {
-      riff.info.FillFrom(riff.bext);
-      carried.before = MakeId3v23(riff.info);
-    }
+    const RiffTags riff = ReadRiffTags(original);
+    carried.before = Id3v23Of(riff.id3, Merge(riff.id3, {&riff.info, &riff.bext}));
   } else if (sourceKind == "flac") {
     carried.before = Id3ForFlac(original);
   } else if (sourceKind == "aiff") {
-    carried.before = Id3ForAiff(original);
+    const AiffTags aiff = ReadAiffTags(original);
+    carried.before = Id3v23Of(aiff.id3, Merge(aiff.id3, {&aiff.text}));
   } else if (sourceKind == "mp3") {
     const Mp3Tags mp3 = ReadMp3Tags(original);
-    carried.after = MakeInfoChunk(mp3.fields);
-    const std::string tag = mp3.id3 ? *mp3.id3 : MakeId3v23(mp3.fields);
+    std::vector<const RecordingTags *> later;
+    for (const RecordingTags &tags : mp3.others)
+      later.push_back(&tags);
+    const Merged merged = Merge(mp3.first, later);
+    carried.after = MakeInfoChunk(merged.tags);
+    const std::string tag = Id3v23Of(mp3.first, merged);
     if (!tag.empty())
       carried.after += MakeId3Chunk(tag);
   }

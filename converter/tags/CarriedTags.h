@@ -11,19 +11,18 @@
 // into the work file once the encoder has ended, and before the result is
 // checked.
 //
-// A WAV's MP3 begins with an ID3v2 tag: the WAV's id3 chunk whole, pictures
-// and all, else an ID3v2.3 tag of its LIST INFO and its Broadcast Wave
-// description. An MP3's WAV ends with a LIST INFO chunk of its tags' fields,
-// in UTF-8, and an id3 chunk of its ID3v2 tag whole (else of an ID3v2.3 tag
-// of its APEv2 or ID3v1 tag's fields). A tag that cannot be read is left out.
-//
-// A FLAC's MP3 and an AIFF's begin with an ID3v2.3 tag: of a FLAC's Vorbis
-// comments and of its PICTURE blocks, each an APIC frame with its bytes as
-// they are, and then of what an ID3v2 tag in front of it has that they lack
-// (its fields, and its pictures of another type); of an AIFF's ID3 chunk,
-// and then of what its NAME, AUTH, (c) and ANNO chunks have that the chunk
-// lacks. An AIFF's ID3 chunk of ID3v2.3 to which they add nothing is
-// carried whole.
+// Every tag the original holds is read into one RecordingTags, each field
+// from the first source that has it:
+//   an MP3: its first ID3v2 tag, then the later ones, then APEv2, then ID3v1;
+//   a WAV: its id3 chunk, then LIST INFO, then bext;
+//   a FLAC: its Vorbis comments and PICTURE blocks, then an ID3v2 tag in
+//     front of it;
+//   an AIFF: its ID3 chunk, then its NAME, AUTH, (c) and ANNO chunks.
+// An MP3 result begins with an ID3v2.3 tag of them (tags/Id3v23); a WAV
+// result ends with a LIST INFO chunk of them and an `id3 ` chunk of that
+// ID3v2.3 tag. A first tag that is ID3v2.3 already, and to which no later
+// source adds anything, is carried whole, every frame as it is. A tag that
+// cannot be read is left out.
 struct CarriedTags {
   std::string before; // for an MP3 result: goes before its first frame
   std::string after;  // for a WAV result: chunks after its last one

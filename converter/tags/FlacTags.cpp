@@ -5,8 +5,10 @@
 #include "tags/TagText.h"
 #include "text/AsciiCase.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <map>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -42,10 +44,19 @@ private:
 
 const bool kLittleEndian = false, kBigEndian = true;
 
-// Each comment's value by its name in lower case (names are ASCII, of any
-// case), the first of each name that has text.
-std::map<std::string, std::string> Comments(BlockReader &reader) {
-  std::map<std::string, std::string> comments;
+// What flac notes of the channels of the WAV it was made from: the FLAC's
+// own audio, not the recording's tags, and nothing an MP3 has.
+const char kChannelMask[] = "waveformatextensible_channel_mask";
+
+// Each comment's values by its name in lower case (names are ASCII, of any
+// case), in the order of the block, with the name as first written.
+struct Comment {
+  std::string name;
+  std::vector<std::string> values;
+  bool used = false;
+};
+std::vector<Comment> Comments(BlockReader &reader) {
+  std::vector<Comment> comments;
   const std::optional<std::uint32_t> count = reader.Number(kLittleEndian);
   for (std::uint32_t i = 0; count && i < *count; ++i) {
     const std::optional<std::string> comment = reader.Counted(kLittleEndian);
@@ -54,44 +65,69 @@ std::map<std::string, std::string> Comments(BlockReader &reader) {
     const std::size_t equals = comment->find('=');
     if (equals == std::string::npos)
       continue;
-    const std::string value = TrimmedTagText(Utf8OrLatin1(comment->substr(equals + 1)));
-    if (!value.empty())
-      comments.emplace(AsciiLower(comment->substr(0, equals)), value);
+    const std::string name = comment->substr(0, equals);
+    const std::string value = WithoutBlanksAround(Utf8OrLatin1(comment->substr(equals + 1)));
+    if (value.empty() || AsciiLower(name) == kChannelMask)
+      continue;
+    auto held = std::find_if(comments.begin(), comments.end(), [&](const Comment &other) {
+      return AsciiLower(other.name) == AsciiLower(name);
+    });
+    if (held == comments.end())
+      comments.push_back({name, {value}});
+    else
+      held->values.push_back(value);
   }
   return comments;
 }
 
-// "3" and a total of "12" make ID3v2's "3/12".
-std::string TrackOf(const std::map<std::string, std::string> &comments) {
-  const auto track = comments.find("tracknumber");
-  if (track == comments.end())
+Comment *Find(std::vector<Comment> &comments, const char *name) {
+  for (Comment &comment : comments)
+    if (name != nullptr && AsciiLower(comment.name) == AsciiLower(name))
+      return &comment;
+  return nullptr;
+}
+
+// A number of a total ("3" and a total of "12" make ID3v2's "3/12"), the
+// total taken with it; the number alone where it has a total of its own.
+std::string OfTotal(std::vector<Comment> &comments, const char *number,
+                    std::initializer_list<const char *> totals) {
+  Comment *of = Find(comments, number);
+  if (of == nullptr)
     return "";
-  for (const char *name : {"tracktotal", "totaltracks"}) {
-    const auto total = comments.find(name);
-    if (total != comments.end() && track->second.find('/') == std::string::npos)
-      return track->second + "/" + total->second;
+  of->used = true;
+  for (const char *name : totals) {
+    Comment *total = Find(comments, name);
+    if (total != nullptr && of->values.front().find('/') == std::string::npos) {
+      total->used = true;
+      return of->values.front() + "/" + total->values.front();
+    }
   }
-  return track->second;
+  of->used = of->values.size() == 1;
+  return of->values.size() == 1 ? of->values.front() : "";
 }
 
 } // namespace
 
-TagFields VorbisCommentFields(const std::string &block, std::string *vendor) {
-  TagFields fields;
+RecordingTags VorbisCommentFields(const std::string &block, std::string *vendor) {
+  RecordingTags fields;
   BlockReader reader(block);
   const std::optional<std::string> vendorString = reader.Counted(kLittleEndian);
   if (!vendorString)
     return fields;
   if (vendor != nullptr)
     *vendor = Utf8OrLatin1(*vendorString);
-  const std::map<std::string, std::string> comments = Comments(reader);
-  fields.Offer(Field::Track, TrackOf(comments));
+  std::vector<Comment> comments = Comments(reader);
+  fields.Offer(Field::Track, OfTotal(comments, "TRACKNUMBER", {"TRACKTOTAL", "TOTALTRACKS"}));
+  fields.Offer(Field::Disc, OfTotal(comments, "DISCNUMBER", {"DISCTOTAL", "TOTALDISCS"}));
   for (const FieldNames &names : AllFields())
-    for (const char *name : names.vorbis) {
-      const auto comment = name != nullptr ? comments.find(AsciiLower(name)) : comments.end();
-      if (comment != comments.end())
-        fields.Offer(names.field, comment->second);
+    for (const char *name : names.names) {
+      Comment *comment = Find(comments, name);
+      if (comment != nullptr && !comment->used && fields.Offer(names.field, comment->values))
+        comment->used = true;
     }
+  for (const Comment &comment : comments)
+    if (!comment.used)
+      fields.OfferNamed(comment.name, comment.values);
   return fields;
 }
 

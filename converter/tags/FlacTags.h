@@ -2,7 +2,7 @@
 
 #include "audio/ByteSource.h"
 #include "tags/Id3v2.h"
-#include "tags/TagFields.h"
+#include "tags/RecordingTags.h"
 
 #include <optional>
 #include <string>
@@ -13,7 +13,7 @@
 // blocks, and an ID3v2 tag that a tagger may have put before "fLaC".
 struct FlacTags {
   std::string vendor;                 // the encoder that wrote the comments
-  TagFields comments;                 // what the Vorbis comments say
+  RecordingTags comments;             // what the Vorbis comments say
   std::vector<Picture> pictures;      // every PICTURE block, in the file's order
   std::optional<Id3v2Tag> id3InFront; // the first ID3v2 tag before "fLaC"
 };
@@ -24,8 +24,14 @@ struct FlacTags {
 // read until they reach kMostTagBytes in all.
 FlacTags ReadFlacTags(ByteSource &flac);
 
-// The fields of a VORBIS_COMMENT block's body, and its vendor string.
-TagFields VorbisCommentFields(const std::string &block, std::string *vendor = nullptr);
+// The fields of a VORBIS_COMMENT block's body, and its vendor string. Each
+// field takes the comments of its first name that has any (names of any
+// case), each comment one value; TRACKNUMBER with TRACKTOTAL (or
+// TOTALTRACKS) is "3/12", and DISCNUMBER with DISCTOTAL (or TOTALDISCS)
+// "1/2". A comment of no field, or of a name another came before, is kept
+// by its name; but for WAVEFORMATEXTENSIBLE_CHANNEL_MASK, which flac
+// writes of the WAV it read, and which says nothing of the recording.
+RecordingTags VorbisCommentFields(const std::string &block, std::string *vendor = nullptr);
 // The picture of a PICTURE block's body: its type, MIME type, description,
 // width, height, depth and colours (big-endian numbers, each text after its
 // length), then its bytes after theirs; none where a length runs past it.

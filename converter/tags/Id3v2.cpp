@@ -2,13 +2,16 @@
 
 #include "audio/ByteOrder.h"
 #include "audio/Id3Places.h"
+#include "tags/Id3v23.h"
+#include "tags/Id3v2Frames.h"
+#include "tags/Id3v2Text.h"
 #include "tags/TagText.h"
-
 #include "text/AsciiCase.h"
 
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 const unsigned char *Bytes(const std::string &text, std::size_t at) {
@@ -25,65 +28,6 @@ std::string Resynchronised(const std::string &bytes) {
       ++i;
   }
   return out;
-}
-
-// A text in one of ID3v2's four encodings.
-std::string Decoded(unsigned char encoding, const std::string &bytes) {
-  switch (encoding) {
-  case 0:
-    return Utf8FromLatin1(bytes);
-  case 1:
-    return Utf8FromUtf16Bytes(bytes, false);
-  case 2:
-    return Utf8FromUtf16Bytes(bytes, true);
-  case 3:
-    return Utf8OrLatin1(bytes);
-  default:
-    return "";
-  }
-}
-
-// Where the text after a terminated string in `encoding` starts.
-std::size_t AfterTerminated(unsigned char encoding, const std::string &bytes, std::size_t from) {
-  if (encoding == 1 || encoding == 2) {
-    for (std::size_t i = from; i + 1 < bytes.size(); i += 2)
-      if (bytes[i] == 0 && bytes[i + 1] == 0)
-        return i + 2;
-    return bytes.size();
-  }
-  const std::size_t nul = bytes.find('\0', from);
-  return nul == std::string::npos ? bytes.size() : nul + 1;
-}
-
-const FieldNames *FieldOfFrame(const std::string &id, int version) {
-  for (const FieldNames &names : AllFields()) {
-    const char *own = version == 2 ? names.id3v22 : names.id3v23;
-    if (id == own || (version == 4 && names.id3v24 != nullptr && id == names.id3v24))
-      return &names;
-  }
-  return nullptr;
-}
-
-void ReadFrame(const std::string &id, const std::string &data, int version, TagFields &fields) {
-  const FieldNames *names = FieldOfFrame(id, version);
-  if (names == nullptr || data.empty())
-    return;
-  const unsigned char encoding = static_cast<unsigned char>(data[0]);
-  if (names->field == Field::Comment) {
-    // The encoding, a language, a short description, then the text. A
-    // described one is a player's own note ("iTunNORM"), not the comment.
-    if (data.size() < 4)
-      return;
-    const std::size_t text = AfterTerminated(encoding, data, 4);
-    const std::string description = TrimmedTagText(Decoded(encoding, data.substr(4, text - 4)));
-    if (description.empty())
-      fields.Offer(Field::Comment, TrimmedTagText(Decoded(encoding, data.substr(text))));
-    return;
-  }
-  std::string text = TrimmedTagText(Decoded(encoding, data.substr(1)));
-  if (names->field == Field::Genre)
-    text = GenreName(text);
-  fields.Offer(names->field, text);
 }
 
 // A tag's frames: its body, resynchronised where the tag as a whole is
@@ -155,27 +99,6 @@ std::optional<std::string> Unwrapped(std::string data, const Id3v2Header &header
 
 const std::size_t kFrameHeaderBytes = 10; // of 2.3 and 2.4
 
-// A description or other short text in UTF-16 with its byte-order mark, and
-// the two zero bytes that end it where more follows.
-std::string UnicodeTerminated(const std::string &utf8) {
-  return Utf16LeWithMark(utf8) + std::string(2, '\0');
-}
-
-// An APIC frame's data: its text in UTF-16 as the other frames', the MIME
-// type in Latin-1 (FLAC's is printable ASCII), a picture type of more than a
-// byte taken as "other", and the picture's bytes as they are.
-std::string ApicData(const Picture &picture) {
-  std::string data = "\x01" + picture.mime + std::string(1, '\0');
-  data += static_cast<char>(picture.type <= 0xFF ? picture.type : 0);
-  return data + UnicodeTerminated(picture.description) + picture.data;
-}
-
-void PutFrame(std::string &out, const char *id, const std::string &data) {
-  out += id;
-  PutBe32(out, static_cast<std::uint32_t>(data.size()));
-  out += std::string(2, '\0');
-  out += data;
-}
 } // namespace
 
 std::optional<Id3v2Tag> ReadId3v2At(ByteSource &file, std::uint64_t offset) {
@@ -189,7 +112,8 @@ std::optional<Id3v2Tag> ReadId3v2At(ByteSource &file, std::uint64_t offset) {
   tag.bytes.resize(static_cast<std::size_t>(size));
   if (!file.Get(offset, tag.bytes.size(), reinterpret_cast<unsigned char *>(&tag.bytes[0])))
     return std::nullopt;
-  tag.fields = Id3v2Fields(tag.bytes);
+  tag.version = header->version;
+  tag.tags = Id3v2Fields(tag.bytes);
   return tag;
 }
 
@@ -271,59 +195,147 @@ std::optional<Picture> ReadPicture(const std::string &data, int version) {
   if (at >= data.size())
     return std::nullopt;
   picture.type = static_cast<unsigned char>(data[at]);
-  const std::size_t bytes = AfterTerminated(encoding, data, at + 1);
-  picture.description = TrimmedTagText(Decoded(encoding, data.substr(at + 1, bytes - at - 1)));
+  std::size_t bytes = 0;
+  picture.description = WithoutBlanksAround(Id3StringAt(encoding, data, at + 1, bytes));
   picture.data = data.substr(bytes);
   return picture;
 }
+
+// What the frames of one tag say, gathered frame by frame: the fields
+// whose frames come in any order (the date's parts, TXXX frames that stand
+// for a field) are settled once every frame is read.
+class TagReader {
+public:
+  explicit TagReader(int version) : version_(version) {}
+  void Read(const std::string &id, const std::string &data);
+  RecordingTags Done();
+
+private:
+  void ReadText(const std::string &id23, const std::vector<std::string> &values);
+  void ReadDescribed(const std::string &id23, const std::string &data);
+  std::string Date() const;
+
+  int version_;
+  RecordingTags tags_;
+  std::string year_, dayMonth_, time_, recorded_, released_;
+  std::vector<std::pair<std::string, std::vector<std::string>>> userTexts_; // TXXX
+  std::vector<std::string> people_;                                         // TIPL, TMCL
+};
+
+void TagReader::Read(const std::string &id, const std::string &data) {
+  const std::string id23 = Id3v23Id(id, version_);
+  if (id23.empty() || data.empty())
+    return;
+  const unsigned char encoding = static_cast<unsigned char>(data[0]);
+  if (id23 == "APIC") {
+    if (std::optional<Picture> picture = ReadPicture(data, version_))
+      tags_.pictures.push_back(std::move(*picture));
+  } else if (id23 == "TXXX") {
+    std::size_t text = 0;
+    const std::string description = WithoutBlanksAround(Id3StringAt(encoding, data, 1, text));
+    userTexts_.emplace_back(description, Id3TextValues(encoding, data.substr(text)));
+  } else if (id23[0] == 'T') {
+    ReadText(id23, Id3TextValues(encoding, data.substr(1)));
+  } else if (id23 == "COMM" || id23 == "USLT") {
+    ReadDescribed(id23, data);
+  } else if (std::optional<std::string> kept = Id3v23FrameData(id23, data, version_)) {
+    tags_.frames.push_back({id23, std::move(*kept)});
+  }
+}
+
+void TagReader::ReadText(const std::string &id23, const std::vector<std::string> &values) {
+  const std::string first = values.empty() ? "" : values.front();
+  if (id23 == "TYER") {
+    year_ = first;
+  } else if (id23 == "TDAT") {
+    dayMonth_ = first;
+  } else if (id23 == "TIME") {
+    time_ = first;
+  } else if (id23 == "TDRC") {
+    recorded_ = first;
+  } else if (id23 == "TDRL") {
+    released_ = first;
+    tags_.OfferNamed(NameOfId3v24TextFrame(id23), values);
+  } else if (id23 == "TCON") {
+    std::vector<std::string> genres;
+    for (const std::string &value : values)
+      for (const std::string &genre : GenreNames(value))
+        genres.push_back(genre);
+    tags_.Offer(Field::Genre, genres);
+  } else if (id23 == "TDOR") { // ID3v2.3 keeps the year of the original release
+    tags_.OfferTextFrame("TORY", {YearOf(first)});
+    if (CanonicalDate(first).size() > 4)
+      tags_.OfferNamed("ORIGINALDATE", values);
+  } else if (id23 == "TIPL" || id23 == "TMCL") {
+    people_.insert(people_.end(), values.begin(), values.end());
+  } else if (const FieldNames *field = FieldOfFrame(id23)) {
+    tags_.Offer(field->field, values);
+  } else if (IsId3v23TextFrame(id23) || version_ == 3) {
+    tags_.OfferTextFrame(id23, values);
+  } else {
+    const char *name = NameOfId3v24TextFrame(id23);
+    tags_.OfferNamed(name != nullptr ? name : id23, values);
+  }
+}
+
+// COMM and USLT: the encoding, a language, a short description, then the
+// text. A described one is a player's own note ("iTunNORM") or another
+// text beside the comment, and is kept as a frame.
+void TagReader::ReadDescribed(const std::string &id23, const std::string &data) {
+  if (data.size() < 4)
+    return;
+  const unsigned char encoding = static_cast<unsigned char>(data[0]);
+  std::size_t text = 0;
+  const std::string description = WithoutBlanksAround(Id3StringAt(encoding, data, 4, text));
+  const Field field = id23 == "COMM" ? Field::Comment : Field::Lyrics;
+  if (description.empty() && tags_.Offer(field, Id3TextValues(encoding, data.substr(text))))
+    return;
+  if (std::optional<std::string> kept = Id3v23FrameData(id23, data, version_))
+    tags_.frames.push_back({id23, std::move(*kept)});
+}
+
+// TDRC's date, else TYER's year with TDAT's day and month ("1403" is the
+// 14th of March) and TIME's hour and minute ("1020"), else TDRL's.
+std::string TagReader::Date() const {
+  if (!recorded_.empty())
+    return recorded_;
+  const std::string day =
+      dayMonth_.size() == 4 ? "-" + dayMonth_.substr(2, 2) + "-" + dayMonth_.substr(0, 2) : "";
+  const std::string time =
+      time_.size() == 4 ? "T" + time_.substr(0, 2) + ":" + time_.substr(2, 2) : "";
+  for (const std::string &date : {year_ + day + time, year_ + day, year_})
+    if (ParseTagDate(date))
+      return date;
+  return year_.empty() ? released_ : year_;
+}
+
+RecordingTags TagReader::Done() {
+  tags_.Offer(Field::Date, Date());
+  if (!people_.empty()) { // ID3v2.3's IPLS: the pairs of role and name, each ended
+    const unsigned char encoding = Id3v23EncodingOf(people_);
+    std::string data(1, static_cast<char>(encoding));
+    for (const std::string &person : people_)
+      data += Id3v23Ended(encoding, person);
+    tags_.frames.push_back({"IPLS", data});
+  }
+  for (const auto &[description, values] : userTexts_) {
+    const FieldNames *field = FieldNamed(description);
+    if (field == nullptr || !tags_.Offer(field->field, values))
+      tags_.OfferNamed(description, values);
+  }
+  return std::move(tags_);
+}
 } // namespace
 
-TagFields Id3v2Fields(const std::string &tag) {
-  TagFields fields;
-  ForEachFrame(tag, [&](const std::string &id, const std::string &data, int version) {
-    ReadFrame(id, data, version, fields);
-  });
-  return fields;
+RecordingTags Id3v2Fields(const std::string &tag) {
+  const std::optional<Id3v2Header> header =
+      tag.size() < kId3v2HeaderBytes ? std::nullopt : ParseId3v2Header(Bytes(tag, 0));
+  TagReader reader(header ? header->version : 3);
+  ForEachFrame(tag,
+               [&](const std::string &id, const std::string &data, int) { reader.Read(id, data); });
+  return reader.Done();
 }
 
 std::vector<Picture> Id3v2Pictures(const std::string &tag) {
-  std::vector<Picture> pictures;
-  ForEachFrame(tag, [&](const std::string &id, const std::string &data, int version) {
-    if (id == (version == 2 ? "PIC" : "APIC"))
-      if (std::optional<Picture> picture = ReadPicture(data, version))
-        pictures.push_back(std::move(*picture));
-  });
-  return pictures;
-}
-
-std::string MakeId3v23(const TagFields &fields, const std::vector<Picture> &pictures) {
-  std::string frames;
-  for (const FieldNames &names : AllFields()) {
-    std::string text = fields[names.field];
-    if (names.field == Field::Year)
-      text = YearOf(text);
-    if (text.empty())
-      continue;
-    if (names.field == Field::Comment)
-      // No language is known: "XXX", as the standard has it; no description.
-      PutFrame(frames, names.id3v23, "\x01XXX" + UnicodeTerminated("") + Utf16LeWithMark(text));
-    else
-      PutFrame(frames, names.id3v23, "\x01" + Utf16LeWithMark(text));
-  }
-  const std::size_t most = kMostTagBytes - kId3v2HeaderBytes;
-  if (frames.size() > most)
-    return "";
-  for (const Picture &picture : pictures) {
-    const std::string data = ApicData(picture);
-    if (data.size() + kFrameHeaderBytes <= most - frames.size())
-      PutFrame(frames, "APIC", data);
-  }
-  if (frames.empty())
-    return "";
-  std::string tag = "ID3";
-  tag += '\x03';
-  tag += '\0';
-  tag += '\0';
-  PutSyncsafe32(tag, static_cast<std::uint32_t>(frames.size()));
-  return tag + frames;
+  return Id3v2Fields(tag).pictures;
 }

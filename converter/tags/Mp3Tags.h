@@ -1,18 +1,27 @@
 #pragma once
 
 #include "audio/ByteSource.h"
-#include "tags/TagFields.h"
+#include "tags/Id3v2.h"
+#include "tags/RecordingTags.h"
 
 #include <optional>
-#include <string>
+#include <vector>
 
 // The tags of an MP3 file: ID3v2 tags at its start (one, or more one after
 // another), an ID3v2.4 tag appended with its footer, an APEv2 tag and an
 // ID3v1 tag at its end.
 struct Mp3Tags {
-  std::optional<std::string> id3; // the first ID3v2 tag, whole
-  // What they say, each field from the first that has it: the ID3v2 tags,
-  // then APEv2, then ID3v1.
-  TagFields fields;
+  std::optional<Id3v2Tag> first; // the first ID3v2 tag
+  // The others, in the order they are taken after the first one: the later
+  // ID3v2 tags (at the start, then the appended one), then APEv2, then
+  // ID3v1.
+  std::vector<RecordingTags> others;
 };
 Mp3Tags ReadMp3Tags(ByteSource &mp3);
+
+// The APEv2 tag's items: text items (UTF-8, several values between NULs),
+// each the field its key names, else kept by its key; links (an item that
+// names a file) kept by their key; the binary "Cover Art (Front)" and its
+// kind as pictures (a file name, a NUL, the image's bytes), their MIME type
+// from their bytes' start.
+RecordingTags ApeTags(const std::string &items, std::uint32_t count);

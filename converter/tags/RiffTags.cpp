@@ -1,55 +1,144 @@
 #include "tags/RiffTags.h"
 
+#include "audio/ByteOrder.h"
 #include "audio/RiffChunks.h"
-#include "tags/Id3v2.h"
 #include "tags/TagText.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <map>
+#include <vector>
 
 namespace {
 
 // INFO's text says nothing of its encoding: UTF-8 where it is valid UTF-8,
-// else the Latin-1 of older writers.
+// else the Windows-1252 of Windows writers.
 std::string InfoText(const std::string &bytes) {
-  return Utf8OrLatin1(TrimmedTagText(bytes));
+  return Utf8OrCp1252(TrimmedTagText(bytes));
 }
 
-// Each INFO item's text, the first of each id that has text.
-std::map<std::string, std::string> InfoItems(const std::string &list) {
-  std::map<std::string, std::string> items;
+// Each INFO item's text by its id, in the order of the list; of several
+// items of one id, each that has text.
+struct InfoItem {
+  std::string id;
+  std::vector<std::string> values;
+};
+std::vector<InfoItem> InfoItems(const std::string &list) {
+  std::vector<InfoItem> items;
   ByteSource bytes = ByteSource::OfText(list);
   RiffChunks chunks(bytes, 4); // after "INFO"
   while (const std::optional<RiffChunk> item = chunks.Next()) {
     if (!item->fits)
       break;
     const std::string text = InfoText(list.substr(item->bodyAt, item->size));
-    if (!text.empty())
-      items.emplace(std::string(item->id, sizeof item->id), text);
+    const std::string id(item->id, sizeof item->id);
+    if (text.empty())
+      continue;
+    auto held = std::find_if(items.begin(), items.end(),
+                             [&](const InfoItem &other) { return other.id == id; });
+    if (held == items.end())
+      items.push_back({id, {text}});
+    else
+      held->values.push_back(text);
   }
   return items;
 }
 
-// Each field from its own item, else from those read for it, in the
-// table's order wherever each is in the list.
-void ReadInfo(const std::string &list, TagFields &fields) {
-  const std::map<std::string, std::string> items = InfoItems(list);
+void ReadInfo(const std::string &list, RecordingTags &tags) {
+  std::vector<InfoItem> items = InfoItems(list);
+  std::vector<bool> used(items.size(), false);
   for (const FieldNames &names : AllFields())
-    for (const char *id : {names.info, names.infoAlso[0], names.infoAlso[1]}) {
-      const auto item = id != nullptr ? items.find(id) : items.end();
-      if (item != items.end())
-        fields.Offer(names.field, item->second);
-    }
+    for (const char *id : {names.info, names.infoAlso[0], names.infoAlso[1]})
+      for (std::size_t i = 0; id != nullptr && i < items.size(); ++i)
+        if (items[i].id == id && tags.Offer(names.field, items[i].values))
+          used[i] = true;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (!used[i])
+      tags.OfferNamed(items[i].id, items[i].values);
 }
 
-void ReadBext(const std::string &bext, TagFields &fields) {
-  // Description[256], Originator[32], OriginatorReference[32],
-  // OriginationDate[10] ("yyyy-mm-dd"), ...: ASCII.
-  fields.Offer(Field::Comment, InfoText(bext.substr(0, 256)));
-  if (bext.size() >= 330)
-    fields.Offer(Field::Year, YearOf(bext.substr(320, 10)));
+// The UMID's bytes in hexadecimal, as ffmpeg shows them; "" when all are 0.
+std::string Hexadecimal(const std::string &bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  bool any = false;
+  for (char byte : bytes) {
+    const unsigned char b = static_cast<unsigned char>(byte);
+    any = any || b != 0;
+    out += kDigits[b >> 4];
+    out += kDigits[b & 0xF];
+  }
+  return any ? out : "";
+}
+
+// Windows' INFO ids: "I" and three capitals or digits.
+bool IsInfoId(const std::string &name) {
+  if (name.size() != 4 || name[0] != 'I')
+    return false;
+  for (char c : name)
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+      return false;
+  return true;
+}
+
+// Whether a field of the tags is written as that INFO item.
+bool WrittenForAField(const RecordingTags &tags, const std::string &id) {
+  for (const FieldNames &names : AllFields())
+    if (names.info != nullptr && id == names.info && !tags.values(names.field).empty())
+      return true;
+  return false;
+}
+
+std::string Joined(const std::vector<std::string> &values) {
+  std::string joined;
+  for (const std::string &value : values)
+    joined += (joined.empty() ? "" : "; ") + value;
+  return joined;
+}
+
+std::string InfoItemChunk(const char *id, const std::vector<std::string> &values) {
+  const std::string text = Joined(values);
+  return MakeChunk(id, Cp1252FromUtf8(text).value_or(text) + '\0');
+}
+// Broadcast Wave's origination date ("2024-05-01") and time ("10:20:30"),
+// whose writers may put "_", ":", "." or a blank between the numbers, as
+// one date.
+std::string BextDate(std::string date, std::string time) {
+  if (date.size() != 10)
+    return date;
+  date[4] = date[7] = '-';
+  if (time.size() != 8)
+    return date;
+  time[2] = time[5] = ':';
+  return date + "T" + time;
 }
 } // namespace
+
+RecordingTags BextTags(const std::string &bext) {
+  // Description[256], Originator[32], OriginatorReference[32],
+  // OriginationDate[10] ("yyyy-mm-dd"), OriginationTime[8] ("hh:mm:ss"),
+  // TimeReference (64 bits), Version (16 bits), UMID[64], loudness and
+  // reserved bytes to 602, then CodingHistory: ASCII.
+  RecordingTags tags;
+  const auto text = [&](std::size_t at, std::size_t length) {
+    return at < bext.size() ? InfoText(bext.substr(at, length)) : "";
+  };
+  tags.Offer(Field::Comment, text(0, 256));
+  tags.Offer(Field::EncodedBy, text(256, 32));
+  tags.OfferNamed("originator_reference", {text(288, 32)});
+  tags.Offer(Field::Date, BextDate(text(320, 10), text(330, 8)));
+  if (bext.size() >= 346) {
+    const auto *reference = reinterpret_cast<const unsigned char *>(bext.data() + 338);
+    const std::uint64_t samples = Le32(reference) | static_cast<std::uint64_t>(Le32(reference + 4))
+                                                        << 32;
+    if (samples != 0)
+      tags.OfferNamed("time_reference", {std::to_string(samples)});
+  }
+  if (bext.size() >= 412 && Le16(reinterpret_cast<const unsigned char *>(bext.data() + 346)) >= 1)
+    tags.OfferNamed("umid", {Hexadecimal(bext.substr(348, 64))});
+  if (bext.size() > 602)
+    tags.OfferNamed("coding_history", {InfoText(bext.substr(602))});
+  return tags;
+}
 
 RiffTags ReadRiffTags(ByteSource &wav) {
   RiffTags tags;
@@ -67,23 +156,25 @@ RiffTags ReadRiffTags(ByteSource &wav) {
     if (chunk->Is("LIST") && body.compare(0, 4, "INFO") == 0) {
       ReadInfo(body, tags.info);
     } else if (chunk->Is("bext")) {
-      ReadBext(body, tags.bext);
+      tags.bext.FillFrom(BextTags(body));
     } else if (!chunk->Is("LIST") && !tags.id3) {
       ByteSource bytes = ByteSource::OfText(body);
-      if (std::optional<Id3v2Tag> tag = ReadId3v2At(bytes, 0))
-        tags.id3 = std::move(tag->bytes);
+      tags.id3 = ReadId3v2At(bytes, 0);
     }
   }
   return tags;
 }
 
-std::string MakeInfoChunk(const TagFields &fields) {
+std::string MakeInfoChunk(const RecordingTags &tags) {
   std::string items;
   for (const FieldNames &names : AllFields()) {
-    const std::string &text = fields[names.field];
-    if (names.info != nullptr && !text.empty())
-      items += MakeChunk(names.info, text + '\0');
+    const std::vector<std::string> &values = tags.values(names.field);
+    if (names.info != nullptr && !values.empty())
+      items += InfoItemChunk(names.info, values);
   }
+  for (const NamedField &field : tags.named())
+    if (IsInfoId(field.name) && !WrittenForAField(tags, field.name))
+      items += InfoItemChunk(field.name.c_str(), field.values);
   return items.empty() ? "" : MakeChunk("LIST", "INFO" + items);
 }
 

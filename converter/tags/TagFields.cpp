@@ -1,6 +1,10 @@
 #include "tags/TagFields.h"
 
+#include "tags/TagText.h"
+#include "text/AsciiCase.h"
 #include "text/Digits.h"
+
+#include <algorithm>
 
 namespace {
 const char *const kGenres[] = {"Blues",
@@ -87,72 +91,63 @@ const char *const kGenres[] = {"Blues",
 
 const std::array<FieldNames, kFieldCount> &AllFields() {
   static const std::array<FieldNames, kFieldCount> fields = {{
-      {Field::Title, "TIT2", "TT2", nullptr, "INAM", {}, "Title", {"TITLE"}, "NAME"},
-      {Field::Artist, "TPE1", "TP1", nullptr, "IART", {}, "Artist", {"ARTIST"}, "AUTH"},
-      {Field::Album, "TALB", "TAL", nullptr, "IPRD", {}, "Album", {"ALBUM"}, nullptr},
-      {Field::Track, "TRCK", "TRK", nullptr, "ITRK", {"IPRT"}, "Track", {"TRACKNUMBER"}, nullptr},
-      {Field::Year, "TYER", "TYE", "TDRC", "ICRD", {}, "Year", {"DATE", "YEAR"}, nullptr},
-      {Field::Genre, "TCON", "TCO", nullptr, "IGNR", {}, "Genre", {"GENRE"}, nullptr},
-      {Field::Comment,
-       "COMM",
-       "COM",
+      {Field::Title, "TIT2", "INAM", {}, {"TITLE"}, "NAME"},
+      {Field::Artist, "TPE1", "IART", {}, {"ARTIST"}, "AUTH"},
+      {Field::Album, "TALB", "IPRD", {}, {"ALBUM"}, nullptr},
+      {Field::AlbumArtist,
+       "TPE2",
        nullptr,
-       "ICMT",
        {},
-       "Comment",
-       {"COMMENT", "DESCRIPTION"},
-       "ANNO"},
-      {Field::Copyright, "TCOP", "TCR", nullptr, "ICOP", {}, "Copyright", {"COPYRIGHT"}, "(c) "},
+       {"ALBUMARTIST", "ALBUM ARTIST", "ALBUM_ARTIST"},
+       nullptr},
+      {Field::Track, "TRCK", "ITRK", {"IPRT"}, {"TRACKNUMBER", "TRACK"}, nullptr},
+      {Field::Disc, "TPOS", nullptr, {}, {"DISCNUMBER", "DISC"}, nullptr},
+      {Field::Date, "TYER", "ICRD", {}, {"DATE", "YEAR"}, nullptr},
+      {Field::Genre, "TCON", "IGNR", {}, {"GENRE"}, nullptr},
+      {Field::Comment, "COMM", "ICMT", {}, {"COMMENT", "DESCRIPTION"}, "ANNO"},
+      {Field::Lyrics, "USLT", nullptr, {}, {"LYRICS", "UNSYNCEDLYRICS", "USLT"}, nullptr},
+      {Field::Copyright, "TCOP", "ICOP", {}, {"COPYRIGHT"}, "(c) "},
       // INFO has no composer of its own: the engineer, else who commissioned
       // it, stands for one, and none is written.
-      {Field::Composer,
-       "TCOM",
-       "TCM",
-       nullptr,
-       nullptr,
-       {"IENG", "ICMS"},
-       "Composer",
-       {"COMPOSER"},
-       nullptr},
-      {Field::Software, "TSSE", "TSS", nullptr, "ISFT", {}, nullptr, {"ENCODER"}, nullptr},
+      {Field::Composer, "TCOM", nullptr, {"IENG", "ICMS"}, {"COMPOSER"}, nullptr},
+      {Field::Lyricist, "TEXT", nullptr, {}, {"LYRICIST"}, nullptr},
+      {Field::Conductor, "TPE3", nullptr, {}, {"CONDUCTOR"}, nullptr},
+      {Field::Publisher, "TPUB", nullptr, {}, {"PUBLISHER", "LABEL", "ORGANIZATION"}, nullptr},
+      {Field::Grouping, "TIT1", nullptr, {}, {"GROUPING"}, nullptr},
+      {Field::Subtitle, "TIT3", nullptr, {}, {"SUBTITLE"}, nullptr},
+      {Field::Bpm, "TBPM", nullptr, {}, {"BPM"}, nullptr},
+      {Field::Isrc, "TSRC", nullptr, {}, {"ISRC"}, nullptr},
+      {Field::Compilation, "TCMP", nullptr, {}, {"COMPILATION"}, nullptr},
+      {Field::Software, "TSSE", "ISFT", {}, {"ENCODER"}, nullptr},
       {Field::EncodedBy,
        "TENC",
-       "TEN",
-       nullptr,
        "ITCH",
        {},
-       nullptr,
-       {"ENCODED-BY", "ENCODEDBY"},
+       {"ENCODED-BY", "ENCODEDBY", "ENCODED_BY", "ENCODED BY"},
        nullptr},
-      {Field::Language, "TLAN", "TLA", nullptr, "ILNG", {}, "Language", {"LANGUAGE"}, nullptr},
+      {Field::Language, "TLAN", "ILNG", {}, {"LANGUAGE"}, nullptr},
   }};
   return fields;
 }
 
-void TagFields::Offer(Field field, const std::string &text) {
-  std::string &held = text_[Index(field)];
-  if (held.empty())
-    held = text;
+const FieldNames &NamesOf(Field field) {
+  return AllFields()[static_cast<std::size_t>(field)];
 }
 
-void TagFields::FillFrom(const TagFields &other) {
-  for (std::size_t i = 0; i < kFieldCount; ++i)
-    if (text_[i].empty())
-      text_[i] = other.text_[i];
+const FieldNames *FieldNamed(const std::string &name) {
+  const std::string lower = AsciiLower(name);
+  for (const FieldNames &names : AllFields())
+    for (const char *own : names.names)
+      if (own != nullptr && lower == AsciiLower(own))
+        return &names;
+  return nullptr;
 }
 
-bool TagFields::AddsTo(const TagFields &other) const {
-  for (std::size_t i = 0; i < kFieldCount; ++i)
-    if (!text_[i].empty() && other.text_[i].empty())
-      return true;
-  return false;
-}
-
-bool TagFields::empty() const {
-  for (const std::string &text : text_)
-    if (!text.empty())
-      return false;
-  return true;
+const FieldNames *FieldOfFrame(const std::string &id) {
+  for (const FieldNames &names : AllFields())
+    if (id == names.id3v23)
+      return &names;
+  return nullptr;
 }
 
 std::optional<std::string> Id3v1Genre(unsigned number) {
@@ -161,23 +156,120 @@ std::optional<std::string> Id3v1Genre(unsigned number) {
   return std::nullopt;
 }
 
-std::string GenreName(const std::string &id3Genre) {
-  std::string number = id3Genre;
-  std::string after;
-  if (id3Genre.size() > 2 && id3Genre[0] == '(') {
-    const std::size_t close = id3Genre.find(')');
-    if (close != std::string::npos) {
-      number = id3Genre.substr(1, close - 1);
-      after = id3Genre.substr(close + 1);
-    }
+namespace {
+// The genre a reference stands for: an ID3v1 number, or ID3v2.3's RX and CR.
+std::optional<std::string> GenreOfReference(const std::string &reference) {
+  if (reference == "RX")
+    return std::string("Remix");
+  if (reference == "CR")
+    return std::string("Cover");
+  if (const std::optional<unsigned long long> number =
+          DigitsValue(reference, 3)) // ID3v1 has 256 at most
+    return Id3v1Genre(static_cast<unsigned>(*number));
+  return std::nullopt;
+}
+} // namespace
+
+std::vector<std::string> GenreNames(const std::string &id3Genre) {
+  // ID3v2.3: references in brackets, then a name that refines the last one;
+  // "((" begins a name that itself begins with a bracket.
+  std::vector<std::string> names;
+  std::size_t at = 0;
+  while (at + 1 < id3Genre.size() && id3Genre[at] == '(' && id3Genre[at + 1] != '(') {
+    const std::size_t close = id3Genre.find(')', at);
+    const std::optional<std::string> genre =
+        close == std::string::npos ? std::nullopt
+                                   : GenreOfReference(id3Genre.substr(at + 1, close - at - 1));
+    if (!genre)
+      break;
+    names.push_back(*genre);
+    at = close + 1;
   }
-  if (!after.empty())
-    return after; // "(17)Rock": the name refines the number
-  if (const std::optional<unsigned long long> value =
-          DigitsValue(number, 3)) // ID3v1 has 256 at most
-    if (const std::optional<std::string> name = Id3v1Genre(static_cast<unsigned>(*value)))
-      return *name;
-  return id3Genre;
+  std::string rest = WithoutBlanksAround(id3Genre.substr(at));
+  if (rest.compare(0, 2, "((") == 0)
+    rest.erase(0, 1);
+  if (rest.empty())
+    return names;
+  if (names.empty()) // ID3v2.4 writes the number alone
+    if (const std::optional<std::string> genre = GenreOfReference(rest))
+      return {*genre};
+  if (!names.empty())
+    names.pop_back(); // the name refines the number
+  names.push_back(rest);
+  return names;
+}
+
+namespace {
+// The number of exactly `count` digits at `at`, within [low, high].
+std::optional<int> NumberAt(const std::string &text, std::size_t at, std::size_t count, int low,
+                            int high) {
+  if (at + count > text.size())
+    return std::nullopt;
+  const std::optional<unsigned long long> value = DigitsValue(text.substr(at, count), count);
+  if (!value || static_cast<int>(*value) < low || static_cast<int>(*value) > high)
+    return std::nullopt;
+  return static_cast<int>(*value);
+}
+} // namespace
+
+std::optional<TagDate> ParseTagDate(const std::string &text) {
+  // Each part: its place, its digits, its range, the separator before it.
+  TagDate date;
+  const std::optional<int> year = NumberAt(text, 0, 4, 1, 9999);
+  if (!year)
+    return std::nullopt;
+  date.year = *year;
+  struct Part {
+    int *value;
+    std::size_t at;
+    int low, high;
+    const char *before;
+  } parts[] = {{&date.month, 4, 1, 12, "-"},
+               {&date.day, 7, 1, 31, "-"},
+               {&date.hour, 10, 0, 23, "T "},
+               {&date.minute, 13, 0, 59, ":"},
+               {&date.second, 16, 0, 59, ":"}};
+  std::size_t end = 4;
+  for (const Part &part : parts) {
+    if (text.size() == end)
+      break;
+    const std::optional<int> value = NumberAt(text, part.at + 1, 2, part.low, part.high);
+    if (std::string(part.before).find(text[part.at]) == std::string::npos || !value)
+      return std::nullopt;
+    *part.value = *value;
+    end = part.at + 3;
+  }
+  if (text.size() != end)
+    return std::nullopt;
+  return date;
+}
+
+std::string TagDateText(const TagDate &date) {
+  const auto two = [](int n) {
+    return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
+  };
+  std::string text = std::to_string(date.year);
+  text.insert(0, 4 - std::min<std::size_t>(4, text.size()), '0');
+  if (date.month == 0)
+    return text;
+  text += "-" + two(date.month);
+  if (date.day == 0)
+    return text;
+  text += "-" + two(date.day);
+  if (date.hour < 0)
+    return text;
+  text += "T" + two(date.hour);
+  if (date.minute < 0)
+    return text;
+  text += ":" + two(date.minute);
+  if (date.second < 0)
+    return text;
+  return text + ":" + two(date.second);
+}
+
+std::string CanonicalDate(const std::string &text) {
+  const std::optional<TagDate> date = ParseTagDate(text);
+  return date ? TagDateText(*date) : text;
 }
 
 std::string YearOf(const std::string &date) {

@@ -1,6 +1,6 @@
 // Tags and cover art carried over both ways by the real program and the real
-// encoder, on files that other programs tagged (mutagen, ffmpeg), read back
-// with readers this project did not write (ffprobe, mutagen).
+// encoder, on files that other programs tagged (mutagen, ffmpeg, eyeD3), read
+// back with readers this project did not write (ffprobe, mutagen).
 #include "EndToEnd.h"
 
 #include <sstream>
@@ -140,6 +140,102 @@ TEST_F(Tags, ARoundTripKeepsTitleArtistAlbumTrackAndThePicturesBytes) {
     EXPECT_THAT(before, HasSubstr(line + "\n"));
     EXPECT_THAT(after, HasSubstr(line + "\n"));
   }
+}
+
+TEST_F(Tags, AnMp3WithThreeTagsKeepsAllTheirFieldsThroughAWavAndBack) {
+  // The title in its ID3v2 tag, the artist in its APEv2 tag, the album and
+  // the track in its ID3v1 tag.
+  const fs::path mp3 = PutTone(Folder() / "three tags.mp3", "tone.mp3");
+  ASSERT_EQ(TagsPy("title-and-ape " + ShellQuoted(mp3.string())), "");
+  ASSERT_EQ(Shell("eyeD3 --v1 --album 'V1 Album' --track 4 " + ShellQuoted(mp3.string()) +
+                  " >/dev/null 2>&1"),
+            0);
+
+  Convert("three tags.mp3");
+
+  const fs::path wav = Folder() / "three tags.wav";
+  ExpectWavOfTone(wav);
+  const std::string probed = Ffprobe(wav);
+  for (const std::string &line :
+       {std::string("TAG:title=") + kTitle, std::string("TAG:artist=Ape Artist"),
+        std::string("TAG:album=V1 Album"), std::string("TAG:track=4")})
+    EXPECT_THAT(probed, HasSubstr(line + "\n"));
+  const std::string chunk = Mutagen(wav);
+  EXPECT_THAT(chunk, HasSubstr("TPE1=Ape Artist\n"));
+  EXPECT_THAT(chunk, HasSubstr("TALB=V1 Album\n"));
+
+  Convert("three tags.wav");
+
+  const std::string frames = Mutagen(Folder() / "three tags.mp3");
+  for (const std::string &line :
+       {std::string("TIT2=") + kTitle, std::string("TPE1=Ape Artist"), std::string("TALB=V1 Album"),
+        std::string("TRCK=4"), std::string("version=2.3")})
+    EXPECT_THAT(frames, HasSubstr(line + "\n"));
+}
+
+TEST_F(Tags, AWavsInfoAddsToItsTitleOnlyId3ChunkTheArtistTheCommentAndTheFullDate) {
+  const fs::path source = Folder() / "info and chunk.wav";
+  ASSERT_EQ(Run("ffmpeg -v error -i " + ShellQuoted((Fixtures() / "tone.wav").string()) +
+                " -metadata title='Info Title' -metadata artist='Info Artist'"
+                " -metadata comment='Info comment' -metadata date=2026-03-14 " +
+                ShellQuoted(source.string())),
+            "");
+  ASSERT_EQ(TagsPy("title-chunk " + ShellQuoted(source.string()) + " 'Chunk Title'"), "");
+
+  Convert("info and chunk.wav");
+
+  const fs::path mp3 = Folder() / "info and chunk.mp3";
+  ExpectMp3OfTone(mp3);
+  const std::string frames = Mutagen(mp3);
+  for (const char *line : {"TIT2=Chunk Title", "TPE1=Info Artist", "COMM=Info comment",
+                           "TDRC=2026-03-14", "version=2.3"})
+    EXPECT_THAT(frames, HasSubstr(line + std::string("\n")));
+  const std::string probed = Ffprobe(mp3);
+  EXPECT_THAT(probed, HasSubstr("TAG:artist=Info Artist\n"));
+  EXPECT_THAT(probed, HasSubstr("TAG:comment=Info comment\n"));
+  EXPECT_THAT(probed, HasSubstr("TAG:date=2026-03-14\n"));
+}
+
+TEST_F(Tags, AnId3v24ChunkIsAnId3v23TagWithBothArtistsAndThePictureByteForByte) {
+  const fs::path wav = PutTone(Folder() / "two artists.wav", "tone.wav");
+  ASSERT_EQ(
+      TagsPy("tag-wav-24 " + ShellQuoted(wav.string()) + " " + ShellQuoted(Picture().string())),
+      "");
+  ASSERT_THAT(Mutagen(wav), HasSubstr("version=2.4\n"));
+
+  Convert("two artists.wav");
+
+  const fs::path mp3 = Folder() / "two artists.mp3";
+  ExpectMp3OfTone(mp3);
+  const std::string artists = "Artist One/\xce\x91\xcf\x81\xcf\x84\xce\xaf\xcf\x83\xcf\x84"
+                              "\xce\xb1\xcf\x82 \xce\x94\xcf\x8d\xce\xbf"; // Αρτίστας Δύο
+  const std::string frames = Mutagen(mp3);
+  EXPECT_THAT(frames, HasSubstr("version=2.3\n"));
+  EXPECT_THAT(frames, HasSubstr("TPE1=" + artists + "\n"));
+  EXPECT_THAT(frames, HasSubstr("TCON=Rock/Jazz\n"));
+  EXPECT_THAT(frames, HasSubstr(std::string("TIT2=") + kTitle + "\n"));
+  EXPECT_THAT(frames, HasSubstr(PictureLine() + "\n"));
+  EXPECT_THAT(Ffprobe(mp3), HasSubstr("TAG:artist=" + artists + "\n"));
+}
+
+TEST_F(Tags, AFieldRecordersOriginatorAndItsDateAndTimeReachTheMp3) {
+  const fs::path source = Folder() / "originator.wav";
+  ASSERT_EQ(Run("ffmpeg -v error -i " + ShellQuoted((Fixtures() / "tone.wav").string()) +
+                " -write_bext 1 -metadata originator='Field Recorder' -metadata"
+                " origination_date=2024-05-01 -metadata origination_time=10:20:30 " +
+                ShellQuoted(source.string())),
+            "");
+
+  Convert("originator.wav");
+
+  const fs::path mp3 = Folder() / "originator.mp3";
+  const std::string frames = Mutagen(mp3);
+  EXPECT_THAT(frames, HasSubstr("TENC=Field Recorder\n"));
+  // ID3v2.3 holds the time to the minute.
+  EXPECT_THAT(frames, HasSubstr("TDRC=2024-05-01 10:20:00\n"));
+  const std::string probed = Ffprobe(mp3);
+  EXPECT_THAT(probed, HasSubstr("TAG:encoded_by=Field Recorder\n"));
+  EXPECT_THAT(probed, HasSubstr("TAG:date=2024-05-01 10:20\n"));
 }
 
 } // namespace

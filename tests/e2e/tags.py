@@ -1,18 +1,27 @@
 #!/usr/bin/python3
 """Tags written and read with mutagen, a tag library this project did not write.
 
-  tags.py tag-mp3 FILE PICTURE   an ID3v2.3 tag with text frames and PICTURE
-  tags.py tag-wav FILE PICTURE   the same in a WAV's id3 chunk
-  tags.py read FILE              prints KEY=VALUE lines: each frame's text, and
-                                 the picture's length and SHA-256
+  tags.py tag-mp3 FILE PICTURE     an ID3v2.3 tag with text frames and PICTURE
+  tags.py tag-wav FILE PICTURE     the same in a WAV's id3 chunk
+  tags.py tag-wav-24 FILE PICTURE  a WAV's id3 chunk of ID3v2.4: two artists,
+                                   two genres and PICTURE
+  tags.py title-chunk FILE TITLE   a WAV's id3 chunk of ID3v2.3 with the title
+                                   alone, beside the WAV's other chunks
+  tags.py title-and-ape FILE       an MP3's ID3v2.3 tag with the title alone, and
+                                   an APEv2 tag after its audio with the artist
+  tags.py read FILE                prints KEY=VALUE lines: each frame's text (its
+                                   values between "/"), the date, the picture's
+                                   length and SHA-256, and the tag's version
 """
 import hashlib
 import sys
 
-from mutagen.id3 import APIC, COMM, ID3, TALB, TIT2, TPE1, TRCK
+from mutagen.apev2 import APEv2
+from mutagen.id3 import APIC, COMM, ID3, TALB, TCON, TIT2, TPE1, TRCK
 from mutagen.wave import WAVE
 
 TITLE = "Dawn \u591c\u660e\u3051"  # in any script
+ARTISTS = ["Artist One", "\u0391\u03c1\u03c4\u03af\u03c3\u03c4\u03b1\u03c2 \u0394\u03cd\u03bf"]
 
 
 def fill(tags, picture):
@@ -26,13 +35,19 @@ def fill(tags, picture):
     tags.add(APIC(encoding=0, mime="image/jpeg", type=3, desc="", data=data))
 
 
+def picture(path):
+    with open(path, "rb") as f:
+        return APIC(encoding=0, mime="image/jpeg", type=3, desc="", data=f.read())
+
+
 def read(path):
     tags = WAVE(path).tags if path.lower().endswith(".wav") else ID3(path)
     if tags is None:
         return
-    for key in ("TIT2", "TPE1", "TALB", "TRCK"):
+    # mutagen reads ID3v2.3's TYER, TDAT and TIME as one TDRC.
+    for key in ("TIT2", "TPE1", "TALB", "TRCK", "TCON", "TDRC", "TENC"):
         if key in tags:
-            print(f"{key}={tags[key].text[0]}")
+            print(f"{key}=" + "/".join(str(text) for text in tags[key].text))
     for frame in tags.getall("COMM"):
         print(f"COMM={frame.text[0]}")
     for frame in tags.getall("APIC"):
@@ -51,6 +66,26 @@ def main():
         wav.add_tags()
         fill(wav.tags, sys.argv[3])
         wav.save(v2_version=3)
+    elif command == "tag-wav-24":
+        wav = WAVE(path)
+        wav.add_tags()
+        wav.tags.add(TIT2(encoding=3, text=TITLE))
+        wav.tags.add(TPE1(encoding=3, text=ARTISTS))
+        wav.tags.add(TCON(encoding=3, text=["Rock", "Jazz"]))
+        wav.tags.add(picture(sys.argv[3]))
+        wav.save(v2_version=4)
+    elif command == "title-chunk":
+        wav = WAVE(path)
+        wav.add_tags()
+        wav.tags.add(TIT2(encoding=3, text=sys.argv[3]))
+        wav.save(v2_version=3)
+    elif command == "title-and-ape":
+        tags = ID3()
+        tags.add(TIT2(encoding=3, text=TITLE))
+        tags.save(path, v2_version=3)
+        ape = APEv2()
+        ape["Artist"] = "Ape Artist"
+        ape.save(path)
     elif command == "read":
         read(path)
     else:

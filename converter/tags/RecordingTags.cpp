@@ -1,0 +1,138 @@
+#include "tags/RecordingTags.h"
+
+#include "tags/TagText.h"
+#include "text/AsciiCase.h"
+
+#include <algorithm>
+
+namespace {
+// The values that have text, without the blanks around them.
+std::vector<std::string> WithText(const std::vector<std::string> &values, bool dates) {
+  std::vector<std::string> kept;
+  for (const std::string &value : values) {
+    const std::string text = WithoutBlanksAround(value);
+    if (!text.empty())
+      kept.push_back(dates ? CanonicalDate(text) : text);
+  }
+  return kept;
+}
+
+NamedField *Find(std::vector<NamedField> &fields, const std::string &name) {
+  const std::string lower = AsciiLower(name);
+  for (NamedField &field : fields)
+    if (AsciiLower(field.name) == lower)
+      return &field;
+  return nullptr;
+}
+
+bool OfferTo(std::vector<NamedField> &fields, const std::string &name,
+             const std::vector<std::string> &values) {
+  const std::vector<std::string> kept = WithText(values, false);
+  if (name.empty() || kept.empty())
+    return false;
+  NamedField *held = Find(fields, name);
+  if (held != nullptr && !held->values.empty())
+    return false;
+  if (held != nullptr)
+    held->values = kept;
+  else
+    fields.push_back({name, kept});
+  return true;
+}
+
+bool FillNamed(std::vector<NamedField> &fields, const std::vector<NamedField> &lower) {
+  bool took = false;
+  for (const NamedField &field : lower)
+    took = OfferTo(fields, field.name, field.values) || took;
+  return took;
+}
+
+// What tells one frame from another of the same id: the start of its data
+// up to its first NUL (an owner, a description), at most this much.
+const std::size_t kFrameKeyBytes = 64;
+std::string FrameKey(const Id3Frame &frame) {
+  const std::size_t nul = frame.data.find('\0');
+  return frame.id + frame.data.substr(0, std::min(nul, kFrameKeyBytes));
+}
+
+// Whether `more` says more of the same date than `date` does.
+bool SaysMoreOf(const std::string &more, const std::string &date) {
+  return ParseTagDate(more) && ParseTagDate(date) && more.size() > date.size() &&
+         more.compare(0, date.size(), date) == 0;
+}
+} // namespace
+
+const std::string &RecordingTags::operator[](Field field) const {
+  static const std::string none;
+  const std::vector<std::string> &held = values(field);
+  return held.empty() ? none : held.front();
+}
+
+bool RecordingTags::Offer(Field field, const std::vector<std::string> &values) {
+  std::vector<std::string> &held = values_[Index(field)];
+  if (!held.empty())
+    return false;
+  held = WithText(values, field == Field::Date);
+  return !held.empty();
+}
+
+const std::vector<std::string> *RecordingTags::Named(const std::string &name) const {
+  const std::string lower = AsciiLower(name);
+  for (const NamedField &field : named_)
+    if (AsciiLower(field.name) == lower)
+      return &field.values;
+  return nullptr;
+}
+
+bool RecordingTags::OfferNamed(const std::string &name, const std::vector<std::string> &values) {
+  return OfferTo(named_, name, values);
+}
+
+bool RecordingTags::OfferTextFrame(const std::string &id, const std::vector<std::string> &values) {
+  return OfferTo(textFrames_, id, values);
+}
+
+bool RecordingTags::FillFrom(const RecordingTags &lower) {
+  bool took = false;
+  for (std::size_t i = 0; i < kFieldCount; ++i) {
+    std::vector<std::string> &held = values_[i];
+    const std::vector<std::string> &offered = lower.values_[i];
+    const bool date = i == Index(Field::Date);
+    if (!offered.empty() && (held.empty() || (date && SaysMoreOf(offered.front(), held.front())))) {
+      held = offered;
+      took = true;
+    }
+  }
+  took = FillNamed(named_, lower.named_) || took;
+  took = FillNamed(textFrames_, lower.textFrames_) || took;
+  const std::size_t ownPictures = pictures.size();
+  for (const Picture &picture : lower.pictures) {
+    const auto end = pictures.begin() + static_cast<std::ptrdiff_t>(ownPictures);
+    if (std::none_of(pictures.begin(), end,
+                     [&](const Picture &own) { return own.type == picture.type; })) {
+      pictures.push_back(picture);
+      took = true;
+    }
+  }
+  const std::size_t ownFrames = frames.size();
+  for (const Id3Frame &frame : lower.frames) {
+    const auto end = frames.begin() + static_cast<std::ptrdiff_t>(ownFrames);
+    if (std::none_of(frames.begin(), end,
+                     [&](const Id3Frame &own) { return FrameKey(own) == FrameKey(frame); })) {
+      frames.push_back(frame);
+      took = true;
+    }
+  }
+  return took;
+}
+
+bool RecordingTags::AddsTo(const RecordingTags &higher) const {
+  RecordingTags merged = higher;
+  return merged.FillFrom(*this);
+}
+
+bool RecordingTags::empty() const {
+  return std::all_of(values_.begin(), values_.end(),
+                     [](const std::vector<std::string> &held) { return held.empty(); }) &&
+         named_.empty() && textFrames_.empty() && pictures.empty() && frames.empty();
+}

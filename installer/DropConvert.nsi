@@ -1,21 +1,22 @@
 ; DropConvert's installer, made on Linux by scripts/build with makensis:
 ;
 ;   makensis -DVERSION=1.0.0 -DSTAGE=<folder of the files> -DOUTFILE=<setup.exe>
-;            -DICON=<its icon> -DLAME_SOURCE=<archive's name> DropConvert.nsi
+;            -DICON=<its icon> -DLAME_SOURCE=<archive's name>
+;            -DFLAC_SOURCE=<archive's name> DropConvert.nsi
 ;
 ; It installs for the machine under the 32-bit Program Files, makes a Start
 ; menu entry, a desktop shortcut to drop files onto and Send To entries, and
 ; registers its uninstaller. /S installs silently. The uninstaller (/S too)
 ; removes exactly what this made, file by file: nothing a user put beside it,
-; and no encoder of the user's own at C:\lame-3.93.
+; and no encoder or decoder of the user's own at C:\lame-3.93.
 
 Unicode true
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
 !include "MUI2.nsh"
 
-!ifndef VERSION | STAGE | OUTFILE | ICON | LAME_SOURCE
-  !error "VERSION, STAGE (the folder of the files to install), OUTFILE, ICON and LAME_SOURCE (the name of LAME's source archive in STAGE) must be defined"
+!ifndef VERSION | STAGE | OUTFILE | ICON | LAME_SOURCE | FLAC_SOURCE
+  !error "VERSION, STAGE (the folder of the files to install), OUTFILE, ICON, LAME_SOURCE and FLAC_SOURCE (the names of LAME's and FLAC's source archives in STAGE) must be defined"
 !endif
 
 !define PRODUCT "DropConvert"
@@ -64,6 +65,10 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PRODUCT}"
   !insertmacro ${Do} "README.txt"
   !insertmacro ${Do} "LAME-COPYING.txt"
   !insertmacro ${Do} "${LAME_SOURCE}"
+  !insertmacro ${Do} "flac.exe"
+  !insertmacro ${Do} "FLAC-COPYING-GPL.txt"
+  !insertmacro ${Do} "FLAC-COPYING-Xiph.txt"
+  !insertmacro ${Do} "${FLAC_SOURCE}"
   !if /FileExists "${STAGE}/LICENSE.txt"
     !insertmacro ${Do} "LICENSE.txt"
   !endif

@@ -222,6 +222,7 @@ dc_build_dist() {
   # The installer and the portable zip, both of the same files, named by
   # the version CMake gave the program.
   dc_need_lame
+  dc_need_flac
   dc_apt_install nsis zip
   local version
   version=$(sed -n 's/^#define DROPCONVERT_VERSION_TEXT "\(.*\)"$/\1/p' \
@@ -231,17 +232,19 @@ dc_build_dist() {
   rm -rf "$stage" "$DC_DIST/$name" && mkdir -p "$stage"
   # Without the debug sections that the MinGW runtime brings: a third the size.
   i686-w64-mingw32-strip -o "$stage/DropConvert.exe" "$DC_EXE"
-  cp "$DC_LAME_EXE" "$DC_LAME_SOURCE" "$stage/"
+  cp "$DC_LAME_EXE" "$DC_LAME_SOURCE" "$DC_FLAC_EXE" "$DC_FLAC_SOURCE" "$stage/"
   # Text files as Notepad shows them, with CR LF line ends.
   sed 's/$/\r/' "$DC_ROOT/README.md" >"$stage/README.txt"
   sed 's/$/\r/' "$DC_LAME_COPYING" >"$stage/LAME-COPYING.txt"
+  sed 's/$/\r/' "$DC_FLAC_COPYING_GPL" >"$stage/FLAC-COPYING-GPL.txt"
+  sed 's/$/\r/' "$DC_FLAC_COPYING_XIPH" >"$stage/FLAC-COPYING-Xiph.txt"
   if [ -f "$DC_ROOT/LICENSE" ]; then
     sed 's/$/\r/' "$DC_ROOT/LICENSE" >"$stage/LICENSE.txt"
   else
     dc_log "the project has no LICENSE file: the installer and the zip hold none"
   fi
   makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DICON="$DC_ROOT/resources/DropConvert.ico" \
-    -DLAME_SOURCE="$DC_LAME_SOURCE_NAME" -DOUTFILE="$DC_DIST/$name-setup.exe.tmp" \
+    -DLAME_SOURCE="$DC_LAME_SOURCE_NAME" -DFLAC_SOURCE="$DC_FLAC_SOURCE_NAME" -DOUTFILE="$DC_DIST/$name-setup.exe.tmp" \
     "$DC_ROOT/installer/DropConvert.nsi" >/dev/null
   mv "$DC_DIST/$name-setup.exe.tmp" "$DC_DIST/$name-setup.exe"
   # The zip unpacks to a folder of its own name.
@@ -253,8 +256,17 @@ dc_build_dist() {
   DC_PORTABLE_ZIP="$DC_DIST/$name-portable.zip"
 }
 
+dc_put_into_prefix() {
+  # FILE DEST: FILE at DEST in the Wine prefix, copied only when it differs.
+  local file=$1 dest="$WINEPREFIX/$2"
+  cmp -s "$file" "$dest" && return 0
+  mkdir -p "$(dirname "$dest")"
+  cp "$file" "$dest"
+}
+
 dc_need_prefix() {
-  # A private Wine prefix holding the encoder where the program expects it.
+  # A private Wine prefix holding the encoder and FLAC's decoder where the
+  # program expects them.
   dc_need_wine_tools
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     dc_log "making the Wine prefix $WINEPREFIX"
@@ -263,11 +275,9 @@ dc_need_prefix() {
     wineserver -w
   fi
   dc_need_lame
-  local dest="$WINEPREFIX/drive_c/lame-3.93/lame.exe"
-  if ! cmp -s "$DC_LAME_EXE" "$dest"; then
-    mkdir -p "$(dirname "$dest")"
-    cp "$DC_LAME_EXE" "$dest"
-  fi
+  dc_need_flac
+  dc_put_into_prefix "$DC_LAME_EXE" drive_c/lame-3.93/lame.exe
+  dc_put_into_prefix "$DC_FLAC_EXE" drive_c/lame-3.93/flac.exe
 }
 
 DC_XVFB_PID=

@@ -1,8 +1,8 @@
 // The installer and the portable zip as a Windows user meets them, in a
-// fresh Wine prefix of these tests' own, where no encoder stands at
-// C:\lame-3.93: what they put where, read back with tools of their own
-// (Wine's reg, lnkinfo, unzip), drops through what they made, and the
-// uninstaller's clean-up.
+// fresh Wine prefix of these tests' own, where no encoder or decoder stands
+// at C:\lame-3.93: what they put where, read back with tools of their own
+// (Wine's reg, lnkinfo, unzip), drops through what they made, the FLAC
+// decoder they bring, and the uninstaller's clean-up.
 #include "Audio.h"
 #include "WineRun.h"
 
@@ -112,6 +112,9 @@ protected:
 
   void SetUp() override {
     Uninstall(); // what an earlier test left
+    // And what an uninstaller left, which that test has said: each test
+    // starts from a Windows without the program.
+    fs::remove_all(OnC(kInstalled));
     fs::remove_all(DriveC() / "lame-3.93");
     fs::remove_all(DriveC() / "Dropped");
     fs::create_directories(DriveC() / "Dropped");
@@ -197,11 +200,22 @@ protected:
     return all;
   }
 
+  // A tone of 3 s, of the kind its extension names (sox writes FLAC too).
   static fs::path PutTone(const fs::path &path) {
     EXPECT_EQ(
         Shell("sox -q -n -r 44100 -c 2 -b 16 " + ShellQuoted(path.string()) + " synth 3 sine 440"),
         0);
     return path;
+  }
+
+  // The audio's samples, as sox decodes them.
+  static std::string Samples(const fs::path &audio) {
+    const fs::path raw = audio.string() + ".raw";
+    EXPECT_EQ(
+        Shell("sox -q " + ShellQuoted(audio.string()) + " -t raw " + ShellQuoted(raw.string())), 0);
+    const std::string samples = Bytes(raw);
+    fs::remove(raw);
+    return samples;
   }
 
 private:
@@ -215,15 +229,19 @@ TEST_F(FreshWindows, TheSilentInstallPutsEveryFileShortcutAndValueInPlace) {
   // The zip's files, and the uninstaller.
   std::set<std::string> expected = ZipFiles();
   EXPECT_THAT(expected, testing::IsSupersetOf({"DropConvert.exe", "lame.exe", "README.txt",
-                                               "LAME-COPYING.txt", "lame-source.tar.gz"}));
+                                               "LAME-COPYING.txt", "lame-source.tar.gz", "flac.exe",
+                                               "FLAC-COPYING-GPL.txt", "FLAC-COPYING-Xiph.txt",
+                                               "flac-source.tar.gz"}));
   expected.insert("Uninstall.exe");
   std::set<std::string> installed;
   for (const auto &entry : fs::directory_iterator(OnC(kInstalled)))
     installed.insert(entry.path().filename().string());
   EXPECT_EQ(installed, expected);
-  EXPECT_EQ(Shell("file -b " + ShellQuoted((OnC(kInstalled) / "lame.exe").string()) +
-                  " | grep -q '^PE32 executable (console) Intel 80386'"),
-            0);
+  for (const char *program : {"lame.exe", "flac.exe"})
+    EXPECT_EQ(Shell("file -b " + ShellQuoted((OnC(kInstalled) / program).string()) +
+                    " | grep -q '^PE32 executable (console) Intel 80386'"),
+              0)
+        << program;
 
   const std::string exe = std::string(kInstalled) + "\\DropConvert.exe";
   EXPECT_EQ(Value("DisplayName"), "DropConvert");
@@ -257,6 +275,61 @@ TEST_F(FreshWindows, TheSilentInstallPutsEveryFileShortcutAndValueInPlace) {
     EXPECT_EQ(shortcut.arguments, e.arguments) << e.link;
     EXPECT_EQ(shortcut.workingFolder, kInstalled) << e.link;
   }
+}
+
+// FLAC's decoder goes with its two licences (the flac program's GPL and
+// libFLAC's BSD-style one, as Notepad shows them) and its source, the same
+// in the installed folder and in the zip.
+TEST_F(FreshWindows, FlacsDecoderComesWithBothLicencesAndItsSource) {
+  ASSERT_EQ(Install(), 0);
+  const std::string zip = ShellQuoted(Required("DROPCONVERT_PORTABLE_ZIP"));
+  for (const char *name :
+       {"flac.exe", "FLAC-COPYING-GPL.txt", "FLAC-COPYING-Xiph.txt", "flac-source.tar.gz"}) {
+    const std::string installed = Bytes(OnC(kInstalled) / name);
+    EXPECT_FALSE(installed.empty()) << name;
+    EXPECT_EQ(Output("unzip -p " + zip + " " + ShellQuoted(std::string("*/") + name)), installed)
+        << name;
+  }
+
+  const std::string gpl = Bytes(OnC(kInstalled) / "FLAC-COPYING-GPL.txt");
+  const std::string xiph = Bytes(OnC(kInstalled) / "FLAC-COPYING-Xiph.txt");
+  EXPECT_THAT(gpl, HasSubstr("GNU GENERAL PUBLIC LICENSE\r\n                       Version 2"));
+  EXPECT_THAT(xiph, HasSubstr("Xiph.Org Foundation\r\n"));
+  EXPECT_THAT(xiph, HasSubstr("Redistribution and use in source and binary forms"));
+  for (const std::string *text : {&gpl, &xiph}) {
+    std::size_t bare = 0;
+    for (std::size_t at = 0; (at = text->find('\n', at)) != std::string::npos; ++at)
+      bare += at == 0 || (*text)[at - 1] != '\r';
+    EXPECT_EQ(bare, 0u) << "line ends without CR";
+  }
+
+  const std::string tree =
+      Output("tar -tzf " + ShellQuoted((OnC(kInstalled) / "flac-source.tar.gz").string()));
+  EXPECT_THAT(tree, testing::StartsWith("flac-1.4.2"));
+  EXPECT_THAT(tree, HasSubstr("/src/flac/decode.c\n"));
+  EXPECT_THAT(tree, HasSubstr("/COPYING.Xiph\n"));
+}
+
+// The installed decoder runs in a Windows without any other FLAC, with the
+// command line the program gives it: into the work WAV whose name the
+// program has taken already, hence -f.
+TEST_F(FreshWindows, TheInstalledFlacDecoderRunsWithTheProgramsCommandLine) {
+  ASSERT_EQ(Install(), 0);
+  const std::string decoder = std::string(kInstalled) + "\\flac.exe";
+  EXPECT_THAT(Output("wine " + ShellQuoted(decoder) + " --version 2>/dev/null"),
+              testing::MatchesRegex("flac 1\\.4\\.2\r?\n"));
+  const fs::path flac = PutTone(DriveC() / "Dropped" / "take.flac");
+  const fs::path wav = DriveC() / "Dropped" / "take.wav";
+  std::ofstream(wav, std::ios::binary).close();
+
+  const ProgramRun run = RunCommandLine(
+      "\"" + decoder + "\" -d -s -f -o \"C:\\Dropped\\take.wav\" \"C:\\Dropped\\take.flac\"",
+      OverwriteAnswer::No);
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string samples = Samples(flac);
+  EXPECT_EQ(samples.size(), 3u * 44100 * 2 * 2);
+  EXPECT_TRUE(Samples(wav) == samples) << "the decoded samples differ";
 }
 
 // As Explorer starts a Send To entry: its target, its arguments, then the
@@ -303,10 +376,12 @@ TEST_F(FreshWindows, InstallingAgainLeavesOneCopy) {
   EXPECT_EQ(v2.target, "C:\\Tools\\DropConvert\\DropConvert.exe");
 }
 
-TEST_F(FreshWindows, TheUninstallerLeavesNothingOfItsOwnAndKeepsTheUsersEncoder) {
+TEST_F(FreshWindows, TheUninstallerLeavesNothingOfItsOwnAndKeepsTheUsersEncoderAndDecoder) {
   fs::create_directories(DriveC() / "lame-3.93");
   const fs::path usersEncoder = DriveC() / "lame-3.93" / "lame.exe";
   std::ofstream(usersEncoder, std::ios::binary) << "the user's own encoder";
+  const fs::path usersDecoder = DriveC() / "lame-3.93" / "flac.exe";
+  std::ofstream(usersDecoder, std::ios::binary) << "the user's own decoder";
   const std::set<std::string> before = EverythingOnC();
   ASSERT_FALSE(KeyExists());
   ASSERT_EQ(Install(), 0);
@@ -324,6 +399,7 @@ TEST_F(FreshWindows, TheUninstallerLeavesNothingOfItsOwnAndKeepsTheUsersEncoder)
   EXPECT_THAT(left, testing::IsEmpty());
   EXPECT_THAT(gone, testing::IsEmpty());
   EXPECT_EQ(Bytes(usersEncoder), "the user's own encoder");
+  EXPECT_EQ(Bytes(usersDecoder), "the user's own decoder");
 }
 
 TEST_F(FreshWindows, AFileTheUserPutInTheProgramsFolderStays) {

@@ -1,6 +1,7 @@
 // Folders dropped onto the real program, and a second start while a run is
 // going, which hands its drop to that run.
 #include "EndToEnd.h"
+#include "ProgramsSeen.h"
 #include "Trash.h"
 
 #include <algorithm>
@@ -13,37 +14,8 @@ using testing::HasSubstr;
 
 namespace {
 
-// The most encoders of this prefix that ran at once while it lived.
-class AllEncoders {
-public:
-  AllEncoders()
-      : thread_([this] {
-          while (!stop_) {
-            most_ = std::max(most_.load(), EncoderProcesses("").size());
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-          }
-        }) {}
-  ~AllEncoders() { Stop(); }
-  std::size_t Stop() {
-    if (!stop_.exchange(true))
-      thread_.join();
-    return most_;
-  }
-
-private:
-  std::atomic<bool> stop_{false};
-  std::atomic<std::size_t> most_{0};
-  std::thread thread_;
-};
-
 class FolderDrop : public EndToEnd {
 protected:
-  // A file of C: as Wine names it in a trash record.
-  static fs::path AsWineNamesIt(const fs::path &path) {
-    return fs::path(Required("WINEPREFIX")) / "dosdevices" / "c:" /
-           path.lexically_relative(DriveC());
-  }
-
   static void SetUpTestSuite() {
     EndToEnd::SetUpTestSuite();
     MakeTone("long", 60.0);
@@ -140,7 +112,7 @@ TEST_F(FolderDrop, ASecondStartHandsItsDropToTheRunThatIsGoing) {
   Write(Folder() / "Q" / "broken.wav", broken);
   second += " " + InFolder("Q\\broken.wav");
 
-  AllEncoders encoders;
+  ProgramsSeen encoders("");
   std::future<ProgramRun> running =
       std::async(std::launch::async, [&] { return RunDropConvert(first, OverwriteAnswer::No); });
   // Once the first run's encoders are at work.
@@ -149,7 +121,8 @@ TEST_F(FolderDrop, ASecondStartHandsItsDropToTheRunThatIsGoing) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const ProgramRun later = RunDropConvert(second, OverwriteAnswer::No);
   const ProgramRun run = running.get();
-  const std::size_t most = encoders.Stop();
+  encoders.Stop();
+  const std::size_t most = encoders.encoders();
 
   EXPECT_EQ(later.exitCode, 1) << later.output;
   EXPECT_TRUE(later.dialogs.empty()) << "the later start showed something: " << later.output;

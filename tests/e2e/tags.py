@@ -5,10 +5,16 @@
   tags.py tag-wav FILE PICTURE   the same in a WAV's id3 chunk
   tags.py read FILE              prints KEY=VALUE lines: each frame's text, and
                                  the picture's length and SHA-256
+  tags.py id3-in-front FILE      puts an ID3v2.3 tag with a title in front of
+                                 FILE, whatever it holds, as some taggers do
+  tags.py pictures FILE          prints a PICTURE= line of each picture of a
+                                 FLAC or of an MP3's ID3v2 tag: its type, MIME
+                                 type, description, length and SHA-256
 """
 import hashlib
 import sys
 
+from mutagen.flac import FLAC
 from mutagen.id3 import APIC, COMM, ID3, TALB, TIT2, TPE1, TRCK
 from mutagen.wave import WAVE
 
@@ -30,7 +36,7 @@ def read(path):
     tags = WAVE(path).tags if path.lower().endswith(".wav") else ID3(path)
     if tags is None:
         return
-    for key in ("TIT2", "TPE1", "TALB", "TRCK"):
+    for key in ("TIT2", "TPE1", "TALB", "TRCK", "TDRC", "TCON"):
         if key in tags:
             print(f"{key}={tags[key].text[0]}")
     for frame in tags.getall("COMM"):
@@ -38,6 +44,16 @@ def read(path):
     for frame in tags.getall("APIC"):
         print(f"APIC={len(frame.data)}:{hashlib.sha256(frame.data).hexdigest()}")
     print(f"version={tags.version[0]}.{tags.version[1]}")
+
+
+def pictures(path):
+    if path.lower().endswith(".flac"):
+        found = [(p.type, p.mime, p.desc, p.data) for p in FLAC(path).pictures]
+    else:
+        found = [(int(f.type), f.mime, f.desc, f.data) for f in ID3(path).getall("APIC")]
+    for kind, mime, desc, data in found:
+        digest = hashlib.sha256(data).hexdigest()
+        print(f"PICTURE={kind}|{mime}|{desc}|{len(data)}|{digest}")
 
 
 def main():
@@ -53,6 +69,12 @@ def main():
         wav.save(v2_version=3)
     elif command == "read":
         read(path)
+    elif command == "id3-in-front":
+        tags = ID3()
+        tags.add(TIT2(encoding=1, text="Title in front"))
+        tags.save(path, v2_version=3)
+    elif command == "pictures":
+        pictures(path)
     else:
         sys.exit(__doc__)
 

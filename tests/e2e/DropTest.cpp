@@ -1,6 +1,7 @@
 // Drops of many files onto the real program, as Explorer hands over a
 // selection: each converted, several side by side, with the progress window.
 #include "EndToEnd.h"
+#include "ProgramsSeen.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,30 +14,6 @@
 using testing::HasSubstr;
 
 namespace {
-
-// Counts how many encoders of this test ran at once, sampling while it lives.
-class EncoderCount {
-public:
-  explicit EncoderCount(std::string marker)
-      : marker_(std::move(marker)), thread_([this] {
-          while (!stop_) {
-            most_ = std::max(most_.load(), EncoderProcesses(marker_).size());
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-          }
-        }) {}
-  ~EncoderCount() { Stop(); }
-  std::size_t Stop() {
-    if (!stop_.exchange(true))
-      thread_.join();
-    return most_;
-  }
-
-private:
-  std::string marker_;
-  std::atomic<bool> stop_{false};
-  std::atomic<std::size_t> most_{0};
-  std::thread thread_;
-};
 
 // The bar's positions as drive.exe printed them, in order.
 std::vector<int> BarPositions(const std::string &output) {
@@ -131,9 +108,10 @@ TEST_F(Drop, SeveralEncodersRunAtOnceUnderAMovingBar) {
     names.push_back(name);
   }
 
-  EncoderCount count("e2e_side");
+  ProgramsSeen count("e2e_side");
   const ProgramRun run = RunDropConvert(Items(names), OverwriteAnswer::No);
-  const std::size_t most = count.Stop();
+  count.Stop();
+  const std::size_t most = count.encoders();
 
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(run.dialogs.empty()) << run.output;

@@ -61,6 +61,19 @@ protected:
 
   static void SetUpTestSuite() { MakeTone("tone", kToneSeconds); }
 
+  // A cover picture of `size` bytes named `name` among the fixtures, made
+  // once: a JPEG's first bytes, then bytes that do not repeat.
+  static fs::path MakeCover(const std::string &name, std::size_t size) {
+    const fs::path picture = Fixtures() / name;
+    if (!fs::exists(picture)) {
+      std::string bytes = "\xFF\xD8\xFF\xE0";
+      for (std::size_t i = bytes.size(); i < size; ++i)
+        bytes += static_cast<char>((i * 2654435761u) >> 24);
+      Write(picture, bytes);
+    }
+    return picture;
+  }
+
   // A fresh folder C:\e2e\<test name> of this test's own.
   void SetUp() override {
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -100,6 +113,24 @@ protected:
     fs::remove(decoded);
     ASSERT_TRUE(wav.valid);
     EXPECT_NEAR(wav.seconds, kToneSeconds, kOneFrame);
+  }
+
+  // What `command` printed on its standard output; "failed: ..." when it failed.
+  static std::string Output(const std::string &command) {
+    const fs::path out = fs::path(Required("DROPCONVERT_E2E_DIR")) / "command-output.txt";
+    const int status = Shell(command + " >" + ShellQuoted(out.string()) + " 2>/dev/null");
+    const std::string said = Bytes(out);
+    fs::remove(out);
+    return status == 0 ? said : "failed: " + command;
+  }
+  // tests/e2e/tags.py, which writes and reads tags with mutagen: the command,
+  // and what it printed.
+  static std::string TagsPyCommand(const std::string &arguments) {
+    const fs::path script = fs::path(__FILE__).parent_path() / "tags.py";
+    return "/usr/bin/python3 " + ShellQuoted(script.string()) + " " + arguments;
+  }
+  static std::string TagsPy(const std::string &arguments) {
+    return Output(TagsPyCommand(arguments));
   }
 
   static void ExpectOneErrorBox(const ProgramRun &run, const std::string &expected) {

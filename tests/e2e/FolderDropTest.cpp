@@ -2,6 +2,7 @@
 // going, which hands its drop to that run.
 #include "AllEncoders.h"
 #include "EndToEnd.h"
+#include "ProgramsSeen.h"
 #include "Trash.h"
 
 #include <algorithm>
@@ -16,12 +17,6 @@ namespace {
 
 class FolderDrop : public EndToEnd {
 protected:
-  // A file of C: as Wine names it in a trash record.
-  static fs::path AsWineNamesIt(const fs::path &path) {
-    return fs::path(Required("WINEPREFIX")) / "dosdevices" / "c:" /
-           path.lexically_relative(DriveC());
-  }
-
   static void SetUpTestSuite() {
     EndToEnd::SetUpTestSuite();
     MakeTone("long", 60.0);
@@ -118,7 +113,7 @@ TEST_F(FolderDrop, ASecondStartHandsItsDropToTheRunThatIsGoing) {
   Write(Folder() / "Q" / "broken.wav", broken);
   second += " " + InFolder("Q\\broken.wav");
 
-  AllEncoders encoders;
+  ProgramsSeen encoders("");
   std::future<ProgramRun> running =
       std::async(std::launch::async, [&] { return RunDropConvert(first, OverwriteAnswer::No); });
   // Once the first run's encoders are at work.
@@ -127,7 +122,8 @@ TEST_F(FolderDrop, ASecondStartHandsItsDropToTheRunThatIsGoing) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const ProgramRun later = RunDropConvert(second, OverwriteAnswer::No);
   const ProgramRun run = running.get();
-  const std::size_t most = encoders.Stop();
+  encoders.Stop();
+  const std::size_t most = encoders.encoders();
 
   EXPECT_EQ(later.exitCode, 1) << later.output;
   EXPECT_TRUE(later.dialogs.empty()) << "the later start showed something: " << later.output;

@@ -14,38 +14,21 @@ protected:
   static void SetUpTestSuite() {
     EndToEnd::SetUpTestSuite();
     // A cover of 600 KB, as a large JPEG from a shop is.
-    const fs::path picture = Fixtures() / "cover 600k.jpg";
-    if (!fs::exists(picture)) {
-      std::string bytes = "\xFF\xD8\xFF\xE0";
-      for (std::size_t i = bytes.size(); i < 600000; ++i)
-        bytes += static_cast<char>((i * 2654435761u) >> 24);
-      Write(picture, bytes);
-    }
+    MakeCover("cover 600k.jpg", 600000);
   }
   static fs::path Picture() { return Fixtures() / "cover 600k.jpg"; }
 
-  static std::string Run(const std::string &command) {
-    const fs::path out = fs::path(Required("DROPCONVERT_E2E_DIR")) / "tags-output.txt";
-    const int status = Shell(command + " >" + ShellQuoted(out.string()) + " 2>/dev/null");
-    const std::string said = Bytes(out);
-    fs::remove(out);
-    return status == 0 ? said : "failed: " + command;
-  }
-  static std::string TagsPy(const std::string &arguments) {
-    const fs::path script = fs::path(__FILE__).parent_path() / "tags.py";
-    return Run("/usr/bin/python3 " + ShellQuoted(script.string()) + " " + arguments);
-  }
   // What mutagen reads of the ID3v2 tag of an MP3, or of a WAV's id3 chunk.
   static std::string Mutagen(const fs::path &file) {
     return TagsPy("read " + ShellQuoted(file.string()));
   }
   // What ffprobe reads of the file's tags, as "TAG:title=..." lines.
   static std::string Ffprobe(const fs::path &file) {
-    return Run("ffprobe -v error -show_entries format_tags -of default=noprint_wrappers=1 " +
-               ShellQuoted(file.string()));
+    return Output("ffprobe -v error -show_entries format_tags -of default=noprint_wrappers=1 " +
+                  ShellQuoted(file.string()));
   }
   static std::string PictureLine() {
-    const std::string of = Run("sha256sum " + ShellQuoted(Picture().string()));
+    const std::string of = Output("sha256sum " + ShellQuoted(Picture().string()));
     return "APIC=600000:" + of.substr(0, 64);
   }
 
@@ -80,11 +63,12 @@ TEST_F(Tags, AnMp3WithACoverOf600KBDecodesToAWavThatHoldsThemAll) {
 
 TEST_F(Tags, AWavThatFfmpegTaggedEncodesToAnMp3WithAnId3v23Tag) {
   const fs::path source = Folder() / "ffmpeg list info.wav";
-  ASSERT_EQ(Run("ffmpeg -v error -i " + ShellQuoted((Fixtures() / "tone.wav").string()) +
-                " -metadata title=" + ShellQuoted(kTitle) +
-                " -metadata artist='Info Artist' -metadata album='Info Album' -metadata track=5 " +
-                ShellQuoted(source.string())),
-            "");
+  ASSERT_EQ(
+      Output("ffmpeg -v error -i " + ShellQuoted((Fixtures() / "tone.wav").string()) +
+             " -metadata title=" + ShellQuoted(kTitle) +
+             " -metadata artist='Info Artist' -metadata album='Info Album' -metadata track=5 " +
+             ShellQuoted(source.string())),
+      "");
 
   Convert("ffmpeg list info.wav");
 
@@ -114,9 +98,9 @@ TEST_F(Tags, AWavsId3ChunkIsTheMp3sTagPictureAndAll) {
 
 TEST_F(Tags, AFieldRecordersDescriptionIsTheMp3sComment) {
   const fs::path source = Folder() / "field recorder.wav";
-  ASSERT_EQ(Run("ffmpeg -v error -i " + ShellQuoted((Fixtures() / "tone.wav").string()) +
-                " -write_bext 1 -metadata description='Scene 4 take 2' " +
-                ShellQuoted(source.string())),
+  ASSERT_EQ(Output("ffmpeg -v error -i " + ShellQuoted((Fixtures() / "tone.wav").string()) +
+                   " -write_bext 1 -metadata description='Scene 4 take 2' " +
+                   ShellQuoted(source.string())),
             "");
 
   Convert("field recorder.wav");
@@ -175,7 +159,7 @@ TEST_F(Tags, AnMp3WithThreeTagsKeepsAllTheirFieldsThroughAWavAndBack) {
 
 TEST_F(Tags, AWavsInfoAddsToItsTitleOnlyId3ChunkTheArtistTheCommentAndTheFullDate) {
   const fs::path source = Folder() / "info and chunk.wav";
-  ASSERT_EQ(Run("ffmpeg -v error -i " + ShellQuoted((Fixtures() / "tone.wav").string()) +
+  ASSERT_EQ(Output("ffmpeg -v error -i " + ShellQuoted((Fixtures() / "tone.wav").string()) +
                 " -metadata title='Info Title' -metadata artist='Info Artist'"
                 " -metadata comment='Info comment' -metadata date=2026-03-14 " +
                 ShellQuoted(source.string())),
@@ -220,7 +204,7 @@ TEST_F(Tags, AnId3v24ChunkIsAnId3v23TagWithBothArtistsAndThePictureByteForByte) 
 
 TEST_F(Tags, AFieldRecordersOriginatorAndItsDateAndTimeReachTheMp3) {
   const fs::path source = Folder() / "originator.wav";
-  ASSERT_EQ(Run("ffmpeg -v error -i " + ShellQuoted((Fixtures() / "tone.wav").string()) +
+  ASSERT_EQ(Output("ffmpeg -v error -i " + ShellQuoted((Fixtures() / "tone.wav").string()) +
                 " -write_bext 1 -metadata originator='Field Recorder' -metadata"
                 " origination_date=2024-05-01 -metadata origination_time=10:20:30 " +
                 ShellQuoted(source.string())),

@@ -12,6 +12,13 @@ inline fs::path Trash() {
   return fs::path(Required("XDG_DATA_HOME")) / "Trash";
 }
 
+// A file of C: as Wine names it in a trash record: by the prefix's
+// dosdevices/c: link.
+inline fs::path AsWineNamesIt(const fs::path &inDriveC) {
+  const fs::path prefix = Required("WINEPREFIX");
+  return prefix / "dosdevices" / "c:" / inDriveC.lexically_relative(prefix / "drive_c");
+}
+
 // Each record in the trash: its file's name there, and the path it came
 // from.
 struct TrashRecord {

@@ -68,6 +68,10 @@ std::vector<int> EncoderProcesses(const std::string &marker) {
   return WineProcesses("lame.exe", marker);
 }
 
+std::vector<int> DecoderProcesses(const std::string &marker) {
+  return WineProcesses("flac.exe", marker);
+}
+
 std::vector<int> ProgramProcesses() {
   return WineProcesses("DropConvert.exe", "");
 }

@@ -46,6 +46,9 @@ ProgramRun RunCommandLine(const std::string &commandLine, OverwriteAnswer answer
 // The Linux process ids of the encoders running under this test's Wine
 // prefix whose command lines hold `marker`.
 std::vector<int> EncoderProcesses(const std::string &marker);
+// The same of FLAC's decoder, flac.exe, which the program runs before the
+// encoder on a FLAC.
+std::vector<int> DecoderProcesses(const std::string &marker);
 // The same of the program itself.
 std::vector<int> ProgramProcesses();
 

@@ -12,11 +12,17 @@
   tags.py read FILE                prints KEY=VALUE lines: each frame's text (its
                                    values between "/"), the date, the picture's
                                    length and SHA-256, and the tag's version
+  tags.py id3-in-front FILE        puts an ID3v2.3 tag with a title in front of
+                                   FILE, whatever it holds, as some taggers do
+  tags.py pictures FILE            prints a PICTURE= line of each picture of a
+                                   FLAC or of an MP3's ID3v2 tag: its type, MIME
+                                   type, description, length and SHA-256
 """
 import hashlib
 import sys
 
 from mutagen.apev2 import APEv2
+from mutagen.flac import FLAC
 from mutagen.id3 import APIC, COMM, ID3, TALB, TCON, TIT2, TPE1, TRCK
 from mutagen.wave import WAVE
 
@@ -55,6 +61,16 @@ def read(path):
     print(f"version={tags.version[0]}.{tags.version[1]}")
 
 
+def pictures(path):
+    if path.lower().endswith(".flac"):
+        found = [(p.type, p.mime, p.desc, p.data) for p in FLAC(path).pictures]
+    else:
+        found = [(int(f.type), f.mime, f.desc, f.data) for f in ID3(path).getall("APIC")]
+    for kind, mime, desc, data in found:
+        digest = hashlib.sha256(data).hexdigest()
+        print(f"PICTURE={kind}|{mime}|{desc}|{len(data)}|{digest}")
+
+
 def main():
     command, path = sys.argv[1], sys.argv[2]
     if command == "tag-mp3":
@@ -88,6 +104,12 @@ def main():
         ape.save(path)
     elif command == "read":
         read(path)
+    elif command == "id3-in-front":
+        tags = ID3()
+        tags.add(TIT2(encoding=1, text="Title in front"))
+        tags.save(path, v2_version=3)
+    elif command == "pictures":
+        pictures(path)
     else:
         sys.exit(__doc__)
 

@@ -6,7 +6,7 @@
 //             [--kill-encoder-after MS] [--save-over PATH] [--hold PATH]
 //             [--end-program-after MS] [--copy] [--place]
 //             [--cancel-at PERCENT] [--cancel-file PATH] [--cancel-with button|esc|enter]
-//             [--unwatched]
+//             [--unwatched] [--decoder]
 //
 // The command line to start is read from the environment variable
 // DROPCONVERT_COMMAND_LINE, so that no quoting stands between it and the
@@ -21,7 +21,9 @@
 // recording program saving a new take would, in place and by replacing it,
 // and prints whether the system let it; --end-program-after ends the program
 // itself as Task Manager would. --hold keeps PATH open with read sharing, as
-// a player would, from before the program starts until it ends.
+// a player would, from before the program starts until it ends. With
+// --decoder, the process these wait for and --kill-encoder-after ends is
+// FLAC's decoder (flac.exe), which the program runs before the encoder.
 //
 // With --place, after each box it prints where it lies ("[place] dialog
 // L,T,R,B ok L,T,R,B work L,T,R,B", in screen coordinates); with --copy it
@@ -65,6 +67,7 @@ struct Options {
   std::wstring cancelFile;
   UINT cancelKey = 0;     // a click
   bool unwatched = false; // the progress window is not read
+  bool decoder = false;   // meddle with flac.exe, not lame.exe
 };
 
 const wchar_t kOverwriteTitle[] = L"Confirm file overwrite";
@@ -346,8 +349,9 @@ std::wstring Unescaped(const std::wstring &text) {
   return result;
 }
 
-// The id of a process named lame.exe that `parent` started, or 0.
-DWORD EncoderStartedBy(DWORD parent) {
+// The id of a process named `name` (lame.exe or flac.exe) that `parent`
+// started, or 0.
+DWORD EncoderStartedBy(DWORD parent, const wchar_t *name) {
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE)
     return 0;
@@ -356,7 +360,7 @@ DWORD EncoderStartedBy(DWORD parent) {
   DWORD found = 0;
   for (BOOL more = Process32FirstW(snapshot, &entry); more && found == 0;
        more = Process32NextW(snapshot, &entry))
-    if (entry.th32ParentProcessID == parent && _wcsicmp(entry.szExeFile, L"lame.exe") == 0)
+    if (entry.th32ParentProcessID == parent && _wcsicmp(entry.szExeFile, name) == 0)
       found = entry.th32ProcessID;
   CloseHandle(snapshot);
   return found;
@@ -494,6 +498,8 @@ bool ParseOptions(int argc, wchar_t **argv, Options &options) {
       options.copy = true;
     } else if (arg == L"--unwatched") {
       options.unwatched = true;
+    } else if (arg == L"--decoder") {
+      options.decoder = true;
     } else if (arg == L"--place") {
       options.place = true;
     } else if (arg == L"--timeout" && i + 1 < argc) {
@@ -528,7 +534,7 @@ int wmain(int argc, wchar_t **argv) {
     Print(L"usage: drive.exe [--answer yes|no|ask] [--confirm yes|no|ask] [--timeout SECONDS] "
           L"[--kill-encoder-after MS] [--save-over PATH] [--hold PATH] "
           L"[--end-program-after MS] [--copy] [--place] [--cancel-at PERCENT] "
-          L"[--cancel-file PATH] [--cancel-with button|esc|enter] [--unwatched]\n");
+          L"[--cancel-file PATH] [--cancel-with button|esc|enter] [--unwatched] [--decoder]\n");
     return 125;
   }
   // However long: the tests hand over command lines past what Windows takes.
@@ -587,7 +593,8 @@ int wmain(int argc, wchar_t **argv) {
     const bool meddles = options.killEncoderAfterMs >= 0 || !options.saveOver.empty() ||
                          options.endProgramAfterMs >= 0;
     if (meddles && !meddled) {
-      const DWORD encoder = EncoderStartedBy(started.dwProcessId);
+      const DWORD encoder =
+          EncoderStartedBy(started.dwProcessId, options.decoder ? L"flac.exe" : L"lame.exe");
       if (encoder != 0 && encoderSeen == 0)
         encoderSeen = GetTickCount();
       const long after = std::max({0L, options.killEncoderAfterMs, options.endProgramAfterMs});

@@ -2,7 +2,10 @@
 // variable DROPCONVERT_COMMAND_LINES, or in the UTF-8 file LINES (one a
 // line: more than an environment variable can hold), at most AT_ONCE of them
 // at a time, each minimized as DropConvert starts the encoder, and waits for
-// them all. Exits with 0 when every one exited with 0.
+// them all. Exits with 0 when every one exited with 0. A line may hold
+// several command lines separated by tabs (which no Windows file name holds):
+// they run one after the other, as a FLAC's decoder and then the encoder do,
+// each the moment the one before it ended with exit code 0.
 //
 //   side-by-side.exe AT_ONCE [LINES]
 #include <windows.h>
@@ -10,6 +13,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The whole of a UTF-8 file, as UTF-16; empty where it cannot be read.
@@ -49,45 +53,66 @@ int wmain(int argc, wchar_t **argv) {
     std::fputs("usage: [DROPCONVERT_COMMAND_LINES=...] side-by-side.exe AT_ONCE [LINES]\n", stderr);
     return 125;
   }
-  std::vector<std::wstring> lines;
+  // Each line's command lines, in their order.
+  std::vector<std::vector<std::wstring>> lines;
   for (std::size_t at = 0; at < all.size();) {
     const std::size_t end = std::min(all.find(L'\n', at), all.size());
-    if (end > at)
-      lines.push_back(all.substr(at, end - at));
+    if (end > at) {
+      std::vector<std::wstring> &steps = lines.emplace_back();
+      for (std::size_t step = at; step < end;) {
+        const std::size_t tab = std::min(all.find(L'\t', step), end);
+        if (tab > step)
+          steps.push_back(all.substr(step, tab - step));
+        step = tab + 1;
+      }
+    }
     at = end + 1;
   }
 
   int status = 0;
+  // The processes running, and for each its line and which of its steps it is.
   std::vector<HANDLE> running;
+  std::vector<std::pair<std::size_t, std::size_t>> stepOf;
+  const auto start = [&](std::size_t line, std::size_t step) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWMINIMIZED;
+    PROCESS_INFORMATION started{};
+    std::wstring commandLine = lines[line][step];
+    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &started)) {
+      status = 1;
+      return;
+    }
+    CloseHandle(started.hThread);
+    running.push_back(started.hProcess);
+    stepOf.emplace_back(line, step);
+  };
   std::size_t next = 0;
   while (next < lines.size() || !running.empty()) {
-    while (next < lines.size() && running.size() < atOnce) {
-      STARTUPINFOW startup{};
-      startup.cb = sizeof startup;
-      startup.dwFlags = STARTF_USESHOWWINDOW;
-      startup.wShowWindow = SW_SHOWMINIMIZED;
-      PROCESS_INFORMATION started{};
-      std::wstring commandLine = lines[next++];
-      if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &started)) {
-        status = 1;
-        continue;
-      }
-      CloseHandle(started.hThread);
-      running.push_back(started.hProcess);
-    }
+    while (next < lines.size() && running.size() < atOnce)
+      if (!lines[next].empty())
+        start(next++, 0);
+      else
+        ++next;
     if (running.empty())
       break;
     const DWORD woke =
         WaitForMultipleObjects(static_cast<DWORD>(running.size()), running.data(), FALSE, INFINITE);
     if (woke >= WAIT_OBJECT_0 + running.size())
       return 1;
+    const std::size_t ended = woke - WAIT_OBJECT_0;
     DWORD code = 1;
-    GetExitCodeProcess(running[woke - WAIT_OBJECT_0], &code);
+    GetExitCodeProcess(running[ended], &code);
     if (code != 0)
       status = 1;
-    CloseHandle(running[woke - WAIT_OBJECT_0]);
-    running.erase(running.begin() + (woke - WAIT_OBJECT_0));
+    CloseHandle(running[ended]);
+    const auto [line, step] = stepOf[ended];
+    running.erase(running.begin() + static_cast<std::ptrdiff_t>(ended));
+    stepOf.erase(stepOf.begin() + static_cast<std::ptrdiff_t>(ended));
+    if (code == 0 && step + 1 < lines[line].size())
+      start(line, step + 1);
   }
   return status;
 }

@@ -111,6 +111,32 @@ TEST_F(UnicodeRun, ANameOutsideTheCodePageConvertsThroughAStandInAndAShortWorkNa
 // The stand-in is another name of the original: while it cannot be
 // removed, the original is not moved, or the stand-in would be all that is
 // left of it, in C:\ under the program's name.
+// A FLAC's work WAV, which the encoder reads, is named as a stand-in is
+// where its own name has no ANSI form: the encoder would not find it by its
+// short name.
+TEST_F(UnicodeRun, AFlacOutsideTheCodePageIsDecodedIntoAWorkWavOfAnAsciiName) {
+  fake::PutDecoder();
+  const std::string source = std::string("C:\\My Music\\") + kHan + ".flac";
+  fake::PutFile(source, testaudio::Fixture("plain.flac"));
+  fake::Get().decoderOutput = testaudio::Wav(0.05, 44100, 2); // its 2205 samples
+  fake::Get().encoderOutput = testaudio::Mp3(2, 2);
+
+  EXPECT_EQ(Drop("\"" + source + "\""), ExitConverted);
+
+  const std::string standIn = "C:\\DropConvert-00000063-0000000000000002.flac";
+  const std::string workWav = "C:\\DropConvert-00000063-0000000000000002.wav";
+  EXPECT_THAT(fake::Get().calls,
+              testing::IsSupersetOf(
+                  {"link " + source + " -> " + standIn, "reserve " + workWav,
+                   "run C:\\lame-3.93\\flac.exe | C:\\lame-3.93\\flac.exe -d -s -f -o \"" +
+                       workWav + "\" \"" + standIn + "\"",
+                   "run C:\\lame-3.93\\lame.exe | C:\\lame-3.93\\lame.exe -h -b 96 -S \"" +
+                       workWav + "\" \"c:\\_~1.mp3\""}));
+  EXPECT_TRUE(fake::Exists(std::string("C:\\My Music\\") + kHan + ".mp3"));
+  EXPECT_FALSE(fake::Exists(workWav));
+  EXPECT_FALSE(fake::Exists(standIn));
+}
+
 TEST_F(UnicodeRun, AStandInThatCannotBeRemovedKeepsTheOriginal) {
   const std::string source = std::string("C:\\My Music\\") + kHan + ".wav";
   const std::string target = std::string("C:\\My Music\\") + kHan + ".mp3";

@@ -147,11 +147,31 @@ INSTANTIATE_TEST_SUITE_P(
                     ConvertsCase{"HighResolution", testaudio::Fixture("hires-24-96k.flac"),
                                  testaudio::Fixture("hires-24-96k.decoded.wav"), kMp3OfFlac},
                     ConvertsCase{"WithAnId3TagInFront", testaudio::Fixture("id3-in-front.flac"),
-                                 kDecodedFlac, kMp3OfFlac},
-                    // A second decoded, and its MP3 of 30 frames.
-                    ConvertsCase{"OfUnknownLength", testaudio::Fixture("unknown-length.flac"),
-                                 testaudio::Wav(1.0, 44100, 2), testaudio::Mp3(30, 30)}),
+                                 kDecodedFlac, kMp3OfFlac}),
     [](const testing::TestParamInfo<ConvertsCase> &info) { return info.param.name; });
+
+// A FLAC written to a pipe counts neither its samples nor its audio's
+// signature: its MP3 is made and checked against what it decodes to, and
+// put in place, but nothing shows that the FLAC was not cut within a frame,
+// so it is kept beside its MP3.
+TEST_F(FlacRun, OfUnknownLengthAndSignatureIsConvertedAndKeptBesideItsMp3) {
+  const std::string flac = testaudio::Fixture("unknown-length.flac");
+  const std::string mp3 = testaudio::Mp3(30, 30); // of the second it decodes to
+  PutFlac(kSource, flac, testaudio::Wav(1.0, 44100, 2), mp3);
+
+  EXPECT_EQ(Drop(kSource), ExitFailed);
+
+  ASSERT_TRUE(fake::Exists(kTarget));
+  EXPECT_THAT(fake::Contents(kTarget), testing::EndsWith(mp3));
+  EXPECT_TRUE(fake::Contents(kSource) == flac) << "the original was changed";
+  EXPECT_THAT(fake::Get().recycleBin, IsEmpty());
+  EXPECT_THAT(FilesInTheWorkFolder(), IsEmpty());
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text,
+              HasSubstr("Reason: It counts neither its samples nor the signature of its audio"));
+  EXPECT_THAT(fake::Get().boxes[0].text,
+              HasSubstr("The converted file is at C:\\Music\\song.mp3."));
+}
 
 // Every way a FLAC fails keeps it byte for byte, says why in its box, ends
 // with exit code 1 and leaves nothing in C:\.

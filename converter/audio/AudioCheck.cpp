@@ -86,6 +86,7 @@ OriginalLength LengthOfFlac(ByteSource &source) {
   if (flac.found && flac.totalSamples > 0)
     length.samples = flac.totalSamples;
   length.lengthIsWhatDecodes = flac.found && flac.totalSamples == 0;
+  length.wholenessUnknown = length.lengthIsWhatDecodes && !flac.md5Set;
   return length;
 }
 

@@ -35,6 +35,10 @@ struct OriginalLength {
   // be taken from the decoded WAV (DecodedWavCheck::seconds) before the MP3
   // is checked against it.
   bool lengthIsWhatDecodes = false;
+  // Such a FLAC without an MD5 signature either: nothing shows that it was
+  // not cut within a frame, which FLAC's decoder for Windows decodes up to
+  // its last whole frame and ends with exit code 0.
+  bool wholenessUnknown = false;
   // Why the encoder cannot take the original at all (an AIFF-C compression it
   // does not read), in words for the error box; empty when it can.
   std::string refused;

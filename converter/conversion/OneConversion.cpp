@@ -156,8 +156,15 @@ void OneConversion::Start(const EncoderPlace &encoder, const FoundEncoder &decod
   forecastBytes_ = forecast.FromLength(originalLength_, sourceBytes.size());
   decodedBytes_ = forecast.DecodedWavBytes(originalLength_, sourceBytes.size());
 
-  if (conversion_.decodedFirst)
+  if (conversion_.decodedFirst) {
+    // The encoder reads the work WAV by a name it turns back into the long
+    // name: one the ANSI code page cannot hold is named, as a stand-in is,
+    // after the original's identity.
+    if (EncoderInputNameFor(decodedFile_).kind == EncoderName::None)
+      decodedFile_ =
+          StandInFor(sourceAtStart_.identity.volume, sourceAtStart_.identity.index, "wav");
     decoded_ = ReserveDecodedFile();
+  }
   work_ = ReserveWorkFile();
   // Reserved under their own names first: only an existing file has a short name.
   const std::string workName = ProgramsNameFor(work_.path());
@@ -213,9 +220,12 @@ void OneConversion::EncodeTheDecoded(unsigned long exitCode, const EncoderPlace 
     forecastBytes_ = SpaceForecast(conversion_.sourceKind, conversion_.quality)
                          .FromLength(originalLength_, decodedBytes.size());
   }
+  const EncoderName input = EncoderInputNameFor(decoded_.path());
+  if (input.kind == EncoderName::None)
+    throw RunFailure("read the dropped file's name", decoded_.path(), kNoAnsiNameReason,
+                     OriginalKeptRenameIt(sourcePath_));
   StartProgram(encoder,
-               EncoderCommandLine(encoder, conversion_, ProgramsNameFor(decoded_.path()),
-                                  ProgramsNameFor(work_.path())),
+               EncoderCommandLine(encoder, conversion_, input.ansi, ProgramsNameFor(work_.path())),
                "start the encoder");
 }
 
@@ -415,6 +425,9 @@ void OneConversion::CheckTheOriginalMayGo(const AudioCheck &audio) {
   const std::string placedKept = ConvertedFileAtOriginalKept(targetFile_, sourcePath_);
   if (audio.verdict == AudioVerdict::Unchecked)
     throw RunFailure("check the converted file", sourcePath_, audio.reason, placedKept);
+  if (originalLength_.wholenessUnknown)
+    throw RunFailure("check the converted file", sourcePath_, kFlacOfUnknownWholenessReason,
+                     placedKept);
   const PathFacts sourceNow = LookAtPath(sourcePath_);
   if (!sourceNow.result.ok)
     throw RunFailure("delete the original file", sourcePath_, sourceNow.result.reason, placedKept);

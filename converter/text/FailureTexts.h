@@ -66,6 +66,9 @@ std::string EncoderNotFoundReason(const std::string &usersEncoder, const std::st
 std::string EncoderNotFoundKept(const std::string &usersEncoder);
 std::string EncoderFolderNotAnsiKept(const std::string &usersEncoder);
 // What is said of a FLAC when there is no decoder to read it.
+inline constexpr char kFlacOfUnknownWholenessReason[] =
+    "It counts neither its samples nor the signature of its audio, so nothing shows that it is "
+    "whole: its decoder would have decoded a cut one up to where it was cut.";
 std::string DecoderNotFoundKept(const std::string &usersDecoder);
 std::string DecoderFolderNotAnsiKept(const std::string &usersDecoder);
 

@@ -343,8 +343,6 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"FlacWithAnId3TagInFront", "id3-in-front.flac", "take.flac", "", "tone.mp3",
                     "Info", "TIT2=Title in front"},
         ConvertCase{"Flac24Bit96kHz", "hires.flac", "take.flac", "", "hires.mp3", "Info", ""},
-        ConvertCase{"FlacThatDoesNotCountItsSamples", "piped.flac", "take.flac", "", "tone.mp3",
-                    "Info", ""},
         ConvertCase{"Aiff", "tone.aiff", "take.aiff", "", "tone.mp3", "Info", ""},
         ConvertCase{"AifByItsShortExtension", "tone.aiff", "take.aif", "", "tone.mp3", "Info", ""},
         ConvertCase{"AiffCUncompressed", "tone-none.aifc", "take.aifc", "", "tone.mp3", "Info", ""},
@@ -476,27 +474,39 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FailCase> &info) { return info.param.name; });
 
 // A FLAC written to a pipe counts neither its samples nor its audio's MD5
-// signature: only the decoder can tell that it was cut within a frame.
-// DISABLED: the cross-built flac.exe decodes such a FLAC up to its last whole
-// frame, says only "WARNING, cannot check MD5 signature since it was unset in
-// the STREAMINFO" and ends with exit code 0 (Debian's own flac 1.4.2 reports
-// FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC and exits 1 on the same file).
-// The program takes that exit code and a whole WAV of no expected length for
-// the FLAC's audio: it makes an MP3 of the first part and moves the cut
-// original to the Recycle Bin.
-TEST_F(Lossless, DISABLED_ACutFlacThatDoesNotCountItsSamplesIsKept) {
+// signature: it is converted, and its MP3 checked against what it decodes
+// to, but it is kept beside its MP3, since nothing shows it whole: the
+// cross-built flac.exe decodes such a FLAC cut within a frame up to its last
+// whole frame, says only "WARNING, cannot check MD5 signature since it was
+// unset in the STREAMINFO" and ends with exit code 0.
+class LosslessUnsigned : public Lossless, public testing::WithParamInterface<bool> {};
+
+TEST_P(LosslessUnsigned, FlacIsConvertedAndKeptBesideItsMp3WhetherWholeOrCut) {
+  const bool cutInHalf = GetParam();
   const std::string piped = Bytes(Fixtures() / "piped.flac");
-  const std::string cut = piped.substr(0, piped.size() / 2);
-  Write(Folder() / "take.flac", cut);
+  const std::string flac = cutInHalf ? piped.substr(0, piped.size() / 2) : piped;
+  Write(Folder() / "take.flac", flac);
   const std::set<std::string> before = InDriveC();
 
   const ProgramRun run = RunDropConvert(Quoted(InFolder("take.flac")), OverwriteAnswer::No);
 
-  ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, kDecodeStep));
-  EXPECT_EQ(Bytes(Folder() / "take.flac"), cut);
-  EXPECT_FALSE(fs::exists(Folder() / "take.mp3"));
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectOneErrorBox(run, "DropConvert could not check the converted file."));
+  EXPECT_THAT(run.dialogs[0].text,
+              HasSubstr("Reason: It counts neither its samples nor the signature of its audio"));
+  EXPECT_EQ(Bytes(Folder() / "take.flac"), flac) << "the original was changed";
+  if (!cutInHalf) {
+    ExpectAnMp3AsLongAs(Folder() / "take.mp3", Fixtures() / "piped.flac", kToneSeconds);
+    EXPECT_TRUE(SameAudio(Folder() / "take.mp3", Fixtures() / "tone.mp3"));
+  }
+  EXPECT_TRUE(fs::exists(Folder() / "take.mp3"));
   EXPECT_EQ(InDriveC(), before) << "a work file is left in C:\\";
 }
+
+INSTANTIATE_TEST_SUITE_P(Pipes, LosslessUnsigned, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &info) {
+                           return info.param ? "CutWithinAFrame" : "Whole";
+                         });
 
 // ---- Names the encoder cannot be given -----------------------------------
 
@@ -524,15 +534,9 @@ TEST_F(LosslessNames, AnAiffWhoseNameHasNoAnsiFormConverts) {
   ExpectANameWithoutAnsiFormToConvert(".aiff", "tone.aiff");
 }
 
-// DISABLED: a FLAC whose name has no form in the ANSI code page fails with
-// "The encoder said: Could not find "C:\e2e_?.wav"." The decoder reads the
-// FLAC through its stand-in, but writes its WAV at C:\<the FLAC's own
-// name>.wav (DecodedFileFor), and the encoder is given that WAV by its short
-// name (OneConversion::EncodeTheDecoded): LAME's Windows front end turns the
-// last part of its input's name back to the long name in the ANSI code page,
-// "e2e_?.wav", and finds no such file. The work WAV needs a name that the
-// ANSI code page holds, as the stand-in has.
-TEST_F(LosslessNames, DISABLED_AFlacWhoseNameHasNoAnsiFormConverts) {
+// Its work WAV, which the encoder reads, is named as a stand-in is: LAME's
+// front end would turn a short name of C:\e2e_曲.wav back into "e2e_?.wav".
+TEST_F(LosslessNames, AFlacWhoseNameHasNoAnsiFormConverts) {
   ExpectANameWithoutAnsiFormToConvert(".flac", "tone.flac");
 }
 

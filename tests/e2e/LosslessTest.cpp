@@ -661,8 +661,9 @@ TEST_P(LosslessCancel, LeavesNoWorkFileAndEveryOriginalNotConvertedAsItWas) {
   EXPECT_THAT(run.output, HasSubstr("[cancel] pressed"));
   ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "The conversion was cancelled."));
   EXPECT_GE(seen.decoders(), 1u);
-  if (!c.decoderSlow)
+  if (!c.decoderSlow) {
     EXPECT_GE(seen.encoders(), 1u);
+  }
   std::size_t left = 0;
   for (const fs::path &original : originals) {
     const fs::path mp3 = fs::path(original).replace_extension(".mp3");

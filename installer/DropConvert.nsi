@@ -1,8 +1,8 @@
 ; DropConvert's installer, made on Linux by scripts/build with makensis:
 ;
-;   makensis -DVERSION=1.0.0 -DSTAGE=<folder of the files> -DOUTFILE=<setup.exe>
-;            -DICON=<its icon> -DLAME_SOURCE=<archive's name>
-;            -DFLAC_SOURCE=<archive's name> DropConvert.nsi
+;   makensis -DVERSION=1.0.0 -DCOPYRIGHT=<its holders> -DSTAGE=<folder of the files>
+;            -DOUTFILE=<setup.exe> -DICON=<its icon>
+;            -DLAME_SOURCE=<archive's name> -DFLAC_SOURCE=<archive's name> DropConvert.nsi
 ;
 ; It installs for the machine under the 32-bit Program Files, makes a Start
 ; menu entry, a desktop shortcut to drop files onto and Send To entries, and
@@ -15,8 +15,8 @@ Unicode true
 !include "LogicLib.nsh"
 !include "MUI2.nsh"
 
-!ifndef VERSION | STAGE | OUTFILE | ICON | LAME_SOURCE | FLAC_SOURCE
-  !error "VERSION, STAGE (the folder of the files to install), OUTFILE, ICON, LAME_SOURCE and FLAC_SOURCE (the names of LAME's and FLAC's source archives in STAGE) must be defined"
+!ifndef VERSION | COPYRIGHT | STAGE | OUTFILE | ICON | LAME_SOURCE | FLAC_SOURCE
+  !error "VERSION, COPYRIGHT (the program's LegalCopyright), STAGE (the folder of the files to install), OUTFILE, ICON, LAME_SOURCE and FLAC_SOURCE (the names of LAME's and FLAC's source archives in STAGE) must be defined"
 !endif
 
 !define PRODUCT "DropConvert"
@@ -43,7 +43,7 @@ VIAddVersionKey /LANG=1033 "CompanyName" "${PRODUCT}"
 VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} ${VERSION} Setup"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=1033 "LegalCopyright" "${PRODUCT}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -69,9 +69,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PRODUCT}"
   !insertmacro ${Do} "FLAC-COPYING-GPL.txt"
   !insertmacro ${Do} "FLAC-COPYING-Xiph.txt"
   !insertmacro ${Do} "${FLAC_SOURCE}"
-  !if /FileExists "${STAGE}/LICENSE.txt"
-    !insertmacro ${Do} "LICENSE.txt"
-  !endif
+  !insertmacro ${Do} "LICENSE.txt"
 !macroend
 !macro PutFile Name
   File "/oname=${Name}" "${STAGE}/${Name}"

@@ -223,10 +223,12 @@ dc_build_dist() {
   dc_need_lame
   dc_need_flac
   dc_apt_install nsis zip
-  local version
-  version=$(sed -n 's/^#define DROPCONVERT_VERSION_TEXT "\(.*\)"$/\1/p' \
-    "$DC_BUILD/windows/generated/Version.h")
-  [ -n "$version" ] || { echo "no version in $DC_BUILD/windows/generated/Version.h" >&2; return 1; }
+  # The version and the licence's holders, as the program's version record has them.
+  local made="$DC_BUILD/windows/generated" version copyright
+  version=$(sed -n 's/^#define DROPCONVERT_VERSION_TEXT "\(.*\)"$/\1/p' "$made/Version.h")
+  copyright=$(sed -n 's/^#define DROPCONVERT_COPYRIGHT "\(.*\)"$/\1/p' "$made/Version.h")
+  [ -n "$version" ] && [ -n "$copyright" ] ||
+    { echo "no version or copyright in $made/Version.h" >&2; return 1; }
   local name="DropConvert-$version" stage="$DC_DIST/stage"
   rm -rf "$stage" "$DC_DIST/$name" && mkdir -p "$stage"
   # Without the debug sections that the MinGW runtime brings: a third the size.
@@ -237,12 +239,9 @@ dc_build_dist() {
   sed 's/$/\r/' "$DC_LAME_COPYING" >"$stage/LAME-COPYING.txt"
   sed 's/$/\r/' "$DC_FLAC_COPYING_GPL" >"$stage/FLAC-COPYING-GPL.txt"
   sed 's/$/\r/' "$DC_FLAC_COPYING_XIPH" >"$stage/FLAC-COPYING-Xiph.txt"
-  if [ -f "$DC_ROOT/LICENSE" ]; then
-    sed 's/$/\r/' "$DC_ROOT/LICENSE" >"$stage/LICENSE.txt"
-  else
-    dc_log "the project has no LICENSE file: the installer and the zip hold none"
-  fi
-  makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DICON="$DC_ROOT/resources/DropConvert.ico" \
+  sed 's/$/\r/' "$DC_ROOT/LICENSE" >"$stage/LICENSE.txt"
+  makensis -V2 -DVERSION="$version" -DCOPYRIGHT="$copyright" -DSTAGE="$stage" \
+    -DICON="$DC_ROOT/resources/DropConvert.ico" \
     -DLAME_SOURCE="$DC_LAME_SOURCE_NAME" -DFLAC_SOURCE="$DC_FLAC_SOURCE_NAME" -DOUTFILE="$DC_DIST/$name-setup.exe.tmp" \
     "$DC_ROOT/installer/DropConvert.nsi" >/dev/null
   mv "$DC_DIST/$name-setup.exe.tmp" "$DC_DIST/$name-setup.exe"

@@ -1,6 +1,7 @@
 // The real DropConvert.exe, under Wine, with the real encoder at
 // C:\lame-3.93\lame.exe, converting real files on disk.
 #include "EndToEnd.h"
+#include "VersionRecord.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -265,10 +266,9 @@ TEST(Executable, HoldsOne32x32TrueColourIcon) {
 }
 
 TEST(Executable, HoldsTheProjectsVersionForUsEnglishUnicode) {
-  const std::string exe = Required("DROPCONVERT_EXE");
-  const std::string record = Required("DROPCONVERT_E2E_DIR") + "/version.bin";
-  ASSERT_EQ(Shell("wrestool -x --raw -t 16 '" + exe + "' > '" + record + "'"), 0);
-  const std::string bytes = Bytes(record);
+  const VersionRecord record = ReadVersionRecord(Required("DROPCONVERT_EXE"));
+  ASSERT_TRUE(record.read);
+  const std::string &bytes = record.bytes;
 
   // VS_FIXEDFILEINFO: its signature, then the file and product versions.
   const std::string signature("\xbd\x04\xef\xfe", 4);
@@ -282,33 +282,11 @@ TEST(Executable, HoldsTheProjectsVersionForUsEnglishUnicode) {
   EXPECT_EQ(bytes.substr(fixed + 8, 8), numbers);  // file version
   EXPECT_EQ(bytes.substr(fixed + 16, 8), numbers); // product version
 
-  // The strings are UTF-16; read them as ASCII by dropping the zero bytes.
-  std::string text;
-  for (char c : bytes)
-    text += c == '\0' ? '|' : c;
-  auto utf16 = [](const std::string &s) {
-    std::string wide;
-    for (char c : s)
-      wide += std::string(1, c) + '|';
-    return wide;
-  };
-  // A value follows its key after the key's terminator and the padding.
-  auto valueOf = [&](const std::string &key) {
-    std::size_t at = text.find(utf16(key) + "|");
-    if (at == std::string::npos)
-      return std::string("(no ") + key + ")";
-    at += utf16(key).size();
-    while (at < text.size() && text[at] == '|')
-      ++at;
-    const std::size_t end = text.find("||", at);
-    std::string value;
-    for (std::size_t i = at; i < end && i < text.size(); i += 2)
-      value += text[i];
-    return value;
-  };
-  EXPECT_THAT(text, HasSubstr(utf16("040904B0")));
-  EXPECT_EQ(valueOf("FileVersion"), DROPCONVERT_VERSION);
-  EXPECT_EQ(valueOf("ProductVersion"), DROPCONVERT_VERSION);
+  EXPECT_EQ(record.table, "040904B0");
+  EXPECT_EQ(record.Value("FileVersion"), DROPCONVERT_VERSION);
+  EXPECT_EQ(record.Value("ProductVersion"), DROPCONVERT_VERSION);
+  // The holders LICENSE names, as Explorer's Details page shows them.
+  EXPECT_EQ(record.Value("LegalCopyright"), "Copyright (c) 2026 The DropConvert authors");
   // Translation: U.S. English (0x0409) with the Unicode code page (1200).
   EXPECT_NE(bytes.find(std::string("\x09\x04\xb0\x04", 4)), std::string::npos);
 }

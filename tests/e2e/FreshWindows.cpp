@@ -148,6 +148,13 @@ std::string FreshWindows::ZipFile(const std::string &name) {
                      ShellQuoted("*/" + name));
 }
 
+std::string FreshWindows::InBothPackages(const std::string &name) {
+  const std::string installed = Bytes(OnC(kInstalled) / name);
+  EXPECT_FALSE(installed.empty()) << name;
+  EXPECT_TRUE(ZipFile(name) == installed) << name << " differs in the zip";
+  return installed;
+}
+
 std::set<std::string> FreshWindows::EverythingOnC() {
   std::set<std::string> all;
   for (auto it = fs::recursive_directory_iterator(DriveC());

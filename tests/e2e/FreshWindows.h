@@ -47,6 +47,9 @@ protected:
   // bytes of one of its files.
   static std::set<std::string> ZipFiles();
   static std::string ZipFile(const std::string &name);
+  // The bytes of a file of the installed folder, which the zip holds as
+  // well: a test failure where the two differ.
+  static std::string InBothPackages(const std::string &name);
 
   // Every file and folder of C:, as paths below it, but the empty folder
   // the uninstaller's copy of itself ran from (~nsuN.tmp in Temp), which
@@ -77,3 +80,5 @@ inline const char kUninstallKey[] =
     "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\DropConvert";
 inline const char kInstalled[] = "C:\\Program Files (x86)\\DropConvert";
 inline const char kVersion[] = DROPCONVERT_VERSION;
+// As LICENSE has it, and the version records of the program and its installer.
+inline const char kCopyright[] = "Copyright (c) 2026 The DropConvert authors";

@@ -44,7 +44,7 @@ TEST_F(FreshWindows, TheSilentInstallPutsEveryFileShortcutAndValueInPlace) {
   EXPECT_THAT(expected, testing::IsSupersetOf({"DropConvert.exe", "lame.exe", "README.txt",
                                                "LAME-COPYING.txt", "lame-source.tar.gz", "flac.exe",
                                                "FLAC-COPYING-GPL.txt", "FLAC-COPYING-Xiph.txt",
-                                               "flac-source.tar.gz"}));
+                                               "flac-source.tar.gz", "LICENSE.txt"}));
   expected.insert("Uninstall.exe");
   std::set<std::string> installed;
   for (const auto &entry : fs::directory_iterator(OnC(kInstalled)))

@@ -1,7 +1,7 @@
 ; DropConvert's installer, made on Linux by scripts/build with makensis:
 ;
 ;   makensis -DVERSION=1.0.0 -DCOPYRIGHT=<its holders> -DSTAGE=<folder of the files>
-;            -DOUTFILE=<setup.exe> -DICON=<its icon>
+;            -DOUTFILE=<setup.exe> -DICON=<its icon> -DWELCOME=<its pages' picture>
 ;            -DLAME_SOURCE=<archive's name> -DFLAC_SOURCE=<archive's name> DropConvert.nsi
 ;
 ; It installs for the machine under the 32-bit Program Files, makes a Start
@@ -15,8 +15,8 @@ Unicode true
 !include "LogicLib.nsh"
 !include "MUI2.nsh"
 
-!ifndef VERSION | COPYRIGHT | STAGE | OUTFILE | ICON | LAME_SOURCE | FLAC_SOURCE
-  !error "VERSION, COPYRIGHT (the program's LegalCopyright), STAGE (the folder of the files to install), OUTFILE, ICON, LAME_SOURCE and FLAC_SOURCE (the names of LAME's and FLAC's source archives in STAGE) must be defined"
+!ifndef VERSION | COPYRIGHT | STAGE | OUTFILE | ICON | WELCOME | LAME_SOURCE | FLAC_SOURCE
+  !error "VERSION, COPYRIGHT (the program's LegalCopyright), STAGE (the folder of the files to install), OUTFILE, ICON, WELCOME (the Welcome and Finish pages' 164x314 picture), LAME_SOURCE and FLAC_SOURCE (the names of LAME's and FLAC's source archives in STAGE) must be defined"
 !endif
 
 !define PRODUCT "DropConvert"
@@ -47,6 +47,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WELCOME}"
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 !insertmacro MUI_PAGE_WELCOME

@@ -41,7 +41,8 @@ dc_need_native_tools() {
 }
 
 dc_need_cross_tools() {
-  dc_apt_install cmake make g++-mingw-w64-i686 binutils-mingw-w64-i686 icoutils file
+  # python3 draws the icon and the installer's picture (resources/make_icon.py).
+  dc_apt_install cmake make g++-mingw-w64-i686 binutils-mingw-w64-i686 icoutils file python3
 }
 
 dc_need_wine_tools() {
@@ -85,7 +86,7 @@ dc_need_test_tools() {
 
 dc_need_launcher_tools() {
   # The launcher's icon is drawn from the program's own; its entry is checked.
-  dc_apt_install icoutils desktop-file-utils
+  dc_apt_install icoutils desktop-file-utils python3
 }
 
 dc_build_windows() {
@@ -240,8 +241,9 @@ dc_build_dist() {
   sed 's/$/\r/' "$DC_FLAC_COPYING_GPL" >"$stage/FLAC-COPYING-GPL.txt"
   sed 's/$/\r/' "$DC_FLAC_COPYING_XIPH" >"$stage/FLAC-COPYING-Xiph.txt"
   sed 's/$/\r/' "$DC_ROOT/LICENSE" >"$stage/LICENSE.txt"
+  # The icon and the pages' picture are the build's, drawn by make_icon.py.
   makensis -V2 -DVERSION="$version" -DCOPYRIGHT="$copyright" -DSTAGE="$stage" \
-    -DICON="$DC_ROOT/resources/DropConvert.ico" \
+    -DICON="$made/DropConvert.ico" -DWELCOME="$made/Welcome.bmp" \
     -DLAME_SOURCE="$DC_LAME_SOURCE_NAME" -DFLAC_SOURCE="$DC_FLAC_SOURCE_NAME" -DOUTFILE="$DC_DIST/$name-setup.exe.tmp" \
     "$DC_ROOT/installer/DropConvert.nsi" >/dev/null
   mv "$DC_DIST/$name-setup.exe.tmp" "$DC_DIST/$name-setup.exe"

@@ -1,11 +1,15 @@
-// What the installer and the portable zip give a Windows user to read, in
-// the fresh prefix of FreshWindows.h: the program's licence and its holders
-// in the version records.
+// What the installer and the portable zip give a Windows user to read and
+// to see, in the fresh prefix of FreshWindows.h: the program's licence and
+// its holders in the version records, the icon at every size, and the
+// installer's own picture.
 #include "FreshWindows.h"
 #include "VersionRecord.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using testing::HasSubstr;
 
@@ -53,6 +57,67 @@ TEST_F(FreshWindows, TheLicenceIsInBothPackagesAndBothVersionRecords) {
   const std::string dialogs = ShellOutput("wrestool -l --type=5 " + ShellQuoted(setup));
   EXPECT_THAT(dialogs, HasSubstr("--name=103")); // the folder page: dialogs are listed
   EXPECT_THAT(dialogs, testing::Not(HasSubstr("--name=102")));
+}
+
+// The installed program, its uninstaller and the installer each hold the
+// icon at every size, read back by icoutils; the 32x32 image in 24-bit colour.
+TEST_F(FreshWindows, EveryProgramOfThePackagesHoldsTheIconAtEverySize) {
+  ASSERT_EQ(Install(), 0);
+  const std::string sizes =
+      "--icon --index=1 --width=16 --height=16 --bit-depth=32 --palette-size=0\n"
+      "--icon --index=2 --width=24 --height=24 --bit-depth=32 --palette-size=0\n"
+      "--icon --index=3 --width=32 --height=32 --bit-depth=24 --palette-size=0\n"
+      "--icon --index=4 --width=48 --height=48 --bit-depth=32 --palette-size=0\n"
+      "--icon --index=5 --width=256 --height=256 --bit-depth=32 --palette-size=0\n";
+  const fs::path icon = fs::path(Required("DROPCONVERT_E2E_DIR")) / "package-icon.ico";
+  for (const fs::path &program :
+       {OnC(kInstalled) / "DropConvert.exe", OnC(kInstalled) / "Uninstall.exe",
+        fs::path(Required("DROPCONVERT_SETUP"))}) {
+    ASSERT_EQ(Shell("wrestool -x -t 14 " + ShellQuoted(program.string()) + " > " +
+                    ShellQuoted(icon.string())),
+              0)
+        << program;
+    EXPECT_EQ(ShellOutput("icotool -l " + ShellQuoted(icon.string())), sizes) << program;
+  }
+  fs::remove(icon);
+}
+
+// The Welcome page (and the Finish page, which shows the same) draws the
+// picture the build made of the program's icon, not NSIS's own: the page
+// loads it from the installer's folder in Temp while it shows.
+TEST_F(FreshWindows, TheInstallersWelcomePageShowsTheProgramsOwnPicture) {
+  const fs::path made =
+      fs::path(Required("DROPCONVERT_EXE")).parent_path() / "generated" / "Welcome.bmp";
+  const std::string picture = Bytes(made);
+  // A 164x314 bitmap in 24-bit colour, as the Welcome page has room for.
+  ASSERT_GE(picture.size(), 54u);
+  const auto number = [&](std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+      value = value << 8 | static_cast<unsigned char>(picture[at + static_cast<std::size_t>(i)]);
+    return value;
+  };
+  EXPECT_EQ(picture.substr(0, 2), "BM");
+  EXPECT_EQ(number(18, 4), 164u);
+  EXPECT_EQ(number(22, 4), 314u);
+  EXPECT_EQ(number(28, 2), 24u);
+  EXPECT_FALSE(picture == Bytes("/usr/share/nsis/Contrib/Graphics/Wizard/win.bmp"));
+
+  // The installer, as a user starts it: it waits on its Welcome page.
+  ASSERT_EQ(Shell("wine " + ShellQuoted(Required("DROPCONVERT_SETUP")) + " >/dev/null 2>&1 &"), 0);
+  std::string shown;
+  for (int i = 0; i < 600 && shown != picture; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::error_code error;
+    for (const auto &folder : fs::directory_iterator(Temp(), error))
+      if (fs::exists(folder.path() / "modern-wizard.bmp"))
+        shown = Bytes(folder.path() / "modern-wizard.bmp");
+  }
+  Shell("wineserver -k 2>/dev/null; wineserver -w");
+
+  EXPECT_TRUE(shown == picture) << "the page's picture is not the build's (" << shown.size()
+                                << " bytes)";
+  EXPECT_FALSE(KeyExists());
 }
 
 } // namespace

@@ -158,12 +158,8 @@ std::string FreshWindows::InBothPackages(const std::string &name) {
 std::set<std::string> FreshWindows::EverythingOnC() {
   std::set<std::string> all;
   for (auto it = fs::recursive_directory_iterator(DriveC());
-       it != fs::recursive_directory_iterator(); ++it) {
-    const std::string name = it->path().filename().string();
-    if (it->is_directory() && name.rfind("~nsu", 0) == 0 && fs::is_empty(it->path()))
-      continue;
+       it != fs::recursive_directory_iterator(); ++it)
     all.insert(fs::relative(it->path(), DriveC()).string());
-  }
   return all;
 }
 

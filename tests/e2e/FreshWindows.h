@@ -51,9 +51,7 @@ protected:
   // well: a test failure where the two differ.
   static std::string InBothPackages(const std::string &name);
 
-  // Every file and folder of C:, as paths below it, but the empty folder
-  // the uninstaller's copy of itself ran from (~nsuN.tmp in Temp), which
-  // Windows clears.
+  // Every file and folder of C:, as paths below it.
   static std::set<std::string> EverythingOnC();
   // What is in `after` that was not in `before`, and the other way round,
   // one path a line.

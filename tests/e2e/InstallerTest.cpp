@@ -8,9 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
-#include <iterator>
 
 using testing::HasSubstr;
 
@@ -63,7 +61,16 @@ TEST_F(FreshWindows, TheSilentInstallPutsEveryFileShortcutAndValueInPlace) {
   EXPECT_EQ(Value("DisplayIcon"), exe + ",0");
   EXPECT_EQ(Value("InstallLocation"), kInstalled);
   EXPECT_EQ(Value("UninstallString"), "\"" + std::string(kInstalled) + "\\Uninstall.exe\"");
-  EXPECT_EQ(Value("QuietUninstallString"), "\"" + std::string(kInstalled) + "\\Uninstall.exe\" /S");
+  // The command prompt waits for the uninstaller run in place, then removes
+  // the file that the uninstaller's own process cannot (InstallerTest's
+  // uninstall tests run it).
+  const std::string uninstaller = std::string(kInstalled) + "\\Uninstall.exe";
+  EXPECT_EQ(Value("QuietUninstallString"),
+            "\"C:\\windows\\system32\\cmd.exe\" /d /q /c start \"\" /wait \"" + uninstaller +
+                "\" /S _?=" + kInstalled +
+                "& if not errorlevel 1 (for /l %i in (1,1,60) do (del /f /q \"" + uninstaller +
+                "\" >nul 2>&1& if not exist \"" + uninstaller + "\" (rd \"" + kInstalled +
+                "\" 2>nul& exit 0)& ping -n 2 127.0.0.1 >nul)& exit 3)");
   // In KiB, about what the folder holds.
   unsigned long long bytes = 0;
   for (const auto &entry : fs::directory_iterator(OnC(kInstalled)))
@@ -193,30 +200,104 @@ TEST_F(FreshWindows, InstallingAgainLeavesOneCopy) {
   EXPECT_EQ(v2.target, "C:\\Tools\\DropConvert\\DropConvert.exe");
 }
 
-TEST_F(FreshWindows, TheUninstallerLeavesNothingOfItsOwnAndKeepsTheUsersEncoderAndDecoder) {
-  fs::create_directories(DriveC() / "lame-3.93");
-  const fs::path usersEncoder = DriveC() / "lame-3.93" / "lame.exe";
-  std::ofstream(usersEncoder, std::ios::binary) << "the user's own encoder";
-  const fs::path usersDecoder = DriveC() / "lame-3.93" / "flac.exe";
-  std::ofstream(usersDecoder, std::ios::binary) << "the user's own decoder";
+// The quiet uninstall string returns once everything is gone: the
+// program's folder, the uninstaller's file, its entry, the shortcuts and
+// the user's record of runs, with nothing in Temp; the user's own encoder
+// and decoder at C:\lame-3.93 stay.
+TEST_F(FreshWindows, TheQuietUninstallReturnsWithNothingLeftButTheUsersEncoderAndDecoder) {
+  const fs::path users = DriveC() / "lame-3.93", aside = DriveC() / "lame-3.93 aside";
+  fs::create_directories(users);
+  std::ofstream(users / "lame.exe", std::ios::binary) << "the user's own encoder";
+  std::ofstream(users / "flac.exe", std::ios::binary) << "the user's own decoder";
   const std::set<std::string> before = EverythingOnC();
   ASSERT_FALSE(KeyExists());
   ASSERT_EQ(Install(), 0);
   ASSERT_TRUE(KeyExists());
+  // A drop, with the installed encoder (the user's set aside meanwhile),
+  // which makes the user's record of runs.
+  fs::rename(users, aside);
+  PutTone(DriveC() / "Dropped" / "take.wav");
+  const ProgramRun drop = RunCommandLine("\"" + std::string(kInstalled) +
+                                             "\\DropConvert.exe\" \"C:\\Dropped\\take.wav\"",
+                                         OverwriteAnswer::No);
+  fs::rename(aside, users);
+  ASSERT_EQ(drop.exitCode, 0) << drop.output;
+  ASSERT_TRUE(fs::remove(DriveC() / "Dropped" / "take.mp3"));
+  ASSERT_TRUE(fs::is_directory(LocalAppData() / "DropConvert" / "Runs"));
 
-  Uninstall();
+  const ProgramRun run = QuietUninstall();
 
-  EXPECT_FALSE(KeyExists());
+  // As it returns, with no waiting for anything else.
   const std::set<std::string> after = EverythingOnC();
-  std::vector<std::string> left, gone;
-  std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
-                      std::back_inserter(left));
-  std::set_difference(before.begin(), before.end(), after.begin(), after.end(),
-                      std::back_inserter(gone));
-  EXPECT_THAT(left, testing::IsEmpty());
-  EXPECT_THAT(gone, testing::IsEmpty());
-  EXPECT_EQ(Bytes(usersEncoder), "the user's own encoder");
-  EXPECT_EQ(Bytes(usersDecoder), "the user's own decoder");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_FALSE(KeyExists());
+  EXPECT_EQ(Difference(before, after), "");
+  EXPECT_FALSE(fs::exists(OnC(kInstalled)));
+  EXPECT_FALSE(fs::exists(LocalAppData() / "DropConvert"));
+  EXPECT_EQ(Bytes(users / "lame.exe"), "the user's own encoder");
+  EXPECT_EQ(Bytes(users / "flac.exe"), "the user's own decoder");
+}
+
+// In a folder whose name holds what the command prompt would read as its
+// own (an & that would end the command), the quiet uninstall string still
+// runs the uninstaller on that folder, and removes it all.
+TEST_F(FreshWindows, TheQuietUninstallRemovesAFolderWhoseNameHoldsAnAmpersand) {
+  const std::string folder = "C:\\Tools & Music\\DropConvert";
+  // As Explorer starts it: /D= last and unquoted, as NSIS wants it.
+  const ProgramRun install = RunCommandLine(
+      "\"" + WindowsPath(Required("DROPCONVERT_SETUP")) + "\" /S /D=" + folder, OverwriteAnswer::No);
+  ASSERT_EQ(install.exitCode, 0) << install.output;
+  ASSERT_EQ(Value("InstallLocation"), folder);
+  ASSERT_TRUE(fs::exists(OnC(folder) / "Uninstall.exe"));
+
+  const ProgramRun run = QuietUninstall();
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_FALSE(KeyExists());
+  EXPECT_FALSE(fs::exists(OnC(folder)));
+  fs::remove_all(OnC("C:\\Tools & Music"));
+}
+
+// Started as the Uninstall button of Apps starts it (no _?=), the
+// uninstaller runs from NSIS's copy of itself in Temp: once it has ended,
+// neither that copy nor its folder is there.
+TEST_F(FreshWindows, AnUninstallFromItsCopyInTempLeavesNothingThereOnceEnded) {
+  const std::set<std::string> before = EverythingOnC();
+  ASSERT_EQ(Install(), 0);
+
+  const ProgramRun run = RunCommandLine(Value("UninstallString") + " /S", OverwriteAnswer::No);
+  UntilWineIsIdle();
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_FALSE(KeyExists());
+  EXPECT_EQ(Difference(before, EverythingOnC()), "");
+}
+
+// A file the uninstaller cannot remove (DropConvert converting, a viewer
+// holding its README): its exit code says so, and it keeps itself, its
+// entry and the shortcuts, so that running it again finishes.
+TEST_F(FreshWindows, TheQuietUninstallSaysSoWhenAFileIsInUseAndCanBeRunAgain) {
+  ASSERT_EQ(Install(), 0);
+  const fs::path readme = OnC(kInstalled) / "README.txt";
+
+  const ProgramRun held =
+      QuietUninstall("--hold " + ShellQuoted(std::string(kInstalled) + "\\README.txt"));
+  UntilWineIsIdle();
+
+  EXPECT_THAT(held.output, HasSubstr("[hold] holding the file open"));
+  EXPECT_EQ(held.exitCode, 2) << held.output;
+  EXPECT_TRUE(fs::exists(readme));
+  EXPECT_FALSE(fs::exists(OnC(kInstalled) / "DropConvert.exe"));
+  EXPECT_TRUE(fs::exists(OnC(kInstalled) / "Uninstall.exe"));
+  EXPECT_TRUE(KeyExists());
+  EXPECT_TRUE(ReadShortcut(OnC(SendTo() + "DropConvert.lnk")).read);
+
+  const ProgramRun again = QuietUninstall();
+
+  EXPECT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_FALSE(fs::exists(OnC(kInstalled)));
+  EXPECT_FALSE(KeyExists());
+  EXPECT_FALSE(fs::exists(OnC(SendTo() + "DropConvert.lnk")));
 }
 
 TEST_F(FreshWindows, AFileTheUserPutInTheProgramsFolderStays) {

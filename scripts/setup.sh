@@ -236,7 +236,9 @@ dc_build_dist() {
   i686-w64-mingw32-strip -o "$stage/DropConvert.exe" "$DC_EXE"
   cp "$DC_LAME_EXE" "$DC_LAME_SOURCE" "$DC_FLAC_EXE" "$DC_FLAC_SOURCE" "$stage/"
   # Text files as Notepad shows them, with CR LF line ends.
-  sed 's/$/\r/' "$DC_ROOT/README.md" >"$stage/README.txt"
+  # The users' README, in UTF-8 with a byte-order mark, so that Notepad does
+  # not take it for the ANSI code page.
+  { printf '\xef\xbb\xbf'; sed 's/$/\r/' "$DC_ROOT/installer/README-Windows.txt"; } >"$stage/README.txt"
   sed 's/$/\r/' "$DC_LAME_COPYING" >"$stage/LAME-COPYING.txt"
   sed 's/$/\r/' "$DC_FLAC_COPYING_GPL" >"$stage/FLAC-COPYING-GPL.txt"
   sed 's/$/\r/' "$DC_FLAC_COPYING_XIPH" >"$stage/FLAC-COPYING-Xiph.txt"

@@ -1,7 +1,7 @@
 // What the installer and the portable zip give a Windows user to read and
-// to see, in the fresh prefix of FreshWindows.h: the program's licence and
-// its holders in the version records, the icon at every size, and the
-// installer's own picture.
+// to see, in the fresh prefix of FreshWindows.h: the README for users, the
+// program's licence and its holders in the version records, the icon at
+// every size, and the installer's own picture.
 #include "FreshWindows.h"
 #include "VersionRecord.h"
 
@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 using testing::HasSubstr;
 
 namespace {
+
+const std::string kByteOrderMark = "\xef\xbb\xbf";
 
 // Line ends that are not CR LF, which Notepad of Windows 7 runs together.
 std::size_t BareLineEnds(const std::string &text) {
@@ -28,6 +31,96 @@ bool IsAscii(const std::string &text) {
     if (static_cast<unsigned char>(c) >= 0x80)
       return false;
   return true;
+}
+
+// Whether the text is whole UTF-8: each sequence as long as its first byte
+// says, in its shortest form, and no surrogate.
+bool IsUtf8(const std::string &text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const unsigned char first = static_cast<unsigned char>(text[at]);
+    std::size_t more = 0;
+    std::uint32_t c = first;
+    if (first >= 0xf0 && first < 0xf8) {
+      more = 3;
+      c = first & 0x07;
+    } else if (first >= 0xe0) {
+      more = 2;
+      c = first & 0x0f;
+    } else if (first >= 0xc0) {
+      more = 1;
+      c = first & 0x1f;
+    } else if (first >= 0x80) {
+      return false;
+    }
+    if (first >= 0xf8 || at + more >= text.size())
+      return false;
+    for (std::size_t i = 1; i <= more; ++i) {
+      const unsigned char next = static_cast<unsigned char>(text[at + i]);
+      if ((next & 0xc0) != 0x80)
+        return false;
+      c = c << 6 | (next & 0x3f);
+    }
+    const std::uint32_t shortest[] = {0, 0x80, 0x800, 0x10000};
+    if (c < shortest[more] || (c >= 0xd800 && c < 0xe000) || c > 0x10ffff)
+      return false;
+    at += more + 1;
+  }
+  return true;
+}
+
+std::size_t Lines(const std::string &text) {
+  std::size_t lines = 0;
+  for (char c : text)
+    lines += c == '\n';
+  return lines;
+}
+
+// Notepad shows it as it is: UTF-8 that says so with its byte-order mark
+// (or nothing but ASCII), CR LF line ends, a page or two of plain text for
+// someone who installed the program, not for one who builds or tests it.
+TEST_F(FreshWindows, TheReadmeIsForWindowsUsers) {
+  ASSERT_EQ(Install(), 0);
+  const std::string readme = InBothPackages("README.txt");
+
+  const bool marked = readme.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0;
+  EXPECT_TRUE(marked || IsAscii(readme)) << "neither a byte-order mark nor ASCII";
+  EXPECT_TRUE(IsUtf8(readme));
+  EXPECT_EQ(BareLineEnds(readme), 0u);
+  EXPECT_THAT(readme, testing::EndsWith("\r\n"));
+  EXPECT_LE(Lines(readme), 150u);
+  for (const char *talk :
+       {"scripts/", "Wine", "Linux", "cmake", "CMake", "build/", "tests/", "e2e", "end-to-end",
+        "unit test", "GoogleTest", "mingw", "sox", "README.md", "```", "\n#", "**"})
+    EXPECT_THAT(readme, testing::Not(HasSubstr(talk)));
+
+  // What it converts, as the "Sorry," box sends users to find out.
+  for (const char *kind : {".wav", ".flac", ".aif", ".aiff", ".aifc", ".mp3"})
+    EXPECT_THAT(readme, HasSubstr(kind));
+  EXPECT_THAT(readme, HasSubstr("Sorry,"));
+  EXPECT_THAT(readme, HasSubstr("Check ReadMe For Supported Files"));
+  EXPECT_THAT(readme, HasSubstr("To Begin"));
+  // Send To, and every entry the installer made there, by its name.
+  EXPECT_THAT(readme, HasSubstr("Send to"));
+  std::size_t entries = 0;
+  for (const auto &entry : fs::directory_iterator(OnC(SendTo()))) {
+    const std::string name = entry.path().stem().string();
+    if (entry.path().extension() != ".lnk" || name.rfind("DropConvert", 0) != 0)
+      continue;
+    ++entries;
+    EXPECT_THAT(readme, HasSubstr("    " + name + " ")) << "the Send To entry " << name;
+  }
+  EXPECT_GE(entries, 3u);
+  // The options, the uninstall and what it leaves.
+  for (const char *words : {"/mp3:QUALITY", "/keep", "/to:FOLDER", "Recycle Bin", "UNINSTALLING",
+                            "What stays", "%LOCALAPPDATA%\\DropConvert"})
+    EXPECT_THAT(readme, HasSubstr(words));
+  // Every other file the packages hold, by its name: the programs, the
+  // licences and the sources.
+  for (const std::string &name : ZipFiles()) {
+    if (name != "README.txt") {
+      EXPECT_THAT(readme, HasSubstr(name)) << name;
+    }
+  }
 }
 
 // MIT: the text in both packages, as Notepad shows it, and its holders in

@@ -1,22 +1,35 @@
 ; DropConvert's installer, made on Linux by scripts/build with makensis:
 ;
-;   makensis -DVERSION=1.0.0 -DSTAGE=<folder of the files> -DOUTFILE=<setup.exe>
-;            -DICON=<its icon> -DLAME_SOURCE=<archive's name>
-;            -DFLAC_SOURCE=<archive's name> DropConvert.nsi
+;   makensis -DVERSION=1.0.0 -DCOPYRIGHT=<its holders> -DSTAGE=<folder of the files>
+;            -DOUTFILE=<setup.exe> -DICON=<its icon> -DWELCOME=<its pages' picture>
+;            -DLAME_SOURCE=<archive's name> -DFLAC_SOURCE=<archive's name> DropConvert.nsi
 ;
 ; It installs for the machine under the 32-bit Program Files, makes a Start
 ; menu entry, a desktop shortcut to drop files onto and Send To entries, and
 ; registers its uninstaller. /S installs silently. The uninstaller (/S too)
 ; removes exactly what this made, file by file: nothing a user put beside it,
-; and no encoder or decoder of the user's own at C:\lame-3.93.
+; and no encoder or decoder of the user's own at C:\lame-3.93; and the record
+; of runs the program keeps for the user, once nothing is in it.
+;
+; A running program's own file cannot be deleted, so every way of starting
+; the uninstaller ends with its file removed by a process other than itself:
+; - the quiet uninstall string runs it in place (_?=) under a command prompt
+;   that waits for it and then deletes it and its folder, NSIS's documented
+;   way of waiting for an uninstaller; so the string returns only once
+;   everything is gone, with the uninstaller's exit code, or 3 when its own
+;   file could not be removed;
+; - started any other way, it runs from a copy of itself in Temp (NSIS does
+;   so), which removes the original and, once it has ended, is removed with
+;   its folder by a hidden command prompt;
+; - the installer runs an installed one in place and removes it itself.
 
 Unicode true
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
 !include "MUI2.nsh"
 
-!ifndef VERSION | STAGE | OUTFILE | ICON | LAME_SOURCE | FLAC_SOURCE
-  !error "VERSION, STAGE (the folder of the files to install), OUTFILE, ICON, LAME_SOURCE and FLAC_SOURCE (the names of LAME's and FLAC's source archives in STAGE) must be defined"
+!ifndef VERSION | COPYRIGHT | STAGE | OUTFILE | ICON | WELCOME | LAME_SOURCE | FLAC_SOURCE
+  !error "VERSION, COPYRIGHT (the program's LegalCopyright), STAGE (the folder of the files to install), OUTFILE, ICON, WELCOME (the Welcome and Finish pages' 164x314 picture), LAME_SOURCE and FLAC_SOURCE (the names of LAME's and FLAC's source archives in STAGE) must be defined"
 !endif
 
 !define PRODUCT "DropConvert"
@@ -45,10 +58,12 @@ VIAddVersionKey /LANG=1033 "CompanyName" "${PRODUCT}"
 VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} ${VERSION} Setup"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=1033 "LegalCopyright" "${PRODUCT}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WELCOME}"
+; The README for users, which the "Sorry," box sends them to as well.
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 !insertmacro MUI_PAGE_WELCOME
@@ -71,9 +86,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PRODUCT}"
   !insertmacro ${Do} "FLAC-COPYING-GPL.txt"
   !insertmacro ${Do} "FLAC-COPYING-Xiph.txt"
   !insertmacro ${Do} "${FLAC_SOURCE}"
-  !if /FileExists "${STAGE}/LICENSE.txt"
-    !insertmacro ${Do} "LICENSE.txt"
-  !endif
+  !insertmacro ${Do} "LICENSE.txt"
 !macroend
 !macro PutFile Name
   File "/oname=${Name}" "${STAGE}/${Name}"
@@ -84,6 +97,38 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PRODUCT}"
 
 Function .onInit
   SetShellVarContext all
+FunctionEnd
+
+; The word on the stack as the command prompt reads it outside quotes (the
+; folder after _?=, which NSIS wants unquoted): its special characters
+; taken as they are.
+Function CmdWord
+  Exch $R0
+  Push $R1
+  Push $R2
+  Push $R3
+  StrCpy $R1 ""
+  StrCpy $R2 0
+  ${Do}
+    StrCpy $R3 $R0 1 $R2
+    ${If} $R3 == ""
+      ${ExitDo}
+    ${EndIf}
+    ${If} $R3 == "&"
+    ${OrIf} $R3 == "^"
+    ${OrIf} $R3 == "|"
+    ${OrIf} $R3 == "<"
+    ${OrIf} $R3 == ">"
+      StrCpy $R1 "$R1^"
+    ${EndIf}
+    StrCpy $R1 "$R1$R3"
+    IntOp $R2 $R2 + 1
+  ${Loop}
+  StrCpy $R0 $R1
+  Pop $R3
+  Pop $R2
+  Pop $R1
+  Exch $R0
 FunctionEnd
 
 Function un.onInit
@@ -97,7 +142,9 @@ Section "Install"
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $0 != ""
   ${AndIf} ${FileExists} "$0\Uninstall.exe"
-    ExecWait '"$0\Uninstall.exe" /S _?=$0'
+    ; In place, and /KEEPSELF: this removes the uninstaller's file itself,
+    ; before the new one is written.
+    ExecWait '"$0\Uninstall.exe" /S /KEEPSELF _?=$0'
     Delete "$0\Uninstall.exe"
     RMDir "$0"
   ${EndIf}
@@ -131,7 +178,18 @@ Section "Install"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\DropConvert.exe,0"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+  ; The command prompt waits for the uninstaller, then removes its file,
+  ; which the uninstaller's own process could not, and the folder; its own
+  ; del may be refused (a prompt that is not an administrator's), and the
+  ; uninstaller's hidden helper removes the file then, which it waits for.
+  Push "$INSTDIR"
+  Call CmdWord
+  Pop $0
+  StrCpy $1 "$INSTDIR\Uninstall.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" \
+    '"$SYSDIR\cmd.exe" /d /q /c start "" /wait "$1" /S _?=$0& if not errorlevel 1 \
+(for /l %i in (1,1,60) do (del /f /q "$1" >nul 2>&1& if not exist "$1" \
+(rd "$INSTDIR" 2>nul& exit 0)& ping -n 2 127.0.0.1 >nul)& exit 3)'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
@@ -139,12 +197,44 @@ Section "Install"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" "$0"
 SectionEnd
 
-Section "Uninstall"
-  !insertmacro ProgramFiles RemoveFile
-  Delete "$INSTDIR\Uninstall.exe"
-  ; Only when empty: a file the user put there stays, and so does its folder.
-  RMDir "$INSTDIR"
+; Notes in $R9 a file of the list that is still there.
+!macro NoteKeptFile Name
+  ${If} ${FileExists} "$INSTDIR\${Name}"
+    StrCpy $R9 "$R9$\r$\n$INSTDIR\${Name}"
+  ${EndIf}
+!macroend
 
+; A hidden command prompt that deletes FILE as soon as the process running
+; it has ended (a running program's file cannot be deleted), then FOLDER when
+; that is empty; it waits a minute at most.
+!macro RemoveOnceEnded File Folder
+  ExecShell "open" "$SYSDIR\cmd.exe" '/d /q /c for /l %i in (1,1,2000) do \
+(del /f /q "${File}" >nul 2>&1& if not exist "${File}" (rd "${Folder}" 2>nul& exit 0))& \
+for /l %i in (1,1,60) do (ping -n 2 127.0.0.1 >nul& del /f /q "${File}" >nul 2>&1& \
+if not exist "${File}" (rd "${Folder}" 2>nul& exit 0))' SW_HIDE
+!macroend
+
+Section "Uninstall"
+  ; Out of the program's folder, so that the folder can go.
+  SetOutPath "$TEMP"
+  !insertmacro ProgramFiles RemoveFile
+  StrCpy $R9 ""
+  !insertmacro ProgramFiles NoteKeptFile
+  ${If} $R9 != ""
+    ; Held open by another program (DropConvert itself, converting): the
+    ; rest stays as it is, the uninstaller and its entry too, so that
+    ; running it again finishes the work.
+    MessageBox MB_OK|MB_ICONEXCLAMATION "DropConvert could not remove these files, which another program has open:$R9$\r$\n$\r$\nClose that program, and uninstall DropConvert again." /SD IDOK
+    SetErrorLevel 2
+  ${Else}
+    Call un.RemoveTheRest
+  ${EndIf}
+  ${If} ${Silent}
+    Call un.RemoveItselfOnceEnded
+  ${EndIf}
+SectionEnd
+
+Function un.RemoveTheRest
   Delete "${STARTMENU}"
   Delete "${DESKTOP_LINK}"
   SetShellVarContext current
@@ -152,7 +242,49 @@ Section "Uninstall"
   Delete "${SENDTO_V2}"
   Delete "${SENDTO_320}"
   Delete "${SENDTO_V2_KEEP}"
+  ; The record of runs the program keeps for this user, when nothing is in
+  ; it: a run that is still going, or a work file it could not remove, is
+  ; noted there, and stays.
+  RMDir "$LOCALAPPDATA\${PRODUCT}\Runs"
+  RMDir "$LOCALAPPDATA\${PRODUCT}"
   SetShellVarContext all
 
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
-SectionEnd
+
+  ${If} $EXEFILE != "Uninstall.exe"
+    ; NSIS's copy in Temp: the original that started it is ending, and its
+    ; file can go in a moment.
+    StrCpy $R0 0
+    ${Do}
+      Delete "$INSTDIR\Uninstall.exe"
+      ${IfNot} ${FileExists} "$INSTDIR\Uninstall.exe"
+      ${OrIf} $R0 >= 50
+        ${ExitDo}
+      ${EndIf}
+      IntOp $R0 $R0 + 1
+      Sleep 100
+    ${Loop}
+    ; Only when empty: a file the user put there stays, and so does its folder.
+    RMDir "$INSTDIR"
+  ${EndIf}
+FunctionEnd
+
+; Once the uninstaller has ended, its own file goes: NSIS's copy in Temp
+; with its folder, or the one in the program's folder with that folder
+; (unless the installer runs it, and removes it itself); not after a
+; failure, when it stays to be run again.
+Function un.RemoveItselfOnceEnded
+  ${If} $EXEFILE != "Uninstall.exe"
+    !insertmacro RemoveOnceEnded "$EXEPATH" "$EXEDIR"
+  ${ElseIf} $R9 == ""
+    ClearErrors
+    ${GetOptions} "$CMDLINE" "/KEEPSELF" $R0
+    ${If} ${Errors}
+      !insertmacro RemoveOnceEnded "$EXEPATH" "$INSTDIR"
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+Function un.onGUIEnd
+  Call un.RemoveItselfOnceEnded
+FunctionEnd

@@ -41,7 +41,8 @@ dc_need_native_tools() {
 }
 
 dc_need_cross_tools() {
-  dc_apt_install cmake make g++-mingw-w64-i686 binutils-mingw-w64-i686 icoutils file
+  # python3 draws the icon and the installer's picture (resources/make_icon.py).
+  dc_apt_install cmake make g++-mingw-w64-i686 binutils-mingw-w64-i686 icoutils file python3
 }
 
 dc_need_wine_tools() {
@@ -86,7 +87,7 @@ dc_need_test_tools() {
 
 dc_need_launcher_tools() {
   # The launcher's icon is drawn from the program's own; its entry is checked.
-  dc_apt_install icoutils desktop-file-utils
+  dc_apt_install icoutils desktop-file-utils python3
 }
 
 dc_build_windows() {
@@ -224,26 +225,28 @@ dc_build_dist() {
   dc_need_lame
   dc_need_flac
   dc_apt_install nsis zip
-  local version
-  version=$(sed -n 's/^#define DROPCONVERT_VERSION_TEXT "\(.*\)"$/\1/p' \
-    "$DC_BUILD/windows/generated/Version.h")
-  [ -n "$version" ] || { echo "no version in $DC_BUILD/windows/generated/Version.h" >&2; return 1; }
+  # The version and the licence's holders, as the program's version record has them.
+  local made="$DC_BUILD/windows/generated" version copyright
+  version=$(sed -n 's/^#define DROPCONVERT_VERSION_TEXT "\(.*\)"$/\1/p' "$made/Version.h")
+  copyright=$(sed -n 's/^#define DROPCONVERT_COPYRIGHT "\(.*\)"$/\1/p' "$made/Version.h")
+  [ -n "$version" ] && [ -n "$copyright" ] ||
+    { echo "no version or copyright in $made/Version.h" >&2; return 1; }
   local name="DropConvert-$version" stage="$DC_DIST/stage"
   rm -rf "$stage" "$DC_DIST/$name" && mkdir -p "$stage"
   # Without the debug sections that the MinGW runtime brings: a third the size.
   i686-w64-mingw32-strip -o "$stage/DropConvert.exe" "$DC_EXE"
   cp "$DC_LAME_EXE" "$DC_LAME_SOURCE" "$DC_FLAC_EXE" "$DC_FLAC_SOURCE" "$stage/"
   # Text files as Notepad shows them, with CR LF line ends.
-  sed 's/$/\r/' "$DC_ROOT/README.md" >"$stage/README.txt"
+  # The users' README, in UTF-8 with a byte-order mark, so that Notepad does
+  # not take it for the ANSI code page.
+  { printf '\xef\xbb\xbf'; sed 's/$/\r/' "$DC_ROOT/installer/README-Windows.txt"; } >"$stage/README.txt"
   sed 's/$/\r/' "$DC_LAME_COPYING" >"$stage/LAME-COPYING.txt"
   sed 's/$/\r/' "$DC_FLAC_COPYING_GPL" >"$stage/FLAC-COPYING-GPL.txt"
   sed 's/$/\r/' "$DC_FLAC_COPYING_XIPH" >"$stage/FLAC-COPYING-Xiph.txt"
-  if [ -f "$DC_ROOT/LICENSE" ]; then
-    sed 's/$/\r/' "$DC_ROOT/LICENSE" >"$stage/LICENSE.txt"
-  else
-    dc_log "the project has no LICENSE file: the installer and the zip hold none"
-  fi
-  makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DICON="$DC_ROOT/resources/DropConvert.ico" \
+  sed 's/$/\r/' "$DC_ROOT/LICENSE" >"$stage/LICENSE.txt"
+  # The icon and the pages' picture are the build's, drawn by make_icon.py.
+  makensis -V2 -DVERSION="$version" -DCOPYRIGHT="$copyright" -DSTAGE="$stage" \
+    -DICON="$made/DropConvert.ico" -DWELCOME="$made/Welcome.bmp" \
     -DLAME_SOURCE="$DC_LAME_SOURCE_NAME" -DFLAC_SOURCE="$DC_FLAC_SOURCE_NAME" -DOUTFILE="$DC_DIST/$name-setup.exe.tmp" \
     "$DC_ROOT/installer/DropConvert.nsi" >/dev/null
   mv "$DC_DIST/$name-setup.exe.tmp" "$DC_DIST/$name-setup.exe"

@@ -48,7 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
                  99,
                  "0 of 2 files done",
                  "Converting a.wav, b.wav"},
-        ViewCase{"AllInPlace", 3, 3, 0, {}, 100, "3 of 3 files done", ""}),
+        ViewCase{"AllInPlace", 3, 3, 0, {}, 100, "3 of 3 files done", ""},
+        // One file is one file, not "files".
+        ViewCase{
+            "TheOnlyFileStarting", 0, 1, 0, {"a.wav"}, 0, "0 of 1 file done", "Converting a.wav"},
+        ViewCase{"TheOnlyFileInPlace", 1, 1, 0, {}, 100, "1 of 1 file done", ""},
+        ViewCase{"NoFiles", 0, 0, 0, {}, 100, "0 of 0 files done", ""}),
     [](const testing::TestParamInfo<ViewCase> &info) { return info.param.name; });
 
 struct ShowCase {

@@ -10,7 +10,8 @@ ProgressView ProgressViewOf(std::size_t finished, std::size_t total, double runn
   const int percent =
       total == 0 ? 0 : static_cast<int>(std::floor(100 * done / static_cast<double>(total)));
   view.percent = finished == total ? 100 : std::max(0, std::min(99, percent));
-  view.counts = std::to_string(finished) + " of " + std::to_string(total) + " files done";
+  view.counts = std::to_string(finished) + " of " + std::to_string(total) +
+                (total == 1 ? " file done" : " files done");
   for (const std::string &name : converting)
     view.converting += (view.converting.empty() ? "Converting " : ", ") + name;
   return view;

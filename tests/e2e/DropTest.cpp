@@ -18,7 +18,7 @@ namespace {
 // The bar's positions as drive.exe printed them, in order.
 std::vector<int> BarPositions(const std::string &output) {
   std::vector<int> positions;
-  const std::regex line(R"(\[progress\] (\d+)% \| (\d+) of (\d+) files done)");
+  const std::regex line(R"(\[progress\] (\d+)% \| (\d+) of (\d+) files? done)");
   for (std::sregex_iterator it(output.begin(), output.end(), line), end; it != end; ++it)
     positions.push_back(std::stoi((*it)[1]));
   return positions;
@@ -128,6 +128,19 @@ TEST_F(Drop, SeveralEncodersRunAtOnceUnderAMovingBar) {
   EXPECT_LT(bar.front(), bar.back());
   EXPECT_LT(bar.back(), 100);
   EXPECT_THAT(run.output, HasSubstr("Converting e2e_side1.wav"));
+}
+
+// A long file dropped alone gets the window too, which counts it as one file.
+TEST_F(Drop, TheProgressWindowOfOneFileSaysFile) {
+  PutTone(Folder() / "e2e_alone.wav", "long.wav");
+
+  const ProgramRun run = RunDropConvert(Items({"e2e_alone.wav"}), OverwriteAnswer::No);
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.dialogs.empty()) << run.output;
+  EXPECT_TRUE(ReadMp3((Folder() / "e2e_alone.mp3").string()).valid);
+  EXPECT_THAT(run.output, HasSubstr("| 0 of 1 file done | Converting e2e_alone.wav"));
+  EXPECT_THAT(run.output, testing::Not(HasSubstr("1 files")));
 }
 
 TEST_F(Drop, AHundredSmallFilesAllConvert) {

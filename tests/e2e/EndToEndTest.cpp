@@ -1,9 +1,13 @@
 // The real DropConvert.exe, under Wine, with the real encoder at
 // C:\lame-3.93\lame.exe, converting real files on disk.
 #include "EndToEnd.h"
+#include "IconImages.h"
+#include "VersionRecord.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
@@ -254,21 +258,67 @@ TEST(Executable, IsA32BitWindowsGuiProgram) {
   EXPECT_EQ(Shell("file -b '" + exe + "' | grep -q '^PE32 executable (GUI) Intel 80386'"), 0);
 }
 
-TEST(Executable, HoldsOne32x32TrueColourIcon) {
+// Windows picks the image of each size it shows: 16 in lists, the title bar
+// and Send To, 24 and 32 in Explorer, 48 and 256 in its larger views. The
+// 32x32 one in 24-bit colour, as it always was.
+TEST(Executable, HoldsItsIconAtEverySize) {
   const std::string exe = Required("DROPCONVERT_EXE");
   const std::string icon = Required("DROPCONVERT_E2E_DIR") + "/icon.ico";
   ASSERT_EQ(Shell("wrestool -x -t 14 '" + exe + "' > '" + icon + "'"), 0);
-  EXPECT_EQ(Shell("test \"$(icotool -l '" + icon +
-                  "')\" = '--icon --index=1 --width=32 --height=32 --bit-depth=24 "
-                  "--palette-size=0'"),
-            0);
+  EXPECT_EQ(ShellOutput("icotool -l '" + icon + "'"),
+            "--icon --index=1 --width=16 --height=16 --bit-depth=32 --palette-size=0\n"
+            "--icon --index=2 --width=24 --height=24 --bit-depth=32 --palette-size=0\n"
+            "--icon --index=3 --width=32 --height=32 --bit-depth=24 --palette-size=0\n"
+            "--icon --index=4 --width=48 --height=48 --bit-depth=32 --palette-size=0\n"
+            "--icon --index=5 --width=256 --height=256 --bit-depth=32 --palette-size=0\n");
+}
+
+// Drawn for 16 pixels, not shrunk to them: the note's stem is one column of
+// pure white, the arrow's shaft a row of pure orange; a 32-pixel drawing
+// shrunk to 16 blends both into the blue around them.
+TEST(Executable, ItsIconIsSharpAt16Pixels) {
+  const std::vector<IconImage> images = ReadIconImages(
+      ShellOutput("wrestool -x -t 14 " + ShellQuoted(Required("DROPCONVERT_EXE")) + " 2>/dev/null"));
+  const auto small = std::find_if(images.begin(), images.end(),
+                                  [](const IconImage &image) { return image.width == 16; });
+  ASSERT_NE(small, images.end());
+  ASSERT_FALSE(small->pixels.empty());
+  const auto white = [](const Pixel &p) {
+    return p.alpha == 255 && p.red >= 240 && p.green >= 240 && p.blue >= 240;
+  };
+  const auto orange = [](const Pixel &p) {
+    return p.alpha == 255 && p.red >= 240 && p.green >= 130 && p.green <= 170 && p.blue <= 60;
+  };
+  // The longest run of `is` down a column (across a row): its length, and
+  // where it lies.
+  struct Run {
+    int length = 0, x = 0, y = 0;
+  };
+  const auto longest = [&](bool down, auto is) {
+    Run best;
+    for (int line = 0; line < 16; ++line)
+      for (int at = 0, length = 0; at < 16; ++at) {
+        const int x = down ? line : at, y = down ? at : line;
+        length = is(small->At(x, y)) ? length + 1 : 0;
+        if (length > best.length)
+          best = {length, x, y - (down ? length / 2 : 0)};
+      }
+    return best;
+  };
+  const Run stem = longest(true, white);
+  EXPECT_GE(stem.length, 6);
+  ASSERT_GT(stem.x, 0);
+  ASSERT_LT(stem.x, 15);
+  // One pixel wide, at its middle.
+  EXPECT_FALSE(white(small->At(stem.x - 1, stem.y)));
+  EXPECT_FALSE(white(small->At(stem.x + 1, stem.y)));
+  EXPECT_GE(longest(false, orange).length, 3);
 }
 
 TEST(Executable, HoldsTheProjectsVersionForUsEnglishUnicode) {
-  const std::string exe = Required("DROPCONVERT_EXE");
-  const std::string record = Required("DROPCONVERT_E2E_DIR") + "/version.bin";
-  ASSERT_EQ(Shell("wrestool -x --raw -t 16 '" + exe + "' > '" + record + "'"), 0);
-  const std::string bytes = Bytes(record);
+  const VersionRecord record = ReadVersionRecord(Required("DROPCONVERT_EXE"));
+  ASSERT_TRUE(record.read);
+  const std::string &bytes = record.bytes;
 
   // VS_FIXEDFILEINFO: its signature, then the file and product versions.
   const std::string signature("\xbd\x04\xef\xfe", 4);
@@ -282,33 +332,11 @@ TEST(Executable, HoldsTheProjectsVersionForUsEnglishUnicode) {
   EXPECT_EQ(bytes.substr(fixed + 8, 8), numbers);  // file version
   EXPECT_EQ(bytes.substr(fixed + 16, 8), numbers); // product version
 
-  // The strings are UTF-16; read them as ASCII by dropping the zero bytes.
-  std::string text;
-  for (char c : bytes)
-    text += c == '\0' ? '|' : c;
-  auto utf16 = [](const std::string &s) {
-    std::string wide;
-    for (char c : s)
-      wide += std::string(1, c) + '|';
-    return wide;
-  };
-  // A value follows its key after the key's terminator and the padding.
-  auto valueOf = [&](const std::string &key) {
-    std::size_t at = text.find(utf16(key) + "|");
-    if (at == std::string::npos)
-      return std::string("(no ") + key + ")";
-    at += utf16(key).size();
-    while (at < text.size() && text[at] == '|')
-      ++at;
-    const std::size_t end = text.find("||", at);
-    std::string value;
-    for (std::size_t i = at; i < end && i < text.size(); i += 2)
-      value += text[i];
-    return value;
-  };
-  EXPECT_THAT(text, HasSubstr(utf16("040904B0")));
-  EXPECT_EQ(valueOf("FileVersion"), DROPCONVERT_VERSION);
-  EXPECT_EQ(valueOf("ProductVersion"), DROPCONVERT_VERSION);
+  EXPECT_EQ(record.table, "040904B0");
+  EXPECT_EQ(record.Value("FileVersion"), DROPCONVERT_VERSION);
+  EXPECT_EQ(record.Value("ProductVersion"), DROPCONVERT_VERSION);
+  // The holders LICENSE names, as Explorer's Details page shows them.
+  EXPECT_EQ(record.Value("LegalCopyright"), "Copyright (c) 2026 The DropConvert authors");
   // Translation: U.S. English (0x0409) with the Unicode code page (1200).
   EXPECT_NE(bytes.find(std::string("\x09\x04\xb0\x04", 4)), std::string::npos);
 }

@@ -1,227 +1,38 @@
 // The installer and the portable zip as a Windows user meets them, in a
-// fresh Wine prefix of these tests' own, where no encoder or decoder stands
-// at C:\lame-3.93: what they put where, read back with tools of their own
-// (Wine's reg, lnkinfo, unzip), drops through what they made, the FLAC
-// decoder they bring, and the uninstaller's clean-up.
-#include "Audio.h"
-#include "WineRun.h"
+// fresh Wine prefix of these tests' own (FreshWindows.h): what they put
+// where, read back with tools of their own (Wine's reg, lnkinfo, unzip),
+// drops through what they made, the FLAC decoder they bring, and the
+// uninstaller's clean-up.
+#include "FreshWindows.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <optional>
-#include <set>
-#include <sstream>
-#include <vector>
 
-namespace fs = std::filesystem;
 using testing::HasSubstr;
 
 namespace {
 
-const char kUninstallKey[] =
-    "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\DropConvert";
-const char kInstalled[] = "C:\\Program Files (x86)\\DropConvert";
-const char kVersion[] = DROPCONVERT_VERSION;
-
-std::string Output(const std::string &command) {
-  std::string text;
-  if (FILE *pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-      text.append(buffer, got);
-    pclose(pipe);
+// What Wine's menu builder makes of shortcuts: desktop entries in the
+// prefix's Desktop folders and the desktop's menu, icons of their own.
+std::vector<std::string> MenuBuilderFiles(const fs::path &driveC) {
+  std::vector<std::string> made;
+  for (const char *folder : {"users", "ProgramData"}) {
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(driveC / folder, error);
+         it != fs::recursive_directory_iterator(); ++it)
+      if (it->path().extension() == ".desktop")
+        made.push_back(it->path().string());
   }
-  return text;
+  const fs::path data = Required("XDG_DATA_HOME");
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(data, error);
+       it != fs::recursive_directory_iterator(); ++it)
+    if (it->path().filename().string().find("DropConvert") != std::string::npos)
+      made.push_back(it->path().string());
+  return made;
 }
-
-std::string Bytes(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string UserName() {
-  const passwd *user = getpwuid(getuid());
-  return user != nullptr ? user->pw_name : Required("USER");
-}
-
-// What lnkinfo, a reader of shortcuts that is not ours, says of one.
-struct Shortcut {
-  bool read = false;
-  std::string target, arguments, workingFolder;
-};
-Shortcut ReadShortcut(const fs::path &link) {
-  Shortcut shortcut;
-  std::istringstream lines(Output("lnkinfo " + ShellQuoted(link.string()) + " 2>/dev/null"));
-  const auto valueAfter = [](const std::string &line, const std::string &label) {
-    const std::size_t at = line.find(label);
-    const std::size_t colon = line.find(": ", at);
-    return at == std::string::npos || colon == std::string::npos ? std::optional<std::string>()
-                                                                 : line.substr(colon + 2);
-  };
-  for (std::string line; std::getline(lines, line);) {
-    if (auto value = valueAfter(line, "Local path")) {
-      shortcut.target = *value;
-      shortcut.read = true;
-    } else if (auto args = valueAfter(line, "Command line arguments")) {
-      shortcut.arguments = *args;
-    } else if (auto folder = valueAfter(line, "Working directory")) {
-      shortcut.workingFolder = *folder;
-    }
-  }
-  return shortcut;
-}
-
-class FreshWindows : public testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    if (const char *prefix = std::getenv("WINEPREFIX"))
-      otherPrefix_ = prefix;
-    prefix_ = Required("DROPCONVERT_FRESH_PREFIX");
-    setenv("WINEPREFIX", prefix_.c_str(), 1);
-    // Wine's menu builder would write the Start menu entry out as a Linux
-    // desktop's own.
-    setenv("WINEDLLOVERRIDES", "mscoree,mshtml=,winemenubuilder.exe=d", 1);
-    if (!fs::exists(fs::path(prefix_) / "system.reg")) {
-      ASSERT_EQ(Shell("wineboot -i >/dev/null 2>&1 && wineserver -w"), 0);
-      // Wine gives the user's Desktop, Documents and the like to the Linux
-      // home; here they are folders of the prefix's own.
-      for (const auto &entry : fs::directory_iterator(DriveC() / "users" / UserName()))
-        if (entry.is_symlink()) {
-          const fs::path folder = entry.path();
-          fs::remove(folder);
-          fs::create_directory(folder);
-        }
-    }
-  }
-
-  static void TearDownTestSuite() {
-    Shell("wineserver -k 2>/dev/null");
-    if (!otherPrefix_.empty())
-      setenv("WINEPREFIX", otherPrefix_.c_str(), 1);
-  }
-
-  void SetUp() override {
-    Uninstall(); // what an earlier test left
-    // And what an uninstaller left, which that test has said: each test
-    // starts from a Windows without the program.
-    fs::remove_all(OnC(kInstalled));
-    fs::remove_all(DriveC() / "lame-3.93");
-    fs::remove_all(DriveC() / "Dropped");
-    fs::create_directories(DriveC() / "Dropped");
-  }
-  void TearDown() override {
-    Uninstall();
-    fs::remove_all(DriveC() / "lame-3.93");
-  }
-
-  static fs::path DriveC() { return fs::path(prefix_) / "drive_c"; }
-  // The Linux path of a path on C:.
-  static fs::path OnC(const std::string &windowsPath) {
-    std::string rest = windowsPath.substr(3);
-    for (char &c : rest)
-      if (c == '\\')
-        c = '/';
-    return DriveC() / rest;
-  }
-  static std::string SendTo() {
-    return "C:\\users\\" + UserName() + "\\AppData\\Roaming\\Microsoft\\Windows\\SendTo\\";
-  }
-
-  static int Install(const std::vector<std::string> &options = {"/S"}) {
-    std::string command = "wine " + ShellQuoted(Required("DROPCONVERT_SETUP"));
-    for (const std::string &option : options)
-      command += " " + ShellQuoted(option);
-    return Shell(command + " >/dev/null 2>&1");
-  }
-
-  // As Windows' own list of programs runs it, and until everything it
-  // started has ended: the uninstaller runs on from a copy of itself.
-  static void Uninstall() {
-    const std::string quiet = Value("QuietUninstallString");
-    if (quiet.empty())
-      return;
-    const ProgramRun run = RunCommandLine(quiet, OverwriteAnswer::No);
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    Shell("wineserver -w");
-  }
-
-  // A value of the uninstall entry, as a 32-bit program sees it; "" where
-  // there is none.
-  static std::string Value(const std::string &name) {
-    std::istringstream lines(Output("wine reg query " + ShellQuoted(kUninstallKey) + " /v " + name +
-                                    " /reg:32 2>/dev/null"));
-    for (std::string line; std::getline(lines, line);) {
-      if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-      const std::string start = "    " + name + "    ";
-      if (line.rfind(start, 0) != 0)
-        continue;
-      const std::size_t type = line.find("    ", start.size());
-      return type == std::string::npos ? "" : line.substr(type + 4);
-    }
-    return "";
-  }
-  static bool KeyExists() {
-    return Shell("wine reg query " + ShellQuoted(kUninstallKey) + " /reg:32 >/dev/null 2>&1") == 0;
-  }
-
-  // What the zip holds, by unzip, its folder's name taken off.
-  static std::set<std::string> ZipFiles() {
-    std::set<std::string> names;
-    std::istringstream lines(
-        Output("unzip -Z1 " + ShellQuoted(Required("DROPCONVERT_PORTABLE_ZIP"))));
-    for (std::string line; std::getline(lines, line);)
-      if (!line.empty() && line.back() != '/')
-        names.insert(line.substr(line.find('/') + 1));
-    return names;
-  }
-
-  // Every file and folder of C:, but the empty folder the uninstaller's
-  // copy of itself ran from (~nsuN.tmp in Temp), which Windows clears.
-  static std::set<std::string> EverythingOnC() {
-    std::set<std::string> all;
-    for (auto it = fs::recursive_directory_iterator(DriveC());
-         it != fs::recursive_directory_iterator(); ++it) {
-      const std::string name = it->path().filename().string();
-      if (it->is_directory() && name.rfind("~nsu", 0) == 0 && fs::is_empty(it->path()))
-        continue;
-      all.insert(fs::relative(it->path(), DriveC()).string());
-    }
-    return all;
-  }
-
-  // A tone of 3 s, of the kind its extension names (sox writes FLAC too).
-  static fs::path PutTone(const fs::path &path) {
-    EXPECT_EQ(
-        Shell("sox -q -n -r 44100 -c 2 -b 16 " + ShellQuoted(path.string()) + " synth 3 sine 440"),
-        0);
-    return path;
-  }
-
-  // The audio's samples, as sox decodes them.
-  static std::string Samples(const fs::path &audio) {
-    const fs::path raw = audio.string() + ".raw";
-    EXPECT_EQ(
-        Shell("sox -q " + ShellQuoted(audio.string()) + " -t raw " + ShellQuoted(raw.string())), 0);
-    const std::string samples = Bytes(raw);
-    fs::remove(raw);
-    return samples;
-  }
-
-private:
-  static std::string prefix_, otherPrefix_;
-};
-std::string FreshWindows::prefix_, FreshWindows::otherPrefix_;
 
 TEST_F(FreshWindows, TheSilentInstallPutsEveryFileShortcutAndValueInPlace) {
   ASSERT_EQ(Install(), 0);
@@ -231,7 +42,7 @@ TEST_F(FreshWindows, TheSilentInstallPutsEveryFileShortcutAndValueInPlace) {
   EXPECT_THAT(expected, testing::IsSupersetOf({"DropConvert.exe", "lame.exe", "README.txt",
                                                "LAME-COPYING.txt", "lame-source.tar.gz", "flac.exe",
                                                "FLAC-COPYING-GPL.txt", "FLAC-COPYING-Xiph.txt",
-                                               "flac-source.tar.gz"}));
+                                               "flac-source.tar.gz", "LICENSE.txt"}));
   expected.insert("Uninstall.exe");
   std::set<std::string> installed;
   for (const auto &entry : fs::directory_iterator(OnC(kInstalled)))
@@ -250,7 +61,16 @@ TEST_F(FreshWindows, TheSilentInstallPutsEveryFileShortcutAndValueInPlace) {
   EXPECT_EQ(Value("DisplayIcon"), exe + ",0");
   EXPECT_EQ(Value("InstallLocation"), kInstalled);
   EXPECT_EQ(Value("UninstallString"), "\"" + std::string(kInstalled) + "\\Uninstall.exe\"");
-  EXPECT_EQ(Value("QuietUninstallString"), "\"" + std::string(kInstalled) + "\\Uninstall.exe\" /S");
+  // The command prompt waits for the uninstaller run in place, then removes
+  // the file that the uninstaller's own process cannot (InstallerTest's
+  // uninstall tests run it).
+  const std::string uninstaller = std::string(kInstalled) + "\\Uninstall.exe";
+  EXPECT_EQ(Value("QuietUninstallString"),
+            "\"C:\\windows\\system32\\cmd.exe\" /d /q /c start \"\" /wait \"" + uninstaller +
+                "\" /S _?=" + kInstalled +
+                "& if not errorlevel 1 (for /l %i in (1,1,60) do (del /f /q \"" + uninstaller +
+                "\" >nul 2>&1& if not exist \"" + uninstaller + "\" (rd \"" + kInstalled +
+                "\" 2>nul& exit 0)& ping -n 2 127.0.0.1 >nul)& exit 3)");
   // In KiB, about what the folder holds.
   unsigned long long bytes = 0;
   for (const auto &entry : fs::directory_iterator(OnC(kInstalled)))
@@ -276,6 +96,9 @@ TEST_F(FreshWindows, TheSilentInstallPutsEveryFileShortcutAndValueInPlace) {
     EXPECT_EQ(shortcut.arguments, e.arguments) << e.link;
     EXPECT_EQ(shortcut.workingFolder, kInstalled) << e.link;
   }
+  // Wine's menu builder is off for these tests: nothing of it to clear up.
+  UntilWineIsIdle();
+  EXPECT_THAT(MenuBuilderFiles(DriveC()), testing::IsEmpty());
 }
 
 // FLAC's decoder goes with its two licences (the flac program's GPL and
@@ -288,7 +111,8 @@ TEST_F(FreshWindows, FlacsDecoderComesWithBothLicencesAndItsSource) {
        {"flac.exe", "FLAC-COPYING-GPL.txt", "FLAC-COPYING-Xiph.txt", "flac-source.tar.gz"}) {
     const std::string installed = Bytes(OnC(kInstalled) / name);
     EXPECT_FALSE(installed.empty()) << name;
-    EXPECT_EQ(Output("unzip -p " + zip + " " + ShellQuoted(std::string("*/") + name)), installed)
+    EXPECT_EQ(ShellOutput("unzip -p " + zip + " " + ShellQuoted(std::string("*/") + name)),
+              installed)
         << name;
   }
 
@@ -305,7 +129,7 @@ TEST_F(FreshWindows, FlacsDecoderComesWithBothLicencesAndItsSource) {
   }
 
   const std::string tree =
-      Output("tar -tzf " + ShellQuoted((OnC(kInstalled) / "flac-source.tar.gz").string()));
+      ShellOutput("tar -tzf " + ShellQuoted((OnC(kInstalled) / "flac-source.tar.gz").string()));
   EXPECT_THAT(tree, testing::StartsWith("flac-1.4.2"));
   EXPECT_THAT(tree, HasSubstr("/src/flac/decode.c\n"));
   EXPECT_THAT(tree, HasSubstr("/COPYING.Xiph\n"));
@@ -317,7 +141,7 @@ TEST_F(FreshWindows, FlacsDecoderComesWithBothLicencesAndItsSource) {
 TEST_F(FreshWindows, TheInstalledFlacDecoderRunsWithTheProgramsCommandLine) {
   ASSERT_EQ(Install(), 0);
   const std::string decoder = std::string(kInstalled) + "\\flac.exe";
-  EXPECT_THAT(Output("wine " + ShellQuoted(decoder) + " --version 2>/dev/null"),
+  EXPECT_THAT(ShellOutput("wine " + ShellQuoted(decoder) + " --version 2>/dev/null"),
               testing::MatchesRegex("flac 1\\.4\\.2\r?\n"));
   const fs::path flac = PutTone(DriveC() / "Dropped" / "take.flac");
   const fs::path wav = DriveC() / "Dropped" / "take.wav";
@@ -377,30 +201,104 @@ TEST_F(FreshWindows, InstallingAgainLeavesOneCopy) {
   EXPECT_EQ(v2.target, "C:\\Tools\\DropConvert\\DropConvert.exe");
 }
 
-TEST_F(FreshWindows, TheUninstallerLeavesNothingOfItsOwnAndKeepsTheUsersEncoderAndDecoder) {
-  fs::create_directories(DriveC() / "lame-3.93");
-  const fs::path usersEncoder = DriveC() / "lame-3.93" / "lame.exe";
-  std::ofstream(usersEncoder, std::ios::binary) << "the user's own encoder";
-  const fs::path usersDecoder = DriveC() / "lame-3.93" / "flac.exe";
-  std::ofstream(usersDecoder, std::ios::binary) << "the user's own decoder";
+// The quiet uninstall string returns once everything is gone: the
+// program's folder, the uninstaller's file, its entry, the shortcuts and
+// the user's record of runs, with nothing in Temp; the user's own encoder
+// and decoder at C:\lame-3.93 stay.
+TEST_F(FreshWindows, TheQuietUninstallReturnsWithNothingLeftButTheUsersEncoderAndDecoder) {
+  const fs::path users = DriveC() / "lame-3.93", aside = DriveC() / "lame-3.93 aside";
+  fs::create_directories(users);
+  std::ofstream(users / "lame.exe", std::ios::binary) << "the user's own encoder";
+  std::ofstream(users / "flac.exe", std::ios::binary) << "the user's own decoder";
   const std::set<std::string> before = EverythingOnC();
   ASSERT_FALSE(KeyExists());
   ASSERT_EQ(Install(), 0);
   ASSERT_TRUE(KeyExists());
+  // A drop, with the installed encoder (the user's set aside meanwhile),
+  // which makes the user's record of runs.
+  fs::rename(users, aside);
+  PutTone(DriveC() / "Dropped" / "take.wav");
+  const ProgramRun drop = RunCommandLine("\"" + std::string(kInstalled) +
+                                             "\\DropConvert.exe\" \"C:\\Dropped\\take.wav\"",
+                                         OverwriteAnswer::No);
+  fs::rename(aside, users);
+  ASSERT_EQ(drop.exitCode, 0) << drop.output;
+  ASSERT_TRUE(fs::remove(DriveC() / "Dropped" / "take.mp3"));
+  ASSERT_TRUE(fs::is_directory(LocalAppData() / "DropConvert" / "Runs"));
 
-  Uninstall();
+  const ProgramRun run = QuietUninstall();
 
-  EXPECT_FALSE(KeyExists());
+  // As it returns, with no waiting for anything else.
   const std::set<std::string> after = EverythingOnC();
-  std::vector<std::string> left, gone;
-  std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
-                      std::back_inserter(left));
-  std::set_difference(before.begin(), before.end(), after.begin(), after.end(),
-                      std::back_inserter(gone));
-  EXPECT_THAT(left, testing::IsEmpty());
-  EXPECT_THAT(gone, testing::IsEmpty());
-  EXPECT_EQ(Bytes(usersEncoder), "the user's own encoder");
-  EXPECT_EQ(Bytes(usersDecoder), "the user's own decoder");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_FALSE(KeyExists());
+  EXPECT_EQ(Difference(before, after), "");
+  EXPECT_FALSE(fs::exists(OnC(kInstalled)));
+  EXPECT_FALSE(fs::exists(LocalAppData() / "DropConvert"));
+  EXPECT_EQ(Bytes(users / "lame.exe"), "the user's own encoder");
+  EXPECT_EQ(Bytes(users / "flac.exe"), "the user's own decoder");
+}
+
+// In a folder whose name holds what the command prompt would read as its
+// own (an & that would end the command), the quiet uninstall string still
+// runs the uninstaller on that folder, and removes it all.
+TEST_F(FreshWindows, TheQuietUninstallRemovesAFolderWhoseNameHoldsAnAmpersand) {
+  const std::string folder = "C:\\Tools & Music\\DropConvert";
+  // As Explorer starts it: /D= last and unquoted, as NSIS wants it.
+  const ProgramRun install = RunCommandLine(
+      "\"" + WindowsPath(Required("DROPCONVERT_SETUP")) + "\" /S /D=" + folder, OverwriteAnswer::No);
+  ASSERT_EQ(install.exitCode, 0) << install.output;
+  ASSERT_EQ(Value("InstallLocation"), folder);
+  ASSERT_TRUE(fs::exists(OnC(folder) / "Uninstall.exe"));
+
+  const ProgramRun run = QuietUninstall();
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_FALSE(KeyExists());
+  EXPECT_FALSE(fs::exists(OnC(folder)));
+  fs::remove_all(OnC("C:\\Tools & Music"));
+}
+
+// Started as the Uninstall button of Apps starts it (no _?=), the
+// uninstaller runs from NSIS's copy of itself in Temp: once it has ended,
+// neither that copy nor its folder is there.
+TEST_F(FreshWindows, AnUninstallFromItsCopyInTempLeavesNothingThereOnceEnded) {
+  const std::set<std::string> before = EverythingOnC();
+  ASSERT_EQ(Install(), 0);
+
+  const ProgramRun run = RunCommandLine(Value("UninstallString") + " /S", OverwriteAnswer::No);
+  UntilWineIsIdle();
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_FALSE(KeyExists());
+  EXPECT_EQ(Difference(before, EverythingOnC()), "");
+}
+
+// A file the uninstaller cannot remove (DropConvert converting, a viewer
+// holding its README): its exit code says so, and it keeps itself, its
+// entry and the shortcuts, so that running it again finishes.
+TEST_F(FreshWindows, TheQuietUninstallSaysSoWhenAFileIsInUseAndCanBeRunAgain) {
+  ASSERT_EQ(Install(), 0);
+  const fs::path readme = OnC(kInstalled) / "README.txt";
+
+  const ProgramRun held =
+      QuietUninstall("--hold " + ShellQuoted(std::string(kInstalled) + "\\README.txt"));
+  UntilWineIsIdle();
+
+  EXPECT_THAT(held.output, HasSubstr("[hold] holding the file open"));
+  EXPECT_EQ(held.exitCode, 2) << held.output;
+  EXPECT_TRUE(fs::exists(readme));
+  EXPECT_FALSE(fs::exists(OnC(kInstalled) / "DropConvert.exe"));
+  EXPECT_TRUE(fs::exists(OnC(kInstalled) / "Uninstall.exe"));
+  EXPECT_TRUE(KeyExists());
+  EXPECT_TRUE(ReadShortcut(OnC(SendTo() + "DropConvert.lnk")).read);
+
+  const ProgramRun again = QuietUninstall();
+
+  EXPECT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_FALSE(fs::exists(OnC(kInstalled)));
+  EXPECT_FALSE(KeyExists());
+  EXPECT_FALSE(fs::exists(OnC(SendTo() + "DropConvert.lnk")));
 }
 
 TEST_F(FreshWindows, AFileTheUserPutInTheProgramsFolderStays) {

@@ -81,6 +81,17 @@ int Shell(const std::string &command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::string ShellOutput(const std::string &command) {
+  std::string text;
+  if (FILE *pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      text.append(buffer, got);
+    pclose(pipe);
+  }
+  return text;
+}
+
 namespace {
 Rect RectOf(const std::string &text) {
   Rect r;

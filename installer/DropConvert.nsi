@@ -14,14 +14,18 @@
 ; A running program's own file cannot be deleted, so every way of starting
 ; the uninstaller ends with its file removed by a process other than itself:
 ; - the quiet uninstall string runs it in place (_?=) under a command prompt
-;   that waits for it and then deletes it and its folder, NSIS's documented
-;   way of waiting for an uninstaller; so the string returns only once
-;   everything is gone, with the uninstaller's exit code, or 3 when its own
-;   file could not be removed;
-; - started any other way, it runs from a copy of itself in Temp (NSIS does
-;   so), which removes the original and, once it has ended, is removed with
-;   its folder by a hidden command prompt;
-; - the installer runs an installed one in place and removes it itself.
+;   that waits for it (start /wait: NSIS's documented way of waiting for an
+;   uninstaller) and then deletes its file and its folder; so the string
+;   returns only once everything is gone, with the uninstaller's exit code,
+;   or 3 when its file is still there;
+; - run in place, it also starts as it ends a hidden command prompt that
+;   deletes its file and folder once it has ended (for a prompt that may
+;   not, and for _?= without one); not with /KEEPSELF, which the installer
+;   gives when it uninstalls before installing again, removing the file
+;   itself;
+; - started without _?= (Apps' Uninstall button), it runs from NSIS's copy
+;   of itself in Temp, which removes the original and, once it has ended,
+;   is removed with its folder by a hidden command prompt.
 
 Unicode true
 !include "FileFunc.nsh"

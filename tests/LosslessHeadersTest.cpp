@@ -112,8 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "not a FLAC file"},
         NotFlacCase{"MarkerAlone", "fLaC", "no whole STREAMINFO"},
         NotFlacCase{"StreamInfoCutShort", Flac("").substr(0, 30), "no whole STREAMINFO"},
+        // Its fields are not to be read from the block after it.
         NotFlacCase{"StreamInfoOfFewerBytes",
-                    "fLaC" + FlacBlock(0, kStreamInfo.substr(0, 20), true), "no whole STREAMINFO"},
+                    "fLaC" + FlacBlock(0, kStreamInfo.substr(0, 20)) +
+                        FlacBlock(1, std::string(40, '\0'), true),
+                    "no whole STREAMINFO"},
         NotFlacCase{"AnotherBlockFirst",
                     "fLaC" + FlacBlock(1, std::string(10, '\0')) + FlacBlock(0, kStreamInfo, true),
                     "no whole STREAMINFO"},
@@ -478,6 +481,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "It holds 960 samples of each channel, and the FLAC's header counts 961."},
         DecodedCase{"CutShort", kDecoded.substr(0, 3000), 960, 2, 96000, AudioVerdict::Incomplete,
                     "more than the file holds"},
+        DecodedCase{"BytesAfterWhatItsRiffSizeSays", testaudio::Wav(0.5) + "junk", std::nullopt, 1,
+                    8000, AudioVerdict::Incomplete, "Its RIFF size is not the file's size."},
         DecodedCase{"ADecoderThatNeverWroteTheSizes",
                     testaudio::Wav(0.5).replace(40, 4, std::string(4, '\0')), std::nullopt, 1, 8000,
                     AudioVerdict::Incomplete, "does not give the length"},

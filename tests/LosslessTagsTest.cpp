@@ -79,12 +79,16 @@ TEST(FlacTags, MetaflacsCommentsAndPicturesAreReadByteForByte) {
   EXPECT_EQ(front.mime, "image/png");
   EXPECT_EQ(front.description, "Front");
   EXPECT_EQ(front.data.size(), 94u); // ffmpeg's 4x4 PNG
+  EXPECT_EQ(std::vector<std::uint32_t>({front.width, front.height, front.depth, front.colours}),
+            std::vector<std::uint32_t>({4, 4, 24, 0}));
   EXPECT_EQ(front.data.substr(0, 4), "\x89PNG");
   EXPECT_EQ(back.type, 4u);
   EXPECT_EQ(back.mime, "image/jpeg");
   EXPECT_EQ(back.description, "R\xc3\xbc"
                               "ckseite");
   EXPECT_EQ(back.data.size(), 225u);
+  EXPECT_EQ(std::vector<std::uint32_t>({back.width, back.height, back.depth, back.colours}),
+            std::vector<std::uint32_t>({8, 8, 24, 0}));
   EXPECT_EQ(back.data.substr(0, 2), "\xFF\xD8");
   // Each block ends in its picture's bytes.
   for (const Picture *picture : {&front, &back})
@@ -243,6 +247,18 @@ INSTANTIATE_TEST_SUITE_P(
         BoundCase{"ASecondCommentBlock",
                   kTitled + FlacBlock(kVorbisComment, Vorbis({"TITLE=Other"}), true), "T", 0}),
     [](const testing::TestParamInfo<BoundCase> &info) { return info.param.name; });
+
+TEST(FlacTagBounds, NoCommentAfterOneThatRunsPastItsBlockIsRead) {
+  // The third comment follows the second's length, which runs past the
+  // block: once a length is wrong, nothing after it can be found.
+  const std::string vendor = "reference libFLAC 1.4.2 20221022";
+  const std::string comments = Le32(vendor.size()) + vendor + Le32(3) + Le32(7) + "TITLE=T" +
+                               Le32(0x7FFFFFFF) + Le32(8) + "ARTIST=A";
+  ByteSource flac = ByteSource::OfText(Flac(FlacBlock(kVorbisComment, comments, true)));
+  const FlacTags tags = ReadFlacTags(flac);
+  EXPECT_EQ(tags.comments[Field::Title], "T");
+  EXPECT_EQ(tags.comments[Field::Artist], "");
+}
 
 TEST(FlacToMp3, ACutPictureBlockIsLeftOutAndWhatCameBeforeItCarried) {
   const CarriedTags carried = Carried("flac", Fixture("cut-in-picture.flac"));

@@ -97,7 +97,8 @@ std::string Id3ForAiff(ByteSource &original) {
   AiffTags aiff = ReadAiffTags(original);
   if (!aiff.id3)
     return MakeId3v23(aiff.text);
-  if (aiff.id3->bytes[3] == 3 && !aiff.text.AddsTo(aiff.id3->fields))
+  const int version = aiff.id3->bytes[3]; // as the tag's header gives it
+  if (version == 3 && !aiff.text.AddsTo(aiff.id3->fields))
     return aiff.id3->bytes;
   aiff.id3->fields.FillFrom(aiff.text);
   return MakeId3v23(aiff.id3->fields, Id3v2Pictures(aiff.id3->bytes));

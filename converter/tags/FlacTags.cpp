@@ -101,12 +101,18 @@ std::optional<Picture> FlacPicture(const std::string &block) {
   const std::optional<std::uint32_t> type = reader.Number(kBigEndian);
   const std::optional<std::string> mime = reader.Counted(kBigEndian);
   const std::optional<std::string> description = reader.Counted(kBigEndian);
-  // Width, height, depth and colours: ID3v2's picture frame has no room for them.
-  const std::optional<std::string> dimensions = reader.Bytes(16);
+  const std::optional<std::uint32_t> width = reader.Number(kBigEndian),
+                                     height = reader.Number(kBigEndian),
+                                     depth = reader.Number(kBigEndian),
+                                     colours = reader.Number(kBigEndian);
   const std::optional<std::string> data = reader.Counted(kBigEndian);
-  if (!type || !mime || !description || !dimensions || !data)
+  if (!type || !mime || !description || !width || !height || !depth || !colours || !data)
     return std::nullopt;
   picture.type = *type;
+  picture.width = *width;
+  picture.height = *height;
+  picture.depth = *depth;
+  picture.colours = *colours;
   picture.mime = *mime;
   picture.description = Utf8OrLatin1(*description);
   picture.data = *data;

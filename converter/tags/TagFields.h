@@ -63,6 +63,9 @@ struct Picture {
   std::string mime;        // "image/jpeg"; "-->" where the data is a link to it
   std::string description; // UTF-8
   std::string data;
+  // As a FLAC's PICTURE block gives them (ID3v2 has no room for them): in
+  // pixels, bits a pixel, and the colours of an indexed one (else 0).
+  std::uint32_t width = 0, height = 0, depth = 0, colours = 0;
 };
 
 // The ID3v1 genre of that number ("Rock" for 17), or none.

@@ -259,6 +259,36 @@ TEST(Mp3ToWav, TextInAnyScriptSurvivesTheWayThereAndBack) {
             title);
 }
 
+// A genre as ID3v2 writes it, as a name in the WAV's INFO chunk as written:
+// its ID3v1 number's, else the name that refines it, without the blanks
+// around it.
+struct GenreCase {
+  const char *name;
+  std::string written;
+  const char *named;
+};
+void PrintTo(const GenreCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class Id3Genres : public testing::TestWithParam<GenreCase> {};
+
+TEST_P(Id3Genres, AreNamedInTheWavsInfo) {
+  const std::string tag = Id3v2(3, Frame23("TCON", Latin1Text(GetParam().written)));
+  const CarriedTags carried = Carried("mp3", tag + testaudio::Mp3(30, 30));
+  EXPECT_THAT(carried.after, HasSubstr(Chunk("IGNR", GetParam().named + std::string(1, '\0'))));
+  EXPECT_EQ(WavTagsOf(carried).info[Field::Genre], GetParam().named);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, Id3Genres,
+    testing::Values(GenreCase{"Number", "(17)", "Rock"}, GenreCase{"BareNumber", "17", "Rock"},
+                    GenreCase{"Refined", "(17)Rock & Roll", "Rock & Roll"},
+                    GenreCase{"RefinedAfterABlank", "(17) Rock", "Rock"},
+                    GenreCase{"ABlankAfterTheNumber", "(17) ", "Rock"},
+                    GenreCase{"AName", "Jazz", "Jazz"}),
+    [](const testing::TestParamInfo<GenreCase> &info) { return info.param.name; });
+
 // ---- ID3v2 as writers write it.
 
 struct Id3Case {

@@ -1,5 +1,6 @@
 #include "tags/TagFields.h"
 
+#include "tags/TagText.h"
 #include "text/Digits.h"
 
 namespace {
@@ -168,7 +169,8 @@ std::string GenreName(const std::string &id3Genre) {
     const std::size_t close = id3Genre.find(')');
     if (close != std::string::npos) {
       number = id3Genre.substr(1, close - 1);
-      after = id3Genre.substr(close + 1);
+      // "(17) Rock" is refined as much as "(17)Rock" is.
+      after = TrimmedTagText(id3Genre.substr(close + 1));
     }
   }
   if (!after.empty())

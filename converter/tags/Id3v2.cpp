@@ -161,13 +161,20 @@ std::string UnicodeTerminated(const std::string &utf8) {
   return Utf16LeWithMark(utf8) + std::string(2, '\0');
 }
 
+// A text up to its first NUL: in a frame, a NUL ends it.
+std::string UpToNul(const std::string &text) {
+  return text.substr(0, text.find('\0'));
+}
+
 // An APIC frame's data: its text in UTF-16 as the other frames', the MIME
 // type in Latin-1 (FLAC's is printable ASCII), a picture type of more than a
-// byte taken as "other", and the picture's bytes as they are.
+// byte taken as "other", and the picture's bytes as they are. A MIME type or
+// description with a NUL in it (a broken FLAC's) goes up to its NUL: what
+// came after would be read as the picture's first bytes.
 std::string ApicData(const Picture &picture) {
-  std::string data = "\x01" + picture.mime + std::string(1, '\0');
+  std::string data = "\x01" + UpToNul(picture.mime) + std::string(1, '\0');
   data += static_cast<char>(picture.type <= 0xFF ? picture.type : 0);
-  return data + UnicodeTerminated(picture.description) + picture.data;
+  return data + UnicodeTerminated(UpToNul(picture.description)) + picture.data;
 }
 
 void PutFrame(std::string &out, const char *id, const std::string &data) {

@@ -77,7 +77,10 @@ TagFields ReadApe(ByteSource &mp3, std::uint64_t &end) {
 Mp3Tags ReadMp3Tags(ByteSource &mp3) {
   Mp3Tags tags;
   std::uint64_t at = 0;
-  while (std::optional<Id3v2Tag> tag = ReadId3v2At(mp3, at)) {
+  for (int leading = 0; leading < kMostLeadingId3v2Tags; ++leading) {
+    std::optional<Id3v2Tag> tag = ReadId3v2At(mp3, at);
+    if (!tag)
+      break;
     if (!tags.id3)
       tags.id3 = tag->bytes;
     tags.fields.FillFrom(tag->fields);

@@ -37,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   FUZZ_CHECK(mp3.frames * kLeastFrameBytes <= bytes.size() - mp3.firstFrameOffset,
              std::to_string(mp3.frames) + " frames");
   const std::uint64_t counted = mp3.taggedFrames.value_or(mp3.frames);
-  FUZZ_CHECK(mp3.seconds.has_value() == (counted > 0), mp3.problem);
+  // A walk that gave up past too many bytes that are not frames gives no length of its own.
+  FUZZ_CHECK(!mp3.seconds || counted > 0, mp3.problem);
+  FUZZ_CHECK(mp3.seconds || !mp3.problem.empty(), "no length, and no problem said");
   if (mp3.seconds)
     FUZZ_CHECK(std::isfinite(*mp3.seconds) &&
                    fuzz::Near(*mp3.seconds,

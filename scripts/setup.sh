@@ -127,13 +127,14 @@ DC_REPLAY_X86="$DC_BUILD/native-asan-x86"
 
 dc_build_sanitized() {
   # A clang build in $1 with the sanitizers, and the flags after it added to
-  # theirs; the other arguments go to CMake.
+  # theirs; the other arguments go to CMake. DC_BUILD_JOBS compile at once
+  # (every processor when unset).
   local dir=$1 flags=$2
   shift 2
   dc_need_fuzz_tools
   cmake -S "$DC_ROOT" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS="$DC_SANITIZERS $flags" "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)" >/dev/null
+  cmake --build "$dir" -j"${DC_BUILD_JOBS:-$(nproc)}" >/dev/null
 }
 
 dc_build_native_asan() {

@@ -487,6 +487,19 @@ TEST(Id3Forms, AnAppendedTagWithAFooterAndASecondTagAtTheStartAreRead) {
   EXPECT_EQ(tags.fields[Field::Artist], "Appended");
 }
 
+// Only ID3v2.4 is appended: an earlier version's tag whose last ten bytes
+// read as the footer of a 2.4 tag of its size is no appended tag.
+TEST(Id3Forms, AFooterBeforeWhichNoID3v24TagWithAFooterStartsIsNoAppendedTag) {
+  const std::string frames = Frame23("TIT2", Latin1Text("Not appended"));
+  const std::string footer = "3DI" + std::string("\x04\x00\x10", 3) + Syncsafe(frames.size());
+  for (const int version : {2, 3, 4}) {
+    ByteSource mp3 = ByteSource::OfText(testaudio::Mp3(30, 30) + Id3v2(version, frames + footer));
+    const Mp3Tags tags = ReadMp3Tags(mp3);
+    EXPECT_FALSE(tags.id3) << version;
+    EXPECT_EQ(tags.fields[Field::Title], "") << version;
+  }
+}
+
 // ---- Nothing read past an end, nothing too large carried.
 
 TEST(Unsafe, AChunkThatClaimsMoreThanTheFileIsNotRead) {

@@ -312,6 +312,9 @@ Mp3Facts ReadMp3Facts(ByteSource &file) {
   if (frames > 0)
     mp3.seconds = static_cast<double>(frames) * mp3.samplesPerFrame / mp3.sampleRate;
   else if (mp3.problem.empty())
-    mp3.problem = kNoFrames;
+    mp3.problem = mp3.taggedFrames && mp3.frames > 0
+                      ? "Its Xing, Info or VBRI frame counts no frames, and it holds " +
+                            std::to_string(mp3.frames) + "."
+                      : kNoFrames;
   return mp3;
 }

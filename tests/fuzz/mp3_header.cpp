@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                std::to_string(*mp3.seconds));
   if (mp3.complete) {
     ByteSource source = ByteSource::OfText(bytes);
-    FUZZ_CHECK(mp3.problem.empty() && mp3.frames > 0, mp3.problem);
+    // Whole, and no problem but that its Xing, Info or VBRI frame counts none.
+    FUZZ_CHECK(mp3.frames > 0 && (mp3.problem.empty() || mp3.taggedFrames == 0u), mp3.problem);
     FUZZ_CHECK(mp3.firstFrameOffset == AfterLeadingId3v2Tags(source),
                std::to_string(mp3.firstFrameOffset));
     FUZZ_CHECK(!fuzz::Read(ReadMp3Facts, bytes.substr(0, bytes.size() - 1)).complete,

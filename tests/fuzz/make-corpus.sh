@@ -268,6 +268,26 @@ pair 0 "$fixtures/cbr-info.mp3" "$fixtures/lying.wav" mp3-to-lying-wav
 pair 2 "$fixtures/unknown-length.flac" "$fixtures/cbr-info.mp3" unknown-length-flac
 pair 3 "$fixtures/ulaw.aifc" "$fixtures/vbr-xing.mp3" ulaw-aifc
 
+# ---- Whole runs: a kind's byte (and 4 for /mp3:V2), the original and what
+# the encoder writes, each after its size in two bytes, and what the FLAC
+# decoder writes.
+run() {
+  local kind=$1 original=$2 output=$3 decoded=$4 name=$5
+  /usr/bin/python3 -c "
+import struct
+o, e = open('$original', 'rb').read(), open('$output', 'rb').read()
+d = open('$decoded', 'rb').read() if '$decoded' else b''
+open('$corpus/whole_run/$name', 'wb').write(bytes([$kind]) + struct.pack('<H', len(o)) + o +
+                                            struct.pack('<H', len(e)) + e + d)"
+}
+mkdir -p "$corpus/whole_run"
+run 0 orig.mp3 decoded.wav "" mp3-to-wav
+run 1 orig.wav orig.mp3 "" wav-to-mp3
+run 5 orig.wav orig.mp3 "" wav-to-mp3-v2
+run 2 orig.flac orig.mp3 flac-decoded.wav flac-to-mp3
+run 3 orig.aiff orig.mp3 "" aiff-to-mp3
+run 1 "$fixtures/pcm-44k-stereo.wav" "$fixtures/cut-frame.mp3" "" wav-to-cut-mp3
+
 # ---- The messages between starts, runs' records, command lines, options and
 # what the encoder and the decoder say.
 /usr/bin/python3 - "$corpus" <<'EOF'

@@ -39,9 +39,13 @@ std::string OddWav() {
   PutLe32(size, wav.size() - 8);
   return wav.replace(4, 4, size);
 }
+// A WAV of bytes past its RIFF size, which is given no chunks.
+std::string WavLongerThanItsRiffSize() {
+  return testaudio::Wav(0.5) + std::string(2, '\0');
+}
 const std::vector<std::string> &WavResults() {
-  static const std::vector<std::string> results = {testaudio::Wav(1.008), OddWav(),
-                                                   testaudio::Fixture("lying.wav")};
+  static const std::vector<std::string> results = {
+      testaudio::Wav(1.008), OddWav(), testaudio::Fixture("lying.wav"), WavLongerThanItsRiffSize()};
   return results;
 }
 

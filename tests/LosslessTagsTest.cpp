@@ -335,6 +335,26 @@ TEST(PicturesInId3v23, OfATypeBeyondAByteAreOthers) {
   EXPECT_EQ(pictures[0].description, "d\xc3\xa9j\xc3\xa0");
 }
 
+// A FLAC's picture whose MIME type or description holds a NUL: in the APIC
+// frame each goes up to its NUL, and the picture's bytes stay its own.
+TEST(PicturesInId3v23, WhoseTextsHoldANulKeepTheirBytes) {
+  const struct {
+    std::string mime, description, mimeRead, descriptionRead;
+  } cases[] = {{std::string(1, '\0'), "", "", ""},
+               {std::string(2, '\0'), std::string("\0\x02", 2), "", ""},
+               {"image/png", std::string("Front\0back", 10), "image/png", "Front"}};
+  for (const auto &c : cases) {
+    const std::string flac =
+        Flac(FlacBlock(kPicture, PictureBody(3, c.mime, c.description, kPng), true));
+    const std::vector<Picture> pictures = Id3v2Pictures(Carried("flac", flac).before);
+    ASSERT_EQ(pictures.size(), 1u) << c.mimeRead;
+    EXPECT_EQ(pictures[0].type, 3u) << c.mimeRead;
+    EXPECT_EQ(pictures[0].mime, c.mimeRead);
+    EXPECT_EQ(pictures[0].description, c.descriptionRead);
+    EXPECT_TRUE(pictures[0].data == kPng) << "not the picture's bytes: " << c.mimeRead;
+  }
+}
+
 // The pictures of ID3v2 tags of each version, as the tag reader reads them.
 struct ApicCase {
   const char *name;

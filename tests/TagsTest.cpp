@@ -289,6 +289,36 @@ TEST(Mp3ToWav, TextInAnyScriptSurvivesTheWayThereAndBack) {
             title);
 }
 
+// A genre as ID3v2 writes it, as a name in the WAV's INFO chunk as written:
+// its ID3v1 number's, else the name that refines it, without the blanks
+// around it.
+struct GenreCase {
+  const char *name;
+  std::string written;
+  const char *named;
+};
+void PrintTo(const GenreCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class Id3Genres : public testing::TestWithParam<GenreCase> {};
+
+TEST_P(Id3Genres, AreNamedInTheWavsInfo) {
+  const std::string tag = Id3v2(3, Frame23("TCON", Latin1Text(GetParam().written)));
+  const CarriedTags carried = Carried("mp3", tag + testaudio::Mp3(30, 30));
+  EXPECT_THAT(carried.after, HasSubstr(Chunk("IGNR", GetParam().named + std::string(1, '\0'))));
+  EXPECT_EQ(WavTagsOf(carried).info[Field::Genre], GetParam().named);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writers, Id3Genres,
+    testing::Values(GenreCase{"Number", "(17)", "Rock"}, GenreCase{"BareNumber", "17", "Rock"},
+                    GenreCase{"Refined", "(17)Rock & Roll", "Rock & Roll"},
+                    GenreCase{"RefinedAfterABlank", "(17) Rock", "Rock"},
+                    GenreCase{"ABlankAfterTheNumber", "(17) ", "Rock"},
+                    GenreCase{"AName", "Jazz", "Jazz"}),
+    [](const testing::TestParamInfo<GenreCase> &info) { return info.param.name; });
+
 // ---- ID3v2 as writers write it.
 
 struct Id3Case {
@@ -979,6 +1009,19 @@ INSTANTIATE_TEST_SUITE_P(
                     GenreCase{"(RX)", "Remix"}, GenreCase{"(CR)", "Cover"},
                     GenreCase{"((Live)", "(Live)"}, GenreCase{" Jazz ", "Jazz"},
                     GenreCase{"(300)", "(300)"}, GenreCase{"", ""}));
+
+// Only ID3v2.4 is appended: an earlier version's tag whose last ten bytes
+// read as the footer of a 2.4 tag of its size is no appended tag.
+TEST(Id3Forms, AFooterBeforeWhichNoID3v24TagWithAFooterStartsIsNoAppendedTag) {
+  const std::string frames = Frame23("TIT2", Latin1Text("Not appended"));
+  const std::string footer = "3DI" + std::string("\x04\x00\x10", 3) + Syncsafe(frames.size());
+  for (const int version : {2, 3, 4}) {
+    ByteSource mp3 = ByteSource::OfText(testaudio::Mp3(30, 30) + Id3v2(version, frames + footer));
+    const Mp3Tags tags = ReadMp3Tags(mp3);
+    EXPECT_FALSE(tags.first) << version;
+    EXPECT_TRUE(tags.others.empty()) << version;
+  }
+}
 
 // ---- Nothing read past an end, nothing too large carried.
 

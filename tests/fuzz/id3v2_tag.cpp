@@ -1,0 +1,44 @@
+// An ID3v2 tag of any bytes, read as a whole tag (its fields and pictures), at
+// the start of a file, and as a tag appended with its footer: every text is
+// trimmed UTF-8, what is read lies in the input, and an ID3v2.3 tag made of
+// what was read reads back to the same fields and pictures.
+#include "FuzzChecks.h"
+#include "audio/Id3Places.h"
+#include "tags/Id3v2.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  const std::string bytes = fuzz::Bytes(data, size);
+  const TagFields fields = Id3v2Fields(bytes);
+  const std::vector<Picture> pictures = Id3v2Pictures(bytes);
+  fuzz::CheckFields(fields, "the tag's");
+  for (const Picture &picture : pictures) {
+    fuzz::CheckTrimmed(picture.description, "a picture's description");
+    FUZZ_CHECK(picture.data.size() <= bytes.size(), std::to_string(picture.data.size()));
+  }
+
+  ByteSource source = ByteSource::OfText(bytes);
+  if (const std::optional<Id3v2Tag> tag = ReadId3v2At(source, 0)) {
+    fuzz::CheckWholeTagIn(tag->bytes, bytes, "the tag at the start");
+    FUZZ_CHECK(bytes.compare(0, tag->bytes.size(), tag->bytes) == 0, "not the file's start");
+    fuzz::CheckSameFields(tag->fields, Id3v2Fields(tag->bytes), "the tag at the start");
+  }
+  if (const std::optional<Id3v2Tag> tag = ReadId3v2EndingAt(source, bytes.size())) {
+    fuzz::CheckWholeTagIn(tag->bytes, bytes, "the appended tag");
+    FUZZ_CHECK(bytes.size() >= tag->bytes.size() &&
+                   bytes.compare(bytes.size() - tag->bytes.size(), tag->bytes.size(), tag->bytes) ==
+                       0,
+               "not the file's end");
+    FUZZ_CHECK(tag->bytes[3] == 4, "an appended tag of version " + std::to_string(tag->bytes[3]));
+  }
+
+  const std::string made = MakeId3v23(fields, pictures);
+  if (fuzz::AsId3v2ReadsThem(fields).empty() && pictures.empty()) {
+    FUZZ_CHECK(made.empty(), fuzz::Shown(made));
+    return 0;
+  }
+  fuzz::CheckWholeTagIn(made, made, "the tag made");
+  FUZZ_CHECK(made[3] == 3, "version " + std::to_string(made[3]));
+  fuzz::CheckSameFields(Id3v2Fields(made), fuzz::AsId3v2ReadsThem(fields), "read back");
+  fuzz::CheckSamePictures(Id3v2Pictures(made), fuzz::AsId3v2ReadsThem(pictures), "read back");
+  return 0;
+}

@@ -139,7 +139,7 @@ TEST(LeadingTags, GibibytesOfEmptyTagsAreNotWalked) {
   const std::string empty = testaudio::Id3v2(3, "");
   const std::vector<std::pair<const char *, std::function<void(ByteSource &)>>> readers = {
       {"ReadMp3Facts", [](ByteSource &file) { EXPECT_FALSE(ReadMp3Facts(file).found); }},
-      {"ReadMp3Tags", [](ByteSource &file) { EXPECT_TRUE(ReadMp3Tags(file).id3); }},
+      {"ReadMp3Tags", [](ByteSource &file) { EXPECT_TRUE(ReadMp3Tags(file).first); }},
       {"ReadFlacFacts", [](ByteSource &file) { EXPECT_FALSE(ReadFlacFacts(file).found); }},
       {"TagsToCarry mp3", [](ByteSource &file) { TagsToCarry("mp3", file); }},
       {"TagsToCarry flac", [](ByteSource &file) { TagsToCarry("flac", file); }}};

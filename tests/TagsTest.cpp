@@ -292,16 +292,16 @@ TEST(Mp3ToWav, TextInAnyScriptSurvivesTheWayThereAndBack) {
 // A genre as ID3v2 writes it, as a name in the WAV's INFO chunk as written:
 // its ID3v1 number's, else the name that refines it, without the blanks
 // around it.
-struct GenreCase {
+struct Id3GenreCase {
   const char *name;
   std::string written;
   const char *named;
 };
-void PrintTo(const GenreCase &c, std::ostream *os) {
+void PrintTo(const Id3GenreCase &c, std::ostream *os) {
   *os << c.name;
 }
 
-class Id3Genres : public testing::TestWithParam<GenreCase> {};
+class Id3Genres : public testing::TestWithParam<Id3GenreCase> {};
 
 TEST_P(Id3Genres, AreNamedInTheWavsInfo) {
   const std::string tag = Id3v2(3, Frame23("TCON", Latin1Text(GetParam().written)));
@@ -310,14 +310,16 @@ TEST_P(Id3Genres, AreNamedInTheWavsInfo) {
   EXPECT_EQ(WavTagsOf(carried).info[Field::Genre], GetParam().named);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Writers, Id3Genres,
-    testing::Values(GenreCase{"Number", "(17)", "Rock"}, GenreCase{"BareNumber", "17", "Rock"},
-                    GenreCase{"Refined", "(17)Rock & Roll", "Rock & Roll"},
-                    GenreCase{"RefinedAfterABlank", "(17) Rock", "Rock"},
-                    GenreCase{"ABlankAfterTheNumber", "(17) ", "Rock"},
-                    GenreCase{"AName", "Jazz", "Jazz"}),
-    [](const testing::TestParamInfo<GenreCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Writers, Id3Genres,
+                         testing::Values(Id3GenreCase{"Number", "(17)", "Rock"},
+                                         Id3GenreCase{"BareNumber", "17", "Rock"},
+                                         Id3GenreCase{"Refined", "(17)Rock & Roll", "Rock & Roll"},
+                                         Id3GenreCase{"RefinedAfterABlank", "(17) Rock", "Rock"},
+                                         Id3GenreCase{"ABlankAfterTheNumber", "(17) ", "Rock"},
+                                         Id3GenreCase{"AName", "Jazz", "Jazz"}),
+                         [](const testing::TestParamInfo<Id3GenreCase> &info) {
+                           return info.param.name;
+                         });
 
 // ---- ID3v2 as writers write it.
 
@@ -1019,7 +1021,8 @@ TEST(Id3Forms, AFooterBeforeWhichNoID3v24TagWithAFooterStartsIsNoAppendedTag) {
     ByteSource mp3 = ByteSource::OfText(testaudio::Mp3(30, 30) + Id3v2(version, frames + footer));
     const Mp3Tags tags = ReadMp3Tags(mp3);
     EXPECT_FALSE(tags.first) << version;
-    EXPECT_TRUE(tags.others.empty()) << version;
+    for (const RecordingTags &other : tags.others) // the APEv2 and ID3v1 tags, none here
+      EXPECT_TRUE(other.empty()) << version;
   }
 }
 

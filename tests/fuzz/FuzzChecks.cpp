@@ -2,6 +2,7 @@
 
 #include "audio/Id3Places.h"
 #include "tags/Id3v2.h"
+#include "tags/Id3v23.h"
 #include "tags/TagText.h"
 
 #include <algorithm>
@@ -90,9 +91,20 @@ std::string NameOf(Field field) {
   return "?";
 }
 
-void CheckFields(const TagFields &fields, const std::string &what) {
+void CheckFields(const RecordingTags &tags, const std::string &what) {
   for (const FieldNames &names : AllFields())
-    CheckTrimmed(fields[names.field], what + " " + names.id3v23);
+    for (const std::string &value : tags.values(names.field))
+      CheckTrimmed(value, what + " " + names.id3v23);
+  for (const NamedField &named : tags.named()) {
+    CheckText(named.name, what + " name");
+    for (const std::string &value : named.values)
+      CheckTrimmed(value, what + " " + Shown(named.name));
+  }
+  for (const NamedField &frame : tags.textFrames())
+    for (const std::string &value : frame.values)
+      CheckTrimmed(value, what + " " + Shown(frame.name));
+  for (const Picture &picture : tags.pictures)
+    CheckText(picture.description, what + " picture's description");
 }
 
 void CheckWholeTagIn(const std::string &tag, const std::string &file, const std::string &what) {
@@ -105,24 +117,63 @@ void CheckWholeTagIn(const std::string &tag, const std::string &file, const std:
              what + " is not a whole tag: " + Shown(tag));
 }
 
-TagFields AsId3v2ReadsThem(const TagFields &fields) {
-  TagFields read;
+namespace {
+std::string Joined(const std::vector<std::string> &values, const std::string &between) {
+  std::string joined;
+  for (const std::string &value : values)
+    joined += (joined.empty() ? "" : between) + value;
+  return joined;
+}
+
+// A date as TYER, TDAT and TIME give it back.
+std::string AsId3v23HoldsIt(const std::string &date) {
+  const std::string year = YearOf(date);
+  if (year.empty())
+    return date; // kept as it was, in a TXXX frame of its name
+  std::optional<TagDate> parsed = ParseTagDate(date);
+  if (!parsed || parsed->day == 0)
+    return year;
+  parsed->second = -1;
+  if (parsed->minute < 0)
+    parsed->hour = -1;
+  return TagDateText(*parsed);
+}
+} // namespace
+
+RecordingTags AsId3v2ReadsThem(const RecordingTags &tags) {
+  RecordingTags read;
   for (const FieldNames &names : AllFields()) {
-    std::string text = fields[names.field];
-    if (names.field == Field::Year)
-      text = YearOf(text);
-    else if (names.field == Field::Genre && !text.empty())
-      text = GenreName(text);
-    read.Offer(names.field, text);
+    const std::vector<std::string> &values = tags.values(names.field);
+    if (values.empty())
+      continue;
+    if (names.field == Field::Date) {
+      read.Offer(names.field, AsId3v23HoldsIt(values.front()));
+    } else if (names.field == Field::Genre) {
+      // A name that begins with a bracket is written after another.
+      std::vector<std::string> written;
+      for (const std::string &genre : values)
+        written.push_back(genre[0] == '(' ? "(" + genre : genre);
+      read.Offer(names.field, GenreNames(Joined(written, "/")));
+    } else {
+      const bool lines = names.field == Field::Comment || names.field == Field::Lyrics;
+      read.Offer(names.field, Joined(values, lines ? "\n" : "/"));
+    }
   }
   return read;
+}
+
+bool HasFields(const RecordingTags &tags) {
+  for (const FieldNames &names : AllFields())
+    if (!tags.values(names.field).empty())
+      return true;
+  return false;
 }
 
 Picture AsId3v2ReadsIt(const Picture &picture) {
   Picture read;
   read.type = picture.type <= 0xFF ? picture.type : 0;
   read.mime = picture.mime.substr(0, picture.mime.find('\0'));
-  read.description = TrimmedTagText(picture.description);
+  read.description = TrimmedTagText(picture.description.substr(0, picture.description.find('\0')));
   read.data = picture.data;
   return read;
 }
@@ -134,11 +185,12 @@ std::vector<Picture> AsId3v2ReadsThem(const std::vector<Picture> &pictures) {
   return read;
 }
 
-void CheckSameFields(const TagFields &got, const TagFields &wanted, const std::string &what) {
+void CheckSameFields(const RecordingTags &got, const RecordingTags &wanted,
+                     const std::string &what) {
   for (const FieldNames &names : AllFields())
-    FUZZ_CHECK(got[names.field] == wanted[names.field], what + " " + names.id3v23 + ": " +
-                                                            Shown(got[names.field]) + ", not " +
-                                                            Shown(wanted[names.field]));
+    FUZZ_CHECK(got.values(names.field) == wanted.values(names.field),
+               what + " " + names.id3v23 + ": " + Shown(Joined(got.values(names.field), "|")) +
+                   ", not " + Shown(Joined(wanted.values(names.field), "|")));
 }
 
 void CheckSamePictures(const std::vector<Picture> &got, const std::vector<Picture> &wanted,
@@ -158,6 +210,24 @@ void CheckSamePictures(const std::vector<Picture> &got, const std::vector<Pictur
                    a.colours == b.colours,
                which + " size");
   }
+}
+
+void CheckId3v23RoundTrip(const RecordingTags &fields, const std::vector<Picture> &pictures,
+                          const std::string &what) {
+  RecordingTags written;
+  for (const FieldNames &names : AllFields())
+    written.Offer(names.field, fields.values(names.field));
+  written.pictures = pictures;
+  const std::string made = MakeId3v23(written);
+  if (!HasFields(written) && pictures.empty()) {
+    FUZZ_CHECK(made.empty(), what + ": " + Shown(made));
+    return;
+  }
+  CheckWholeTagIn(made, made, what);
+  FUZZ_CHECK(made[3] == 3, what + ": version " + std::to_string(made[3]));
+  const RecordingTags back = Id3v2Fields(made);
+  CheckSameFields(back, AsId3v2ReadsThem(written), what);
+  CheckSamePictures(back.pictures, AsId3v2ReadsThem(pictures), what);
 }
 
 } // namespace fuzz

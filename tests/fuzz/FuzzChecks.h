@@ -7,7 +7,7 @@
 // aborts: libFuzzer saves the input as a crash, and its replay fails.
 
 #include "audio/ByteSource.h"
-#include "tags/TagFields.h"
+#include "tags/RecordingTags.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -68,8 +68,9 @@ void CheckText(const std::string &text, const std::string &what);
 // Valid UTF-8, with no NUL and no blank at either end: as TrimmedTagText
 // leaves it.
 void CheckTrimmed(const std::string &text, const std::string &what);
-// Every field of a tag reader's result, trimmed.
-void CheckFields(const TagFields &fields, const std::string &what);
+// Every value of a tag reader's result trimmed: its fields', its named
+// fields' and its text frames', and its pictures' descriptions valid UTF-8.
+void CheckFields(const RecordingTags &tags, const std::string &what);
 // The name of a field, for a message.
 std::string NameOf(Field field);
 
@@ -77,16 +78,28 @@ std::string NameOf(Field field);
 // lies in `file` as it is.
 void CheckWholeTagIn(const std::string &tag, const std::string &file, const std::string &what);
 
-// What the ID3v2 readers make of an ID3v2.3 tag that MakeId3v23 wrote of
-// these: the year as YearOf leaves it, the genre as a genre's name, a
-// picture's type of more than a byte as "other", its MIME type up to a NUL,
-// its description trimmed, and none of what only FLAC's PICTURE block holds
-// (width, height, depth, colours).
-TagFields AsId3v2ReadsThem(const TagFields &fields);
+// What the ID3v2 readers make of the fields of an ID3v2.3 tag that
+// MakeId3v23 wrote of these: several values as one, joined as it joins
+// them; the date as far as TYER, TDAT and TIME hold it (to the minute, and
+// only the year where no day is known); the genres as names; a picture's
+// type of more than a byte as "other", its MIME type and description up to
+// a NUL, the description trimmed, and none of what only FLAC's PICTURE
+// block holds (width, height, depth, colours).
+RecordingTags AsId3v2ReadsThem(const RecordingTags &tags);
 Picture AsId3v2ReadsIt(const Picture &picture);
 std::vector<Picture> AsId3v2ReadsThem(const std::vector<Picture> &pictures);
+// Whether any field has values.
+bool HasFields(const RecordingTags &tags);
 
-void CheckSameFields(const TagFields &got, const TagFields &wanted, const std::string &what);
+// Every field's values the same.
+void CheckSameFields(const RecordingTags &got, const RecordingTags &wanted,
+                     const std::string &what);
+// An ID3v2.3 tag that MakeId3v23 makes of these fields (only: what else was
+// read is kept by name) and pictures is none when there are none, else a
+// whole tag of version 3 that reads back to them.
+void CheckId3v23RoundTrip(const RecordingTags &fields, const std::vector<Picture> &pictures,
+                          const std::string &what);
+
 void CheckSamePictures(const std::vector<Picture> &got, const std::vector<Picture> &wanted,
                        const std::string &what);
 

@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   fuzz::CheckFields(tags.text, "a text chunk's");
   if (tags.id3) {
     fuzz::CheckWholeTagIn(tags.id3->bytes, bytes, "the ID3 chunk's tag");
-    fuzz::CheckFields(tags.id3->fields, "the ID3 chunk's");
+    fuzz::CheckFields(tags.id3->tags, "the ID3 chunk's");
   }
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "tags/CarriedTags.h"
 #include "tags/FlacTags.h"
 #include "tags/Id3v2.h"
+#include "tags/Id3v23.h"
 #include "tags/Mp3Tags.h"
 #include "tags/RiffTags.h"
 
@@ -49,79 +50,48 @@ const std::vector<std::string> &WavResults() {
   return results;
 }
 
-// Each field of `got` is one of the sources' as an ID3v2 reader reads it, and
-// `got` has every field that `first` has.
-void CheckFieldsFrom(const TagFields &got, const std::vector<TagFields> &sources,
-                     const TagFields &first, const std::string &what) {
-  for (const FieldNames &names : AllFields()) {
-    const std::string &text = got[names.field];
-    const std::string field = what + " " + names.id3v23 + " " + fuzz::Shown(text);
-    FUZZ_CHECK(!fuzz::AsId3v2ReadsThem(first)[names.field].empty() <= !text.empty(),
-               field + " lacks " + fuzz::Shown(first[names.field]));
-    if (text.empty())
-      continue;
-    bool found = false;
-    for (const TagFields &source : sources)
-      found = found || fuzz::AsId3v2ReadsThem(source)[names.field] == text;
-    FUZZ_CHECK(found, field + " is no source's");
-  }
+// What the original's tags say, merged as the model merges them: the tag of
+// highest precedence, then what each later source adds.
+RecordingTags Merged(const RecordingTags *first, const std::vector<const RecordingTags *> &later) {
+  RecordingTags merged = first != nullptr ? *first : RecordingTags();
+  for (const RecordingTags *tags : later)
+    if (tags != nullptr)
+      merged.FillFrom(*tags);
+  return merged;
 }
 
-// Each picture of `got` is one of `sources` as an ID3v2 reader reads it, and
-// `got` begins with all of `first`.
-void CheckPicturesFrom(const std::vector<Picture> &got, const std::vector<Picture> &sources,
-                       const std::vector<Picture> &first, const std::string &what) {
-  FUZZ_CHECK(got.size() >= first.size(), what + ": " + std::to_string(got.size()) +
-                                             " pictures of " + std::to_string(first.size()));
-  fuzz::CheckSamePictures(std::vector<Picture>(got.begin(), got.begin() + first.size()),
-                          fuzz::AsId3v2ReadsThem(first), what);
-  const std::vector<Picture> read = fuzz::AsId3v2ReadsThem(sources);
-  for (const Picture &picture : got) {
-    bool found = false;
-    for (const Picture &source : read)
-      found = found || (source.type == picture.type && source.mime == picture.mime &&
-                        source.description == picture.description && source.data == picture.data);
-    FUZZ_CHECK(found, what + ": a picture that is no source's: " + fuzz::Shown(picture.data));
-  }
+// The ID3v2 tag carried reads back to the fields and pictures merged, else it
+// is `first` whole: an ID3v2.3 tag to which nothing was added.
+void CheckTagOf(const std::string &tag, const std::optional<Id3v2Tag> &first,
+                const RecordingTags &merged, const std::string &what) {
+  const RecordingTags read = Id3v2Fields(tag);
+  fuzz::CheckFields(read, what);
+  if (first && first->version == 3 && tag == first->bytes)
+    return; // carried whole
+  fuzz::CheckSameFields(read, fuzz::AsId3v2ReadsThem(merged), what);
+  fuzz::CheckSamePictures(read.pictures, fuzz::AsId3v2ReadsThem(merged.pictures), what);
+  fuzz::CheckSamePictures(Id3v2Pictures(tag), read.pictures, what + " read alone");
 }
 
 // What the ID3v2 tag in front of the MP3 says, against the original's readers.
 void CheckCarriedBefore(const std::string &kind, const std::string &original,
                         const std::string &tag) {
-  const TagFields fields = Id3v2Fields(tag);
-  const std::vector<Picture> pictures = Id3v2Pictures(tag);
-  fuzz::CheckFields(fields, "the MP3's");
   if (kind == "wav") {
     const RiffTags riff = fuzz::Read(ReadRiffTags, original);
-    if (riff.id3) {
-      FUZZ_CHECK(tag == *riff.id3, "not the id3 chunk's tag: " + fuzz::Shown(tag));
-      return;
-    }
-    CheckFieldsFrom(fields, {riff.info, riff.bext}, riff.info, "the WAV's MP3");
-    FUZZ_CHECK(pictures.empty(), std::to_string(pictures.size()) + " pictures");
+    const RecordingTags merged =
+        Merged(riff.id3 ? &riff.id3->tags : nullptr, {&riff.info, &riff.bext});
+    CheckTagOf(tag, riff.id3, merged, "the WAV's MP3");
   } else if (kind == "flac") {
     const FlacTags flac = fuzz::Read(ReadFlacTags, original);
-    std::vector<TagFields> sources = {flac.comments};
-    std::vector<Picture> allPictures = flac.pictures;
-    if (flac.id3InFront) {
-      sources.push_back(flac.id3InFront->fields);
-      const std::vector<Picture> more = Id3v2Pictures(flac.id3InFront->bytes);
-      allPictures.insert(allPictures.end(), more.begin(), more.end());
-    }
-    CheckFieldsFrom(fields, sources, flac.comments, "the FLAC's MP3");
-    CheckPicturesFrom(pictures, allPictures, flac.pictures, "the FLAC's MP3");
+    RecordingTags comments = flac.comments;
+    comments.pictures = flac.pictures;
+    const RecordingTags merged =
+        Merged(&comments, {flac.id3InFront ? &flac.id3InFront->tags : nullptr});
+    CheckTagOf(tag, std::nullopt, merged, "the FLAC's MP3");
   } else {
     const AiffTags aiff = fuzz::Read(ReadAiffTags, original);
-    std::vector<TagFields> sources = {aiff.text};
-    std::vector<Picture> allPictures;
-    if (aiff.id3) {
-      if (tag == aiff.id3->bytes)
-        return; // carried whole
-      sources.push_back(aiff.id3->fields);
-      allPictures = Id3v2Pictures(aiff.id3->bytes);
-    }
-    CheckFieldsFrom(fields, sources, aiff.id3 ? aiff.id3->fields : aiff.text, "the AIFF's MP3");
-    CheckPicturesFrom(pictures, allPictures, allPictures, "the AIFF's MP3");
+    const RecordingTags merged = Merged(aiff.id3 ? &aiff.id3->tags : nullptr, {&aiff.text});
+    CheckTagOf(tag, aiff.id3, merged, "the AIFF's MP3");
   }
 }
 
@@ -139,7 +109,7 @@ void CheckMp3Result(const std::string &kind, const std::string &original, const 
   if (before.empty())
     return;
   const Mp3Tags read = fuzz::Read(ReadMp3Tags, tagged);
-  FUZZ_CHECK(read.id3 && *read.id3 == before, "the tag does not read back whole");
+  FUZZ_CHECK(read.first && read.first->bytes == before, "the tag does not read back whole");
   CheckCarriedBefore(kind, original, before);
 }
 
@@ -167,18 +137,26 @@ void CheckWavResult(const std::string &original, const std::string &after,
   if (after.empty())
     return;
   const Mp3Tags mp3 = fuzz::Read(ReadMp3Tags, original);
+  std::vector<const RecordingTags *> later;
+  for (const RecordingTags &tags : mp3.others)
+    later.push_back(&tags);
+  const RecordingTags merged = Merged(mp3.first ? &mp3.first->tags : nullptr, later);
   const RiffTags read = fuzz::Read(ReadRiffTags, tagged);
-  TagFields info;
-  for (const FieldNames &names : AllFields())
+  // INFO holds the fields it has an item for, several values as one.
+  RecordingTags info;
+  for (const FieldNames &names : AllFields()) {
+    std::string joined;
+    for (const std::string &value : merged.values(names.field))
+      joined += (joined.empty() ? "" : "; ") + value;
     if (names.info != nullptr)
-      info.Offer(names.field, mp3.fields[names.field]);
+      info.Offer(names.field, joined);
+  }
   fuzz::CheckSameFields(read.info, info, "the MP3's WAV's INFO");
-  FUZZ_CHECK(read.id3, "the MP3's WAV has no id3 chunk");
-  if (mp3.id3)
-    FUZZ_CHECK(*read.id3 == *mp3.id3, "the MP3's tag is not carried whole");
-  else
-    fuzz::CheckSameFields(Id3v2Fields(*read.id3), fuzz::AsId3v2ReadsThem(mp3.fields),
-                          "the MP3's WAV's id3 chunk");
+  if (!read.id3) {
+    FUZZ_CHECK(MakeId3v23(merged).empty(), "the MP3's WAV has no id3 chunk");
+    return;
+  }
+  CheckTagOf(read.id3->bytes, mp3.first, merged, "the MP3's WAV's id3 chunk");
 }
 
 // Chunks one after another, each whole, its odd size padded, to the end.

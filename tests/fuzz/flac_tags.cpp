@@ -12,17 +12,6 @@ void CheckPictureIn(const Picture &picture, const std::string &bytes) {
              "not in the file: " + fuzz::Shown(picture.data));
 }
 
-void CheckRoundTrip(const TagFields &fields, const std::vector<Picture> &pictures,
-                    const std::string &what) {
-  const std::string made = MakeId3v23(fields, pictures);
-  if (fuzz::AsId3v2ReadsThem(fields).empty() && pictures.empty()) {
-    FUZZ_CHECK(made.empty(), fuzz::Shown(made));
-    return;
-  }
-  fuzz::CheckWholeTagIn(made, made, what);
-  fuzz::CheckSameFields(Id3v2Fields(made), fuzz::AsId3v2ReadsThem(fields), what);
-  fuzz::CheckSamePictures(Id3v2Pictures(made), fuzz::AsId3v2ReadsThem(pictures), what);
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -37,11 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(bytes.compare(0, tags.id3InFront->bytes.size(), tags.id3InFront->bytes) == 0,
                "not the file's start");
   }
-  CheckRoundTrip(tags.comments, tags.pictures, "the FLAC's tag");
+  fuzz::CheckId3v23RoundTrip(tags.comments, tags.pictures, "the FLAC's tag");
 
   // The input as a VORBIS_COMMENT block's body, and as a PICTURE block's.
   std::string vendor;
-  const TagFields comments = VorbisCommentFields(bytes, &vendor);
+  const RecordingTags comments = VorbisCommentFields(bytes, &vendor);
   fuzz::CheckFields(comments, "a Vorbis comment");
   fuzz::CheckText(vendor, "the vendor");
   std::vector<Picture> pictures;
@@ -49,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     CheckPictureIn(*picture, bytes);
     pictures.push_back(std::move(*picture));
   }
-  CheckRoundTrip(comments, pictures, "a block's tag");
+  fuzz::CheckId3v23RoundTrip(comments, pictures, "a block's tag");
   return 0;
 }

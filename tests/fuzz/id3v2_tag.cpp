@@ -8,8 +8,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::string bytes = fuzz::Bytes(data, size);
-  const TagFields fields = Id3v2Fields(bytes);
-  const std::vector<Picture> pictures = Id3v2Pictures(bytes);
+  const RecordingTags fields = Id3v2Fields(bytes);
+  const std::vector<Picture> &pictures = fields.pictures;
+  fuzz::CheckSamePictures(Id3v2Pictures(bytes), pictures, "the pictures read alone");
   fuzz::CheckFields(fields, "the tag's");
   for (const Picture &picture : pictures) {
     fuzz::CheckTrimmed(picture.description, "a picture's description");
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   if (const std::optional<Id3v2Tag> tag = ReadId3v2At(source, 0)) {
     fuzz::CheckWholeTagIn(tag->bytes, bytes, "the tag at the start");
     FUZZ_CHECK(bytes.compare(0, tag->bytes.size(), tag->bytes) == 0, "not the file's start");
-    fuzz::CheckSameFields(tag->fields, Id3v2Fields(tag->bytes), "the tag at the start");
+    fuzz::CheckSameFields(tag->tags, Id3v2Fields(tag->bytes), "the tag at the start");
   }
   if (const std::optional<Id3v2Tag> tag = ReadId3v2EndingAt(source, bytes.size())) {
     fuzz::CheckWholeTagIn(tag->bytes, bytes, "the appended tag");
@@ -31,14 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(tag->bytes[3] == 4, "an appended tag of version " + std::to_string(tag->bytes[3]));
   }
 
-  const std::string made = MakeId3v23(fields, pictures);
-  if (fuzz::AsId3v2ReadsThem(fields).empty() && pictures.empty()) {
-    FUZZ_CHECK(made.empty(), fuzz::Shown(made));
-    return 0;
-  }
-  fuzz::CheckWholeTagIn(made, made, "the tag made");
-  FUZZ_CHECK(made[3] == 3, "version " + std::to_string(made[3]));
-  fuzz::CheckSameFields(Id3v2Fields(made), fuzz::AsId3v2ReadsThem(fields), "read back");
-  fuzz::CheckSamePictures(Id3v2Pictures(made), fuzz::AsId3v2ReadsThem(pictures), "read back");
+  fuzz::CheckId3v23RoundTrip(fields, pictures, "read back");
   return 0;
 }

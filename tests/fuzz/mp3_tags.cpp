@@ -6,8 +6,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   const std::string bytes = fuzz::Bytes(data, size);
   const Mp3Tags tags = fuzz::Read(ReadMp3Tags, bytes);
-  fuzz::CheckFields(tags.fields, "the MP3's");
-  if (tags.id3)
-    fuzz::CheckWholeTagIn(*tags.id3, bytes, "its ID3v2 tag");
+  if (tags.first) {
+    fuzz::CheckWholeTagIn(tags.first->bytes, bytes, "its first ID3v2 tag");
+    fuzz::CheckFields(tags.first->tags, "the first ID3v2 tag's");
+  }
+  for (const RecordingTags &other : tags.others)
+    fuzz::CheckFields(other, "another tag's");
   return 0;
 }

@@ -8,11 +8,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const RiffTags tags = fuzz::Read(ReadRiffTags, bytes);
   fuzz::CheckFields(tags.info, "INFO");
   fuzz::CheckFields(tags.bext, "bext");
-  const std::string &year = tags.bext[Field::Year];
-  FUZZ_CHECK(year.empty() ||
-                 (year.size() == 4 && year.find_first_not_of("0123456789") == std::string::npos),
-             fuzz::Shown(year));
-  if (tags.id3)
-    fuzz::CheckWholeTagIn(*tags.id3, bytes, "its ID3v2 tag");
+  // bext's origination date and time, as a date that parses.
+  const std::string &date = tags.bext[Field::Date];
+  FUZZ_CHECK(date.empty() || ParseTagDate(date), fuzz::Shown(date));
+  if (tags.id3) {
+    fuzz::CheckWholeTagIn(tags.id3->bytes, bytes, "its ID3v2 tag");
+    fuzz::CheckFields(tags.id3->tags, "its ID3v2 tag's");
+  }
   return 0;
 }

@@ -176,7 +176,11 @@ INSTANTIATE_TEST_SUITE_P(
         VorbisCase{"WhoEncodedIt", {"ENCODEDBY=Studio"}, Field::EncodedBy, "Studio"},
         VorbisCase{"TheLanguage", {"LANGUAGE=ja"}, Field::Language, "ja"},
         // Older writers' Latin-1.
-        VorbisCase{"NotUtf8", {"TITLE=Caf\xe9"}, Field::Title, "Caf\xc3\xa9"}),
+        VorbisCase{"NotUtf8", {"TITLE=Caf\xe9"}, Field::Title, "Caf\xc3\xa9"},
+        // A NUL ends a text in the ID3v2 frames and INFO items it is written
+        // into (the ID3v2 reader takes what follows as another value): the
+        // text ends there.
+        VorbisCase{"UpToANul", {std::string("DATE=2021\0-05-01", 16)}, Field::Date, "2021"}),
     [](const testing::TestParamInfo<VorbisCase> &info) { return info.param.name; });
 
 // Nothing is read past a block's end, and nothing is allocated by a length

@@ -629,6 +629,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "2026-03-14T10:20"},
         MergeCase{"WavADateOfAnotherYearIsNot", "wav", kAnotherDay, Field::Date, "2025"},
         MergeCase{"WavBextDateAndTime", "wav", kBextAlone, Field::Date, "2024-05-01T10:20"},
+        // Only numbers are a date: other text is kept as it was, whole letters.
+        MergeCase{"WavBextDateOfOtherText", "wav",
+                  WavWith(Bext("", "", "AB\xc3\xa9\xc3\xa9\xc3\xa9YZ", "10:20:30")), Field::Date,
+                  "AB\xc3\xa9\xc3\xa9\xc3\xa9YZ"},
         MergeCase{"FlacCommentsBeforeTheId3TagInFront", "flac", kFlacAndId3, Field::Title,
                   "Vorbis title"},
         MergeCase{"FlacId3TagInFrontAddsWhatTheCommentsLack", "flac", kFlacAndId3, Field::Artist,

@@ -159,6 +159,11 @@ RecordingTags AsId3v2ReadsThem(const RecordingTags &tags) {
       read.Offer(names.field, Joined(values, lines ? "\n" : "/"));
     }
   }
+  // A named field is a TXXX frame, whose description, without the blanks
+  // around it, may name a field that no frame gave.
+  for (const NamedField &named : tags.named())
+    if (const FieldNames *field = FieldNamed(WithoutBlanksAround(named.name)))
+      read.Offer(field->field, Joined(named.values, "/"));
   return read;
 }
 

@@ -81,7 +81,8 @@ void CheckWholeTagIn(const std::string &tag, const std::string &file, const std:
 // What the ID3v2 readers make of the fields of an ID3v2.3 tag that
 // MakeId3v23 wrote of these: several values as one, joined as it joins
 // them; the date as far as TYER, TDAT and TIME hold it (to the minute, and
-// only the year where no day is known); the genres as names; a picture's
+// only the year where no day is known); the genres as names; a named field
+// whose name, trimmed, is a field's as that field where it has none; a picture's
 // type of more than a byte as "other", its MIME type and description up to
 // a NUL, the description trimmed, and none of what only FLAC's PICTURE
 // block holds (width, height, depth, colours).

@@ -95,11 +95,11 @@ void CheckFields(const RecordingTags &tags, const std::string &what) {
   for (const FieldNames &names : AllFields())
     for (const std::string &value : tags.values(names.field))
       CheckTrimmed(value, what + " " + names.id3v23);
-  for (const NamedField &named : tags.named()) {
-    CheckText(named.name, what + " name");
+  // Names are the file's bytes as they are: an INFO id, an APEv2 key, a
+  // Vorbis comment's name.
+  for (const NamedField &named : tags.named())
     for (const std::string &value : named.values)
       CheckTrimmed(value, what + " " + Shown(named.name));
-  }
   for (const NamedField &frame : tags.textFrames())
     for (const std::string &value : frame.values)
       CheckTrimmed(value, what + " " + Shown(frame.name));

@@ -69,7 +69,8 @@ void CheckText(const std::string &text, const std::string &what);
 // leaves it.
 void CheckTrimmed(const std::string &text, const std::string &what);
 // Every value of a tag reader's result trimmed: its fields', its named
-// fields' and its text frames', and its pictures' descriptions valid UTF-8.
+// fields' and its text frames' (not the names: they are the file's bytes),
+// and its pictures' descriptions valid UTF-8.
 void CheckFields(const RecordingTags &tags, const std::string &what);
 // The name of a field, for a message.
 std::string NameOf(Field field);

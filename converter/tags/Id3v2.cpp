@@ -97,8 +97,6 @@ std::optional<std::string> Unwrapped(std::string data, const Id3v2Header &header
   return data;
 }
 
-const std::size_t kFrameHeaderBytes = 10; // of 2.3 and 2.4
-
 } // namespace
 
 std::optional<Id3v2Tag> ReadId3v2At(ByteSource &file, std::uint64_t offset) {

@@ -114,6 +114,42 @@ dc_build_native() {
   cmake --build "$DC_NATIVE" -j"$(nproc)" >/dev/null
 }
 
+dc_need_fuzz_tools() {
+  # clang with libFuzzer and the sanitizers' runtimes, 64- and 32-bit, and
+  # what -m32 builds need: the 32-bit C++ library and C headers.
+  dc_apt_install clang libclang-rt-14-dev lib32stdc++-12-dev libc6-dev-i386
+}
+
+# AddressSanitizer and UBSan, for every sanitized build: any report of either
+# ends the program with a failure (UBSan alone would go on).
+DC_SANITIZERS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+DC_NATIVE_ASAN="$DC_BUILD/native-asan"
+DC_REPLAY_X86="$DC_BUILD/native-asan-x86"
+
+dc_build_sanitized() {
+  # A clang build in $1 with the sanitizers, and the flags after it added to
+  # theirs; the other arguments go to CMake. DC_BUILD_JOBS compile at once
+  # (every processor when unset).
+  local dir=$1 flags=$2
+  shift 2
+  dc_need_fuzz_tools
+  cmake -S "$DC_ROOT" -B "$dir" -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_FLAGS="$DC_SANITIZERS $flags" "$@" >/dev/null
+  cmake --build "$dir" -j"${DC_BUILD_JOBS:-$(nproc)}" >/dev/null
+}
+
+dc_build_native_asan() {
+  # The unit tests once more, and the replays of the fuzz targets' inputs
+  # (ctest -L unit runs both), under AddressSanitizer and UBSan.
+  dc_need_native_tools
+  dc_build_sanitized "$DC_NATIVE_ASAN" "" -DCMAKE_BUILD_TYPE=Debug
+}
+
+dc_build_replay_x86() {
+  # The replays alone, 32-bit as the program is (no GoogleTest here for -m32).
+  dc_build_sanitized "$DC_REPLAY_X86" "-m32" -DCMAKE_BUILD_TYPE=Debug -DDROPCONVERT_FUZZ_ONLY=ON
+}
+
 DC_LAME_DIR="$DC_CACHE/lame-i686"
 DC_LAME_EXE="$DC_LAME_DIR/lame.exe"
 # What goes with the binary wherever it is given out (LGPL): LAME's licence,

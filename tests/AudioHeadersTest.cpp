@@ -176,6 +176,18 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Mp3Headers,
                                      "cut short"},
                              Mp3Case{"short-of-count.mp3", true, 32000, 2, 1152, 3, 7, 0.252, ""}));
 
+// An Info frame that counts no frames, as an encoder ended before it wrote the
+// count leaves it: the stream's length is not known, and the problem says why.
+TEST(Mp3Header, AnInfoFrameThatCountsNoFramesGivesNoLength) {
+  ByteSource file = ByteSource::OfText(testaudio::Mp3(10, 0));
+  const Mp3Facts mp3 = ReadMp3Facts(file);
+  EXPECT_TRUE(mp3.complete);
+  EXPECT_EQ(mp3.frames, 10u);
+  EXPECT_EQ(mp3.taggedFrames, std::optional<std::uint64_t>(0));
+  EXPECT_FALSE(mp3.seconds);
+  EXPECT_EQ(mp3.problem, "Its Xing, Info or VBRI frame counts no frames, and it holds 10.");
+}
+
 TEST(Mp3Header, AnId3v2TagIsPassedOver) {
   ByteSource file = ByteSource::OfText(Fixture("id3v2.mp3"));
   EXPECT_GT(ReadMp3Facts(file).firstFrameOffset, 10u);

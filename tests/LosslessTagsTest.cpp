@@ -176,7 +176,11 @@ INSTANTIATE_TEST_SUITE_P(
         VorbisCase{"WhoEncodedIt", {"ENCODEDBY=Studio"}, Field::EncodedBy, "Studio"},
         VorbisCase{"TheLanguage", {"LANGUAGE=ja"}, Field::Language, "ja"},
         // Older writers' Latin-1.
-        VorbisCase{"NotUtf8", {"TITLE=Caf\xe9"}, Field::Title, "Caf\xc3\xa9"}),
+        VorbisCase{"NotUtf8", {"TITLE=Caf\xe9"}, Field::Title, "Caf\xc3\xa9"},
+        // A NUL ends a text in the ID3v2 frames and INFO items it is written
+        // into (the ID3v2 reader takes what follows as another value): the
+        // text ends there.
+        VorbisCase{"UpToANul", {std::string("DATE=2021\0-05-01", 16)}, Field::Date, "2021"}),
     [](const testing::TestParamInfo<VorbisCase> &info) { return info.param.name; });
 
 // Nothing is read past a block's end, and nothing is allocated by a length
@@ -333,6 +337,26 @@ TEST(PicturesInId3v23, OfATypeBeyondAByteAreOthers) {
   ASSERT_EQ(pictures.size(), 1u);
   EXPECT_EQ(pictures[0].type, 0u);
   EXPECT_EQ(pictures[0].description, "d\xc3\xa9j\xc3\xa0");
+}
+
+// A FLAC's picture whose MIME type or description holds a NUL: in the APIC
+// frame each goes up to its NUL, and the picture's bytes stay its own.
+TEST(PicturesInId3v23, WhoseTextsHoldANulKeepTheirBytes) {
+  const struct {
+    std::string mime, description, mimeRead, descriptionRead;
+  } cases[] = {{std::string(1, '\0'), "", "", ""},
+               {std::string(2, '\0'), std::string("\0\x02", 2), "", ""},
+               {"image/png", std::string("Front\0back", 10), "image/png", "Front"}};
+  for (const auto &c : cases) {
+    const std::string flac =
+        Flac(FlacBlock(kPicture, PictureBody(3, c.mime, c.description, kPng), true));
+    const std::vector<Picture> pictures = Id3v2Pictures(Carried("flac", flac).before);
+    ASSERT_EQ(pictures.size(), 1u) << c.mimeRead;
+    EXPECT_EQ(pictures[0].type, 3u) << c.mimeRead;
+    EXPECT_EQ(pictures[0].mime, c.mimeRead);
+    EXPECT_EQ(pictures[0].description, c.descriptionRead);
+    EXPECT_TRUE(pictures[0].data == kPng) << "not the picture's bytes: " << c.mimeRead;
+  }
 }
 
 // The pictures of ID3v2 tags of each version, as the tag reader reads them.

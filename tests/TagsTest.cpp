@@ -289,6 +289,38 @@ TEST(Mp3ToWav, TextInAnyScriptSurvivesTheWayThereAndBack) {
             title);
 }
 
+// A genre as ID3v2 writes it, as a name in the WAV's INFO chunk as written:
+// its ID3v1 number's, else the name that refines it, without the blanks
+// around it.
+struct Id3GenreCase {
+  const char *name;
+  std::string written;
+  const char *named;
+};
+void PrintTo(const Id3GenreCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class Id3Genres : public testing::TestWithParam<Id3GenreCase> {};
+
+TEST_P(Id3Genres, AreNamedInTheWavsInfo) {
+  const std::string tag = Id3v2(3, Frame23("TCON", Latin1Text(GetParam().written)));
+  const CarriedTags carried = Carried("mp3", tag + testaudio::Mp3(30, 30));
+  EXPECT_THAT(carried.after, HasSubstr(Chunk("IGNR", GetParam().named + std::string(1, '\0'))));
+  EXPECT_EQ(WavTagsOf(carried).info[Field::Genre], GetParam().named);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, Id3Genres,
+                         testing::Values(Id3GenreCase{"Number", "(17)", "Rock"},
+                                         Id3GenreCase{"BareNumber", "17", "Rock"},
+                                         Id3GenreCase{"Refined", "(17)Rock & Roll", "Rock & Roll"},
+                                         Id3GenreCase{"RefinedAfterABlank", "(17) Rock", "Rock"},
+                                         Id3GenreCase{"ABlankAfterTheNumber", "(17) ", "Rock"},
+                                         Id3GenreCase{"AName", "Jazz", "Jazz"}),
+                         [](const testing::TestParamInfo<Id3GenreCase> &info) {
+                           return info.param.name;
+                         });
+
 // ---- ID3v2 as writers write it.
 
 struct Id3Case {
@@ -597,6 +629,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "2026-03-14T10:20"},
         MergeCase{"WavADateOfAnotherYearIsNot", "wav", kAnotherDay, Field::Date, "2025"},
         MergeCase{"WavBextDateAndTime", "wav", kBextAlone, Field::Date, "2024-05-01T10:20"},
+        // Only numbers are a date: other text is kept as it was, whole letters.
+        MergeCase{"WavBextDateOfOtherText", "wav",
+                  WavWith(Bext("", "", "AB\xc3\xa9\xc3\xa9\xc3\xa9YZ", "10:20:30")), Field::Date,
+                  "AB\xc3\xa9\xc3\xa9\xc3\xa9YZ"},
         MergeCase{"FlacCommentsBeforeTheId3TagInFront", "flac", kFlacAndId3, Field::Title,
                   "Vorbis title"},
         MergeCase{"FlacId3TagInFrontAddsWhatTheCommentsLack", "flac", kFlacAndId3, Field::Artist,
@@ -979,6 +1015,20 @@ INSTANTIATE_TEST_SUITE_P(
                     GenreCase{"(RX)", "Remix"}, GenreCase{"(CR)", "Cover"},
                     GenreCase{"((Live)", "(Live)"}, GenreCase{" Jazz ", "Jazz"},
                     GenreCase{"(300)", "(300)"}, GenreCase{"", ""}));
+
+// Only ID3v2.4 is appended: an earlier version's tag whose last ten bytes
+// read as the footer of a 2.4 tag of its size is no appended tag.
+TEST(Id3Forms, AFooterBeforeWhichNoID3v24TagWithAFooterStartsIsNoAppendedTag) {
+  const std::string frames = Frame23("TIT2", Latin1Text("Not appended"));
+  const std::string footer = "3DI" + std::string("\x04\x00\x10", 3) + Syncsafe(frames.size());
+  for (const int version : {2, 3, 4}) {
+    ByteSource mp3 = ByteSource::OfText(testaudio::Mp3(30, 30) + Id3v2(version, frames + footer));
+    const Mp3Tags tags = ReadMp3Tags(mp3);
+    EXPECT_FALSE(tags.first) << version;
+    for (const RecordingTags &other : tags.others) // the APEv2 and ID3v1 tags, none here
+      EXPECT_TRUE(other.empty()) << version;
+  }
+}
 
 // ---- Nothing read past an end, nothing too large carried.
 

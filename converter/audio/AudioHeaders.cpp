@@ -219,19 +219,27 @@ std::optional<StreamStart> FindStream(ByteSource &file) {
   return std::nullopt;
 }
 
+// Bytes that are not frames are looked through one at a time for where the
+// stream resumes, as a decoder does, up to this many in all: past them the
+// walk goes no further, and its count of frames is not the stream's. A
+// frame, then 4 GiB of anything else, would otherwise be a minute's walk.
+const std::uint64_t kMostBytesNotAudio = 1 << 20;
+
 // What a walk of the stream's frames, from its first to the file's end (or
 // an ID3v1 tag), finds.
 struct FrameWalk {
   std::uint64_t frames = 0; // a Xing/Info/VBRI frame not counted
   std::optional<std::uint64_t> taggedFrames;
   bool backToBack = true; // every frame right after the one before, the last one whole
-  std::string problem;    // the last place where they were not
+  bool reachedTheEnd = true; // else it stopped past kMostBytesNotAudio
+  std::string problem;       // the last place where they were not
 };
 
 FrameWalk WalkFrames(ByteSource &file, const StreamStart &start) {
   FrameWalk walk;
   const FrameHeader &first = start.first;
   const std::optional<std::uint64_t> id3v1 = Id3v1Start(file);
+  std::uint64_t notAudioLeft = kMostBytesNotAudio;
   for (std::uint64_t at = start.at; at < file.size() && at != id3v1;) {
     const std::optional<FrameHeader> frame = FrameAt(file, at);
     const std::uint64_t left = file.size() - at;
@@ -244,7 +252,15 @@ FrameWalk WalkFrames(ByteSource &file, const StreamStart &start) {
       }
       walk.problem = "Byte " + std::to_string(at) + " does not start an MPEG frame.";
       // Go on from where the stream resumes, as a decoder would.
-      while (++at < file.size() && !StreamResumesAt(file, at, first)) {
+      const std::uint64_t from = at;
+      while (++at < file.size() && notAudioLeft > 0 && !StreamResumesAt(file, at, first))
+        --notAudioLeft;
+      if (at < file.size() && notAudioLeft == 0) {
+        walk.reachedTheEnd = false;
+        walk.problem = "More than " + std::to_string(kMostBytesNotAudio) +
+                       " of its bytes are not MPEG frames: its frames were not counted past byte " +
+                       std::to_string(from) + ".";
+        break;
       }
       continue;
     }
@@ -291,10 +307,14 @@ Mp3Facts ReadMp3Facts(ByteSource &file) {
     return mp3;
   }
   mp3.complete = start->rightAfterTheTags && walk.backToBack && mp3.frames > 0;
-  const std::uint64_t frames = mp3.taggedFrames.value_or(mp3.frames);
+  // Frames counted part way are not the stream's length.
+  const std::uint64_t frames = mp3.taggedFrames.value_or(walk.reachedTheEnd ? mp3.frames : 0);
   if (frames > 0)
     mp3.seconds = static_cast<double>(frames) * mp3.samplesPerFrame / mp3.sampleRate;
   else if (mp3.problem.empty())
-    mp3.problem = kNoFrames;
+    mp3.problem = mp3.taggedFrames && mp3.frames > 0
+                      ? "Its Xing, Info or VBRI frame counts no frames, and it holds " +
+                            std::to_string(mp3.frames) + "."
+                      : kNoFrames;
   return mp3;
 }

@@ -41,8 +41,12 @@ std::optional<Id3v2Header> Id3v2HeaderAt(ByteSource &file, std::uint64_t offset)
 
 std::uint64_t AfterLeadingId3v2Tags(ByteSource &file) {
   std::uint64_t at = 0;
-  while (const std::optional<Id3v2Header> tag = Id3v2HeaderAt(file, at))
+  for (int tags = 0; tags < kMostLeadingId3v2Tags; ++tags) {
+    const std::optional<Id3v2Header> tag = Id3v2HeaderAt(file, at);
+    if (!tag)
+      break;
     at += tag->WholeBytes();
+  }
   return at;
 }
 

@@ -32,6 +32,10 @@ std::optional<Id3v2Header> ParseId3v2Header(const unsigned char *bytes);
 std::optional<Id3v2Header> ParseId3v2Footer(const unsigned char *bytes);
 // The header at `offset`, if one is there.
 std::optional<Id3v2Header> Id3v2HeaderAt(ByteSource &file, std::uint64_t offset);
+// A file may be led by several ID3v2 tags, one after another, where taggers
+// put a new one before the old; no more than this many are passed over (or
+// read), so that a file of nothing but empty tags is not a long walk.
+inline constexpr int kMostLeadingId3v2Tags = 16;
 // Where what follows the ID3v2 tags that lead a file starts (0 when none
 // does): an MP3's audio, a FLAC's "fLaC".
 std::uint64_t AfterLeadingId3v2Tags(ByteSource &file);

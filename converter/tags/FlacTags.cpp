@@ -66,7 +66,9 @@ std::vector<Comment> Comments(BlockReader &reader) {
     if (equals == std::string::npos)
       continue;
     const std::string name = comment->substr(0, equals);
-    const std::string value = WithoutBlanksAround(Utf8OrLatin1(comment->substr(equals + 1)));
+    // Up to a NUL, which ends a text in the ID3v2 frames and INFO items it
+    // is written into.
+    const std::string value = TrimmedTagText(Utf8OrLatin1(comment->substr(equals + 1)));
     if (value.empty() || AsciiLower(name) == kChannelMask)
       continue;
     auto held = std::find_if(comments.begin(), comments.end(), [&](const Comment &other) {

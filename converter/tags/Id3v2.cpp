@@ -97,8 +97,6 @@ std::optional<std::string> Unwrapped(std::string data, const Id3v2Header &header
   return data;
 }
 
-const std::size_t kFrameHeaderBytes = 10; // of 2.3 and 2.4
-
 } // namespace
 
 std::optional<Id3v2Tag> ReadId3v2At(ByteSource &file, std::uint64_t offset) {
@@ -124,6 +122,10 @@ std::optional<Id3v2Tag> ReadId3v2EndingAt(ByteSource &file, std::uint64_t end) {
   const std::optional<Id3v2Header> footer = ParseId3v2Footer(bytes);
   const std::uint64_t size = footer ? footer->WholeBytes() : 0;
   if (!footer || size > end)
+    return std::nullopt;
+  // The tag the footer ends says so itself: an ID3v2.4 tag with a footer.
+  const std::optional<Id3v2Header> header = Id3v2HeaderAt(file, end - size);
+  if (!header || !header->footer)
     return std::nullopt;
   std::optional<Id3v2Tag> tag = ReadId3v2At(file, end - size);
   if (!tag || tag->bytes.size() != size)

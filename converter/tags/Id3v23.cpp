@@ -76,10 +76,14 @@ std::string GenreText(const std::vector<std::string> &genres) {
 // Latin-1 (FLAC's is printable ASCII), a picture type of more than a byte
 // taken as "other", and the picture's bytes as they are.
 std::string ApicData(const Picture &picture) {
-  const unsigned char encoding = Id3v23EncodingOf({picture.description});
-  std::string data = EncodingByte(encoding) + picture.mime + std::string(1, '\0');
+  // A MIME type or description with a NUL in it (a broken FLAC's) goes up to
+  // its NUL: what came after would be read as the picture's first bytes.
+  const std::string mime = picture.mime.substr(0, picture.mime.find('\0'));
+  const std::string description = picture.description.substr(0, picture.description.find('\0'));
+  const unsigned char encoding = Id3v23EncodingOf({description});
+  std::string data = EncodingByte(encoding) + mime + std::string(1, '\0');
   data += static_cast<char>(picture.type <= 0xFF ? picture.type : 0);
-  return data + Id3v23Ended(encoding, picture.description) + picture.data;
+  return data + Id3v23Ended(encoding, description) + picture.data;
 }
 } // namespace
 

@@ -149,7 +149,12 @@ RecordingTags ApeTags(const std::string &items, std::uint32_t count) {
 Mp3Tags ReadMp3Tags(ByteSource &mp3) {
   Mp3Tags tags;
   std::uint64_t at = 0;
-  while (std::optional<Id3v2Tag> tag = ReadId3v2At(mp3, at)) {
+  // Bounded: back-to-back empty tags would otherwise be read one by one
+  // through the whole file.
+  for (int leading = 0; leading < kMostLeadingId3v2Tags; ++leading) {
+    std::optional<Id3v2Tag> tag = ReadId3v2At(mp3, at);
+    if (!tag)
+      break;
     at += tag->bytes.size();
     if (!tags.first)
       tags.first = std::move(tag);

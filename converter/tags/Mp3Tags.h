@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-// The tags of an MP3 file: ID3v2 tags at its start (one, or more one after
-// another), an ID3v2.4 tag appended with its footer, an APEv2 tag and an
-// ID3v1 tag at its end.
+// The tags of an MP3 file: ID3v2 tags at its start (one, or up to
+// kMostLeadingId3v2Tags one after another), an ID3v2.4 tag appended with its
+// footer, an APEv2 tag and an ID3v1 tag at its end.
 struct Mp3Tags {
   std::optional<Id3v2Tag> first; // the first ID3v2 tag
   // The others, in the order they are taken after the first one: the later

@@ -99,14 +99,22 @@ std::string InfoItemChunk(const char *id, const std::vector<std::string> &values
   const std::string text = Joined(values);
   return MakeChunk(id, Cp1252FromUtf8(text).value_or(text) + '\0');
 }
+// Whether `text` is numbers but for the bytes at `between`.
+bool NumbersBetween(const std::string &text, std::size_t first, std::size_t second) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (i != first && i != second && (text[i] < '0' || text[i] > '9'))
+      return false;
+  return true;
+}
 // Broadcast Wave's origination date ("2024-05-01") and time ("10:20:30"),
 // whose writers may put "_", ":", "." or a blank between the numbers, as
-// one date.
+// one date. Text that is not numbers so is kept as it was: a separator put
+// in its place could cut a letter of UTF-8 in two.
 std::string BextDate(std::string date, std::string time) {
-  if (date.size() != 10)
+  if (date.size() != 10 || !NumbersBetween(date, 4, 7))
     return date;
   date[4] = date[7] = '-';
-  if (time.size() != 8)
+  if (time.size() != 8 || !NumbersBetween(time, 2, 5))
     return date;
   time[2] = time[5] = ':';
   return date + "T" + time;

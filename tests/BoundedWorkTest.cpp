@@ -1,0 +1,154 @@
+// The readers of bytes from outside do bounded work whatever a file holds: a
+// file of 4 GiB is made up here as it is read, and each reader is held to how
+// much of it it reads, which is what its walk costs.
+#include "TestAudio.h"
+#include "audio/AudioHeaders.h"
+#include "audio/FlacHeader.h"
+#include "audio/Id3Places.h"
+#include "tags/CarriedTags.h"
+#include "tags/Mp3Tags.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace {
+
+using testing::HasSubstr;
+
+const std::uint64_t kFourGiB = std::uint64_t{4} << 30;
+// Far less than the file: what a bounded walk and a few windows read.
+const std::uint64_t kMostRead = std::uint64_t{4} << 20;
+
+// A file of `start`, then `repeated` over and over to `size` bytes, none of
+// it held: each read makes up the bytes it asks for, and is counted.
+class MadeUpFile {
+public:
+  MadeUpFile(std::string start, std::string repeated, std::uint64_t size = kFourGiB)
+      : start_(std::move(start)), repeated_(std::move(repeated)), size_(size) {}
+
+  ByteSource Source() {
+    return ByteSource(size_, [this](std::uint64_t offset, char *out, std::size_t count,
+                                    std::size_t &got, std::string &) {
+      got = offset >= size_
+                ? 0
+                : static_cast<std::size_t>(std::min<std::uint64_t>(count, size_ - offset));
+      for (std::size_t i = 0; i < got; ++i)
+        out[i] = ByteAt(offset + i);
+      bytesRead_ += got;
+      return true;
+    });
+  }
+  std::uint64_t bytesRead() const { return bytesRead_; }
+
+private:
+  char ByteAt(std::uint64_t offset) const {
+    if (offset < start_.size())
+      return start_[static_cast<std::size_t>(offset)];
+    return repeated_[static_cast<std::size_t>((offset - start_.size()) % repeated_.size())];
+  }
+
+  std::string start_, repeated_;
+  std::uint64_t size_;
+  std::uint64_t bytesRead_ = 0;
+};
+
+// ---- An MP3 whose frames stop: what follows is looked through for the
+// stream's resuming, up to a mebibyte of it, and no further.
+
+struct NotAudioCase {
+  const char *name;
+  std::string repeated;
+};
+void PrintTo(const NotAudioCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class AfterAFrame : public testing::TestWithParam<NotAudioCase> {};
+
+TEST_P(AfterAFrame, GibibytesThatAreNotAudioAreNotWalkedToTheEnd) {
+  MadeUpFile made(testaudio::Mp3(2), GetParam().repeated);
+  ByteSource file = made.Source();
+  const Mp3Facts mp3 = ReadMp3Facts(file);
+  EXPECT_LT(made.bytesRead(), kMostRead);
+  EXPECT_TRUE(mp3.found);
+  EXPECT_FALSE(mp3.complete);
+  EXPECT_EQ(mp3.frames, 2u);
+  // Two frames are not the stream's length: the walk did not see its end.
+  EXPECT_FALSE(mp3.seconds);
+  EXPECT_THAT(mp3.problem, HasSubstr("are not MPEG frames"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AfterAFrame,
+    testing::Values(NotAudioCase{"Zeros", std::string(1, '\0')}, NotAudioCase{"Text", "not audio "},
+                    // A header of the stream's own kind every four bytes, of a
+                    // frame one byte longer than that: nothing resumes.
+                    NotAudioCase{"HeadersThatNeverResume", "\x44\xFF\xFB\x7A"}),
+    [](const testing::TestParamInfo<NotAudioCase> &info) { return info.param.name; });
+
+TEST(AfterAFrame, AnInfoFramesCountIsTheLengthAllTheSame) {
+  MadeUpFile made(testaudio::Mp3(2, 100), std::string(1, '\0'));
+  ByteSource file = made.Source();
+  const Mp3Facts mp3 = ReadMp3Facts(file);
+  EXPECT_LT(made.bytesRead(), kMostRead);
+  ASSERT_TRUE(mp3.taggedFrames);
+  EXPECT_EQ(*mp3.taggedFrames, 100u);
+  ASSERT_TRUE(mp3.seconds);
+  EXPECT_DOUBLE_EQ(*mp3.seconds, 100 * 1152.0 / 32000);
+}
+
+TEST(AfterAFrame, LessThanAMebibyteThatIsNotAudioIsWalkedPastAndMoreIsNot) {
+  const std::string frames = testaudio::Mp3(5);
+  const std::string within = frames + std::string(1000000, '\0') + frames;
+  ByteSource file = ByteSource::OfText(within);
+  const Mp3Facts walkedPast = ReadMp3Facts(file);
+  EXPECT_EQ(walkedPast.frames, 10u);
+  EXPECT_TRUE(walkedPast.seconds);
+  EXPECT_FALSE(walkedPast.complete);
+
+  const std::string beyond = frames + std::string(1100000, '\0') + frames;
+  file = ByteSource::OfText(beyond);
+  const Mp3Facts stopped = ReadMp3Facts(file);
+  EXPECT_EQ(stopped.frames, 5u);
+  EXPECT_FALSE(stopped.seconds);
+}
+
+// ---- ID3v2 tags one after another: the first sixteen are passed over and
+// read, and no more.
+
+TEST(LeadingTags, SixteenArePassedOverAndASeventeenthIsNot) {
+  const std::string empty = testaudio::Id3v2(3, "");
+  std::string tags;
+  for (int i = 0; i < kMostLeadingId3v2Tags; ++i)
+    tags += empty;
+  ByteSource sixteen = ByteSource::OfText(tags + testaudio::Mp3(10, 10));
+  const Mp3Facts passed = ReadMp3Facts(sixteen);
+  EXPECT_TRUE(passed.complete) << passed.problem;
+  EXPECT_EQ(passed.firstFrameOffset, tags.size());
+
+  ByteSource seventeen = ByteSource::OfText(tags + empty + testaudio::Mp3(10, 10));
+  const Mp3Facts notPassed = ReadMp3Facts(seventeen);
+  EXPECT_FALSE(notPassed.complete);
+  EXPECT_THAT(notPassed.problem, HasSubstr("does not start at its first byte"));
+}
+
+TEST(LeadingTags, GibibytesOfEmptyTagsAreNotWalked) {
+  const std::string empty = testaudio::Id3v2(3, "");
+  const std::vector<std::pair<const char *, std::function<void(ByteSource &)>>> readers = {
+      {"ReadMp3Facts", [](ByteSource &file) { EXPECT_FALSE(ReadMp3Facts(file).found); }},
+      {"ReadMp3Tags", [](ByteSource &file) { EXPECT_TRUE(ReadMp3Tags(file).first); }},
+      {"ReadFlacFacts", [](ByteSource &file) { EXPECT_FALSE(ReadFlacFacts(file).found); }},
+      {"TagsToCarry mp3", [](ByteSource &file) { TagsToCarry("mp3", file); }},
+      {"TagsToCarry flac", [](ByteSource &file) { TagsToCarry("flac", file); }}};
+  for (const auto &[name, read] : readers) {
+    MadeUpFile made("", empty);
+    ByteSource file = made.Source();
+    read(file);
+    EXPECT_LT(made.bytesRead(), kMostRead) << name;
+  }
+}
+
+} // namespace

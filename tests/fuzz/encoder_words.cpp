@@ -1,0 +1,48 @@
+// What the encoder and the decoder say, of any bytes, as the box gives it:
+// valid UTF-8 of printable characters on one line, its own words no longer
+// than their limit.
+#include "FuzzChecks.h"
+#include "text/EncoderWords.h"
+#include "text/Unicode.h"
+
+namespace {
+// The most characters of the encoder's own words, and the ellipsis after them.
+const std::size_t kMostSaid = 300 + 1;
+
+std::size_t Characters(const std::string &text) {
+  std::size_t count = 0;
+  for (std::size_t at = 0, length = 0; at < text.size(); at += length, ++count)
+    Utf8CharacterAt(text, at, length);
+  return count;
+}
+
+void CheckReason(const std::string &reason, const std::string &said, const std::string &ended,
+                 std::size_t mostSaid) {
+  fuzz::CheckText(reason, "the reason");
+  for (std::size_t at = 0, length = 0; at < reason.size(); at += length) {
+    const std::optional<char32_t> c = Utf8CharacterAt(reason, at, length);
+    FUZZ_CHECK(c && *c >= 0x20 && *c != 0x7F && !(*c >= 0x80 && *c <= 0x9F),
+               "a character that is not printable: " + fuzz::Shown(reason));
+  }
+  if (reason.compare(0, said.size(), said) == 0) {
+    FUZZ_CHECK(Characters(reason) - Characters(said) <= mostSaid,
+               std::to_string(Characters(reason)) + " characters");
+    FUZZ_CHECK(reason.size() > said.size() && reason.back() != ' ' && reason[said.size()] != ' ',
+               "words not trimmed: " + fuzz::Shown(reason));
+  } else {
+    FUZZ_CHECK(reason.compare(0, ended.size(), ended) == 0, fuzz::Shown(reason));
+  }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  fuzz::Parts parts(fuzz::Bytes(data, size));
+  const unsigned long exitCode = parts.Byte() | static_cast<unsigned long>(parts.Byte()) << 8;
+  const std::string words = parts.Rest();
+  CheckReason(EncoderFailureReason(exitCode, words),
+              "The encoder said: ", "The encoder ended with exit code ", kMostSaid);
+  // Its error, and the decoder's state in brackets after it.
+  CheckReason(DecoderFailureReason(exitCode, words),
+              "The decoder said: ", "The decoder ended with exit code ", 2 * kMostSaid + 3);
+  return 0;
+}

@@ -1,0 +1,350 @@
+#!/usr/bin/env bash
+# Makes the fuzz targets' seed corpora in tests/fuzz/corpus/TARGET/: the unit
+# tests' fixtures, and small files that real tools make (sox, ffmpeg with
+# LAME's library, flac and metaflac, mutagen), each cut to a few frames.
+# Run by hand; the files are committed. What libFuzzer finds beyond them goes
+# to build/fuzz/corpus/, not here.
+source "$(dirname "$0")/../../scripts/setup.sh"
+dc_apt_install sox ffmpeg flac python3-mutagen
+cd "$(dirname "$0")"
+corpus=$PWD/corpus
+fixtures=$PWD/../fixtures
+rm -rf "$corpus"
+mkdir -p "$corpus"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch"
+
+seed() { mkdir -p "$corpus/$1" && cp "$2" "$corpus/$1/${3:-$(basename "$2")}"; }
+tone() { sox -q -n -r "$1" -c "$2" -b "$3" "$4" synth "$5" sine 440; }
+ff() { ffmpeg -v error -y "$@"; }
+
+# ---- WAV and AIFF headers, from sox and ffmpeg.
+for f in "$fixtures"/*.wav; do seed wav_header "$f"; done
+tone 8000 1 8 u8.wav 0.01
+tone 44100 2 24 s24.wav 0.002
+tone 48000 6 16 six.wav 0.001             # WAVE_FORMAT_EXTENSIBLE
+sox -q -n -r 8000 -c 1 -e floating-point -b 32 float.wav synth 0.005 sine 440
+sox -q -n -r 8000 -c 1 -e u-law ulaw.wav synth 0.01 sine 440
+sox -q -n -r 8000 -c 1 -b 16 -t wav - synth 0.01 sine 440 >piped.wav # sizes never written
+ff -f lavfi -i sine=d=0.005:r=8000 -metadata title='Info title' -metadata artist='Info artist' \
+  -metadata genre='(17) Rock' -metadata date=2020-01-02 info.wav
+ff -f lavfi -i sine=d=0.005:r=8000 -write_bext 1 -metadata description='A field recording' \
+  -metadata origination_date=2019-12-31 bext.wav
+for f in u8 s24 six float ulaw piped info bext; do seed wav_header "$f.wav"; done
+for f in "$fixtures"/*.aif?; do seed aiff_header "$f"; done
+tone 8000 1 8 u8.aiff 0.01
+tone 44100 2 24 s24.aiff 0.002
+for f in u8 s24; do seed aiff_header "$f.aiff"; done
+
+# ---- MP3 headers: LAME's library through ffmpeg, at the rates of each MPEG
+# version, constant and variable; ffmpeg's own Layer II.
+for f in "$fixtures"/*.mp3; do seed mp3_header "$f"; done
+ff -f lavfi -i sine=d=0.1:r=44100 -c:a libmp3lame -b:a 128k cbr44.mp3
+ff -f lavfi -i sine=d=0.1:r=22050 -ac 1 -c:a libmp3lame -b:a 32k mpeg2.mp3
+ff -f lavfi -i sine=d=0.2:r=8000 -ac 1 -c:a libmp3lame -b:a 8k mpeg25.mp3
+ff -f lavfi -i sine=d=0.1:r=48000 -c:a libmp3lame -q:a 2 vbr.mp3
+ff -f lavfi -i sine=d=0.1:r=32000 -c:a mp2 -b:a 64k -f mp2 layer2.mp3
+ff -f lavfi -i sine=d=0.1:r=44100 -c:a libmp3lame -write_xing 0 -id3v2_version 0 bare.mp3
+for f in cbr44 mpeg2 mpeg25 vbr layer2 bare; do seed mp3_header "$f.mp3"; done
+
+# ---- FLAC headers, from flac.
+for f in "$fixtures"/*.flac; do seed flac_header "$f"; done
+tone 8000 1 8 u8.wav 0.01
+tone 48000 6 24 six24.wav 0.001
+flac -s -f --no-padding -o u8.flac u8.wav
+flac -s -f --padding=16 -o six24.flac six24.wav
+flac -s -f --no-padding --no-seektable -o noseek.flac u8.wav
+for f in u8 six24 noseek; do seed flac_header "$f.flac"; done
+
+# ---- Tags: mutagen's ID3v2.3 and 2.4 tags and APEv2 tags, ffmpeg's INFO,
+# bext and AIFF text chunks, metaflac's comments and pictures; and the forms
+# no tool here writes (ID3v2.2, unsynchronisation, an extended header, an
+# appended ID3v2.4 tag with its footer), made byte by byte.
+ff -f lavfi -i color=c=red:s=2x2 -frames:v 1 cover.png
+/usr/bin/python3 - "$corpus" "$fixtures" <<'EOF'
+import os, shutil, struct, subprocess, sys
+from mutagen.id3 import ID3, TIT2, TPE1, TALB, TRCK, TYER, TDRC, TCON, COMM, APIC, TCOM, TXXX
+from mutagen.apev2 import APEv2
+from mutagen.wave import WAVE
+from mutagen.aiff import AIFF
+
+corpus, fixtures = sys.argv[1], sys.argv[2]
+png = open('cover.png', 'rb').read()
+
+def put(target, name, data):
+    os.makedirs(os.path.join(corpus, target), exist_ok=True)
+    open(os.path.join(corpus, target, name), 'wb').write(data)
+
+def read(path):
+    return open(path, 'rb').read()
+
+def syncsafe(n):
+    return bytes([(n >> 21) & 0x7F, (n >> 14) & 0x7F, (n >> 7) & 0x7F, n & 0x7F])
+
+def id3v2(version, frames, flags=0, footer=False):
+    body = b''.join(frames)
+    header = b'ID3' + bytes([version, 0, flags]) + syncsafe(len(body))
+    return header + body + ((b'3DI' + header[3:]) if footer else b'')
+
+def frame22(id, data):
+    return id + struct.pack('>I', len(data))[1:] + data
+
+def frame23(id, data, flags=0):
+    return id + struct.pack('>I', len(data)) + bytes([0, flags]) + data
+
+def frame24(id, data, flags=0):
+    return id + syncsafe(len(data)) + bytes([0, flags]) + data
+
+def mutagen_tag(version, genre='(17) Rock'):
+    tag = ID3()
+    tag.add(TIT2(encoding=1, text='Title ' + '曲'))
+    tag.add(TPE1(encoding=3, text='Artist'))
+    tag.add(TALB(encoding=0, text='Album'))
+    tag.add(TRCK(encoding=0, text='3/12'))
+    tag.add(TCON(encoding=0, text=genre))
+    tag.add(TCOM(encoding=1, text='Composer'))
+    tag.add((TYER if version == 3 else TDRC)(encoding=0, text='2021'))
+    tag.add(COMM(encoding=1, lang='eng', desc='', text='A comment'))
+    tag.add(COMM(encoding=0, lang='eng', desc='iTunNORM', text=' 0000'))
+    tag.add(TXXX(encoding=3, desc='note', text='more'))
+    tag.add(APIC(encoding=1, mime='image/png', type=3, desc='Front', data=png))
+    open('tag.id3', 'wb').close()
+    tag.save('tag.id3', v2_version=version, padding=lambda info: 16)
+    return read('tag.id3')
+
+# The forms made by hand.
+v22 = id3v2(2, [frame22(b'TT2', b'\x00A 2.2 title'), frame22(b'TCO', b'\x00(17)'),
+                frame22(b'COM', b'\x00eng\x00A 2.2 comment'),
+                frame22(b'PIC', b'\x00PNG\x03\x00' + png)])
+unsynced = id3v2(3, [frame23(b'TIT2', b'\x00\xff\x00\xe0 unsynchronised')], flags=0x80)
+extended = id3v2(3, [struct.pack('>I', 6) + b'\x00\x00\x00\x00\x00\x00',
+                     frame23(b'TIT2', b'\x00Extended')], flags=0x40)
+grouped = id3v2(3, [frame23(b'TIT2', b'\x07\x00Grouped', flags=0x20),
+                    frame23(b'TPE1', b'\x00\x00\x00\x05xxxxx', flags=0x80)])
+v24 = id3v2(4, [frame24(b'TIT2', b'\x03A 2.4 title'), frame24(b'TDRC', b'\x032020-05-06'),
+                frame24(b'TPE1', b'\x00\x00\x00\x05\x03Artist', flags=0x01)])
+v24footer = id3v2(4, [frame24(b'TIT2', b'\x03Appended')], flags=0x10, footer=True)
+v23 = mutagen_tag(3)
+v24m = mutagen_tag(4, genre='(12)(17)')
+for name, tag in [('v22.id3', v22), ('unsynced.id3', unsynced), ('extended.id3', extended),
+                  ('grouped.id3', grouped), ('v24.id3', v24), ('v24-footer.id3', v24footer),
+                  ('mutagen-v23.id3', v23), ('mutagen-v24.id3', v24m)]:
+    put('id3v2_tag', name, tag)
+
+# MP3 files with tags at either end.
+mp3 = read('bare.mp3')
+def id3v1(title, genre=17, track=5):
+    return (b'TAG' + title.ljust(30, b'\x00') + b'Artist'.ljust(30, b' ') + b'Album'.ljust(30) +
+            b'1999' + b'v1 comment'.ljust(28, b'\x00') + bytes([0, track, genre]))
+def ape(items):
+    body = b''.join(struct.pack('<II', len(v), 0) + k + b'\x00' + v for k, v in items)
+    footer = b'APETAGEX' + struct.pack('<IIII', 2000, len(body) + 32, len(items), 0x80000000)
+    header = b'APETAGEX' + struct.pack('<IIII', 2000, len(body) + 32, len(items), 0xA0000000)
+    return header + body + footer + b'\x00' * 8
+apev2 = ape([(b'Title', b'An APE title'), (b'Artist', 'Ärtist'.encode()), (b'Cover Art (Front)', png)])
+shutil.copy('bare.mp3', 'mutagen.mp3')
+tag = ID3(); tag.add(TIT2(encoding=3, text='Both ends')); tag.save('mutagen.mp3', v1=2, v2_version=3)
+apefile = 'ape.mp3'
+shutil.copy('bare.mp3', apefile)
+a = APEv2(); a['Title'] = 'Mutagen APE'; a['Album'] = 'Album'; a.save(apefile)
+mp3s = {
+    'v22.mp3': v22 + mp3, 'v23.mp3': v23 + mp3, 'v24.mp3': v24m + mp3,
+    'two-tags.mp3': v24 + v22 + mp3, 'appended.mp3': mp3 + v24footer,
+    'id3v1.mp3': mp3 + id3v1(b'A v1 title'), 'ape-v1.mp3': mp3 + apev2 + id3v1(b'', 255, 0),
+    'all.mp3': unsynced + mp3 + v24footer + apev2 + id3v1(b'v1'),
+    'mutagen-both-ends.mp3': read('mutagen.mp3'), 'mutagen-ape.mp3': read(apefile),
+    'empty-tags.mp3': id3v2(3, []) * 8 + mp3,
+}
+for name, data in mp3s.items():
+    put('mp3_tags', name, data)
+for name in ['v22.mp3', 'two-tags.mp3', 'appended.mp3', 'empty-tags.mp3', 'all.mp3']:
+    put('mp3_header', name, mp3s[name])
+
+# WAV files with INFO, bext and id3 chunks.
+def chunk(id, body):
+    return id + struct.pack('<I', len(body)) + body + (b'\x00' if len(body) % 2 else b'')
+def info(items):
+    return chunk(b'LIST', b'INFO' + b''.join(chunk(k, v + b'\x00') for k, v in items))
+def wav_with(chunks, base='u8.wav'):
+    w = read(base) + chunks
+    return w[:4] + struct.pack('<I', len(w) - 8) + w[8:]
+bext = b'A description'.ljust(256, b'\x00') + b'Originator'.ljust(32, b'\x00') + b'\x00' * 32 + \
+    b'2019-12-31' + b'12:00:00' + b'\x00' * 280
+wavs = {
+    'info.wav': wav_with(info([(b'INAM', b'Info title'), (b'IART', 'Ärtist'.encode()),
+                                (b'IGNR', b'(17) Rock'), (b'ICRD', b'2020-01-02'),
+                                (b'IENG', b'Engineer'), (b'ICMT', b'Latin-1 \xe9')])),
+    'bext.wav': wav_with(chunk(b'bext', bext)),
+    'id3-chunk.wav': wav_with(chunk(b'id3 ', v23)),
+    'id3-chunk-v22-footer-bit.wav': wav_with(chunk(b'ID3 ', v22[:5] + b'\x10' + v22[6:])),
+    'everything.wav': wav_with(info([(b'INAM', b'T')]) + chunk(b'bext', bext) + chunk(b'id3 ', v24)),
+}
+shutil.copy('u8.wav', 'mutagen.wav')
+w = WAVE('mutagen.wav'); w.add_tags(); w.tags.add(TIT2(encoding=3, text='Mutagen WAV')); w.save()
+wavs['mutagen.wav'] = read('mutagen.wav')
+for name in ['info.wav', 'bext.wav']:
+    wavs['ffmpeg-' + name] = read(name)
+for name, data in wavs.items():
+    put('riff_tags', name, data)
+
+# AIFF files with ID3 and text chunks.
+def achunk(id, body):
+    return id + struct.pack('>I', len(body)) + body + (b'\x00' if len(body) % 2 else b'')
+def aiff_with(chunks):
+    a = read('u8.aiff') + chunks
+    return a[:4] + struct.pack('>I', len(a) - 8) + a[8:]
+aiffs = {
+    'text.aiff': aiff_with(achunk(b'NAME', b'Aiff name ') + achunk(b'AUTH', b'Author') +
+                           achunk(b'(c) ', b'2020') + achunk(b'ANNO', b'A note')),
+    'id3-v24.aiff': aiff_with(achunk(b'ID3 ', v24m) + achunk(b'NAME', b'Other name')),
+    'id3-v23-alone.aiff': aiff_with(achunk(b'ID3 ', v23)),
+}
+shutil.copy('u8.aiff', 'mutagen.aiff')
+m = AIFF('mutagen.aiff'); m.add_tags(); m.tags.add(TIT2(encoding=3, text='Mutagen AIFF'))
+m.tags.add(APIC(encoding=3, mime='image/png', type=3, desc='Cover', data=png)); m.save(v2_version=3)
+aiffs['mutagen.aiff'] = read('mutagen.aiff')
+for f in os.listdir(fixtures):
+    if f.endswith('.aiff') or f.endswith('.aifc'):
+        aiffs[f] = read(os.path.join(fixtures, f))
+for name, data in aiffs.items():
+    put('aiff_tags', name, data)
+
+# FLAC files with comments and pictures, and their blocks' bodies alone.
+shutil.copy('u8.flac', 'tagged.flac')
+subprocess.run(['metaflac', '--set-tag=TITLE=Flac title', '--set-tag=ARTIST=Band',
+                '--set-tag=TRACKNUMBER=2', '--set-tag=TOTALTRACKS=9', '--set-tag=GENRE= Jazz ',
+                '--set-tag=DATE=2021-05-01', '--set-tag=DESCRIPTION=take two',
+                '--import-picture-from=3|image/png|Front|2x2x24|cover.png', 'tagged.flac'],
+               check=True)
+flacs = {'metaflac.flac': read('tagged.flac'), 'id3-in-front.flac': v23 + read('tagged.flac')}
+for f in os.listdir(fixtures):
+    if f.endswith('.flac'):
+        flacs[f] = read(os.path.join(fixtures, f))
+def comments(vendor, items):
+    return (struct.pack('<I', len(vendor)) + vendor + struct.pack('<I', len(items)) +
+            b''.join(struct.pack('<I', len(i)) + i for i in items))
+def picture(type, mime, desc, data):
+    return (struct.pack('>I', type) + struct.pack('>I', len(mime)) + mime +
+            struct.pack('>I', len(desc)) + desc + struct.pack('>IIII', 2, 2, 24, 0) +
+            struct.pack('>I', len(data)) + data)
+flacs['comments.block'] = comments(b'reference libFLAC 1.4.2',
+                                   [b'TITLE=Title', b'tracknumber=1', b'TRACKTOTAL=2', b'x'])
+flacs['picture.block'] = picture(3, b'image/png', 'Bild'.encode(), png)
+for name, data in flacs.items():
+    put('flac_tags', name, data)
+
+# The tags carried: a kind's byte (mp3, wav, flac, aiff) and the original.
+kinds = {b'\x00': mp3s, b'\x01': wavs, b'\x02': flacs, b'\x03': aiffs}
+for kind, files in kinds.items():
+    for i, (name, data) in enumerate(sorted(files.items())):
+        if not name.endswith('.block'):
+            put('carried_tags', name, bytes([kind[0] + 4 * (i % 4)]) + data)
+EOF
+
+# ---- Originals and results, as the check takes them: a kind's byte (mp3,
+# wav, flac, aiff), the original's size in two bytes, the original, the result.
+ff -f lavfi -i sine=d=0.05:r=44100 -ac 2 orig.wav
+ff -i orig.wav -c:a libmp3lame -b:a 96k orig.mp3
+ff -i orig.mp3 decoded.wav
+flac -s -f --no-padding -o orig.flac orig.wav
+flac -s -f -d -o flac-decoded.wav orig.flac
+sox -q orig.wav orig.aiff
+pair() {
+  local kind=$1 original=$2 result=$3 name=$4
+  /usr/bin/python3 -c "
+import struct, sys
+o, r = open('$original', 'rb').read(), open('$result', 'rb').read()
+open('$corpus/audio_check/$name', 'wb').write(bytes([$kind]) + struct.pack('<H', len(o)) + o + r)"
+}
+mkdir -p "$corpus/audio_check"
+pair 0 orig.mp3 decoded.wav mp3-to-wav
+pair 1 orig.wav orig.mp3 wav-to-mp3
+pair 2 orig.flac orig.mp3 flac-to-mp3
+pair 2 orig.flac flac-decoded.wav flac-decoded
+pair 3 orig.aiff orig.mp3 aiff-to-mp3
+pair 1 "$fixtures/pcm-44k-stereo.wav" "$fixtures/cut-frame.mp3" wav-to-cut-mp3
+pair 0 "$fixtures/cbr-info.mp3" "$fixtures/lying.wav" mp3-to-lying-wav
+pair 2 "$fixtures/unknown-length.flac" "$fixtures/cbr-info.mp3" unknown-length-flac
+pair 3 "$fixtures/ulaw.aifc" "$fixtures/vbr-xing.mp3" ulaw-aifc
+
+# ---- Whole runs: a kind's byte (and 4 for /mp3:V2), the original and what
+# the encoder writes, each after its size in two bytes, and what the FLAC
+# decoder writes.
+run() {
+  local kind=$1 original=$2 output=$3 decoded=$4 name=$5
+  /usr/bin/python3 -c "
+import struct
+o, e = open('$original', 'rb').read(), open('$output', 'rb').read()
+d = open('$decoded', 'rb').read() if '$decoded' else b''
+open('$corpus/whole_run/$name', 'wb').write(bytes([$kind]) + struct.pack('<H', len(o)) + o +
+                                            struct.pack('<H', len(e)) + e + d)"
+}
+mkdir -p "$corpus/whole_run"
+run 0 orig.mp3 decoded.wav "" mp3-to-wav
+run 1 orig.wav orig.mp3 "" wav-to-mp3
+run 5 orig.wav orig.mp3 "" wav-to-mp3-v2
+run 2 orig.flac orig.mp3 flac-decoded.wav flac-to-mp3
+run 3 orig.aiff orig.mp3 "" aiff-to-mp3
+run 1 "$fixtures/pcm-44k-stereo.wav" "$fixtures/cut-frame.mp3" "" wav-to-cut-mp3
+
+# ---- The messages between starts, runs' records, command lines, options and
+# what the encoder and the decoder say.
+/usr/bin/python3 - "$corpus" <<'EOF'
+import os, sys
+corpus = sys.argv[1]
+def put(target, name, data):
+    os.makedirs(os.path.join(corpus, target), exist_ok=True)
+    open(os.path.join(corpus, target, name), 'wb').write(data)
+def fields(*texts):
+    return b''.join(str(len(t.encode())).encode() + b':' + t.encode() for t in texts)
+
+put('messages', 'plan', fields('DropConvert drop 4', '96', '1', 'C:\\Music', '2', '3',
+                               'C:\\Music\\a b.wav', '1048576', '1', '0',
+                               'C:\\Music\\曲.mp3', '3000', '1', '0',
+                               'C:\\notes.txt', '12', '0', '1', 'convert this kind of file',
+                               'C:\\notes.txt', 'Only .mp3 and .wav files are converted.',
+                               'It was left as it was.'))
+put('messages', 'plan-v2', fields('DropConvert drop 4', 'V2', '0', '0', '1', 'C:\\x.wav', '0',
+                                  '0', '0'))
+put('messages', 'done', fields('done', '7', '1'))
+put('messages', 'declined', fields('declined'))
+put('messages', 'not-taken', b'')
+
+put('run_record', 'made-and-gone', b'made 63-1 C:\\a.wav\nmade 63-2 C:\\b.mp3\ngone C:\\b.mp3\n')
+put('run_record', 'copying', b'made 63-2 C:\\b.mp3\ncopying 63-2 C:\\Music\\b.mp3\n'
+    b'made 63-5 C:\\DropConvert-63-5.wav\n')
+put('run_record', 'escaped', b'made 63-4 C:\\Music\\c%25.mp3%0A\r\ncopied C:\\Music\\b.mp3\n')
+put('run_record', 'name', b'run-1000-4d.txt')
+
+def command_line(text):
+    return text.encode('utf-16-le')
+put('arguments', 'explorer', command_line('"C:\\Program Files\\DropConvert\\DropConvert.exe" '
+                                          '"C:\\Music\\a b.wav" C:\\Music\\c.mp3'))
+put('arguments', 'options', command_line('DropConvert.exe /mp3:V2 C:\\曲.wav'))
+put('arguments', 'quotes', command_line('x.exe "a\\"b" c\\\\"d e" f\\\\\\\\ "" \t g'))
+put('arguments', 'lone-surrogate', command_line('x.exe a') + b'\x00\xd8' + command_line(' b'))
+
+put('drop_options', 'quality', b'/mp3:V2\x00C:\\a.wav\x00C:\\b.wav')
+put('drop_options', 'twice', b'/mp3:320\x00/MP3:96\x00C:\\a.wav')
+put('drop_options', 'unknown', b'/bitrate\x00C:\\a.wav')
+put('drop_options', 'file-first', b'C:\\a.wav\x00/mp3:V2')
+
+def words(code, text):
+    return bytes([code & 0xFF, code >> 8 & 0xFF]) + text.encode()
+put('encoder_words', 'channels', words(255, 'Unsupported number of channels: 6\r\n'
+                                       "Can't init infile 'Z:\\tmp\\six.wav'\r\n"))
+put('encoder_words', 'chatter', words(1, 'LAME 3.100 32bits (http://lame.sf.net)\nResampling:'
+                                      '  input 44.1 kHz  output 32 kHz\nEncoding C:\\a.wav to '
+                                      'C:\\a.mp3\nError writing mp3 output \n'))
+put('encoder_words', 'long', words(1, 'Could not find "C:\\' + 'a' * 290 + '.wav" as asked\n'))
+EOF
+# flac's own words about a file it cannot decode.
+head -c -200 orig.flac >cut.flac
+flac -d -f -o out.wav cut.flac 2>flac-cut.txt || true
+printf 'junk' >junk.flac
+flac -d -f -o out.wav junk.flac 2>flac-junk.txt || true
+for f in flac-cut flac-junk; do
+  { printf '\001\000'; cat "$f.txt"; } >"$corpus/encoder_words/$f"
+done
+du -sh "$corpus"

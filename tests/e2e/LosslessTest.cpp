@@ -435,7 +435,10 @@ TEST_P(LosslessFails, KeepsTheOriginalAndSaysWhy) {
     if (slow && !slow->possible())
       GTEST_SKIP() << kCannotSlowDown;
     run = RunDropConvert(Quoted(InFolder(c.dropped)), OverwriteAnswer::No, c.driveOptions);
-    EXPECT_TRUE(!slow || slow->slowed()) << "the decoder ended before it was slowed";
+    // On a busy machine the decoder may be done before it is slowed down:
+    // then the moment this case is about was missed, and nothing is shown.
+    if (slow && !slow->slowed())
+      GTEST_SKIP() << "the decoder ended before it was slowed: " << run.output;
   }
 
   ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, c.step));

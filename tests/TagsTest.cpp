@@ -924,7 +924,14 @@ INSTANTIATE_TEST_SUITE_P(
         CarriedCase{"TheBextOriginatorsReference", "wav", WavWith(Bext("", "", "", "", "REF")),
                     "TXXX", std::string("\0originator_reference\0REF", 25)},
         CarriedCase{"AnApeItemOfNoField", "mp3", kAudio + testaudio::Ape({{"Mood", "calm"}}),
-                    "TXXX", std::string("\0Mood\0calm", 10)}),
+                    "TXXX", std::string("\0Mood\0calm", 10)},
+        // A name in an older writer's Latin-1 is that text, not an empty one.
+        CarriedCase{"AVorbisNameInLatin1", "flac", FlacWith({"HUMEUR\xC9=calme"}), "TXXX",
+                    std::string("\0HUMEUR\xC9\0calme", 14)},
+        // A NUL in a name would end the frame's description there, and the
+        // rest would read as another field: "TRACK", with "TAL" and "06".
+        CarriedCase{"AVorbisNameWithANulIsLeftOut", "flac",
+                    FlacWith({"TITLE=T", std::string("TRACK\0TAL=06", 12)}), "TXXX", ""}),
     [](const testing::TestParamInfo<CarriedCase> &info) { return info.param.name; });
 
 TEST(NamedFields, AnApeCoverIsAPictureByteForByte) {

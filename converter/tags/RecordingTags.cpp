@@ -85,7 +85,16 @@ const std::vector<std::string> *RecordingTags::Named(const std::string &name) co
 }
 
 bool RecordingTags::OfferNamed(const std::string &name, const std::vector<std::string> &values) {
-  return OfferTo(named_, name, values);
+  // The name is the file's (a Vorbis comment's, an APEv2 key, an INFO id),
+  // and it is written as a TXXX frame's description: as text, with an older
+  // writer's Latin-1 read as such. A name with a control character in it,
+  // a NUL above all, is no name a writer gives; in a TXXX frame it would end
+  // the description early and turn the rest into values, or another field.
+  const std::string text = Utf8OrLatin1(name);
+  if (std::any_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7F'; }))
+    return false;
+  return OfferTo(named_, text, values);
 }
 
 bool RecordingTags::OfferTextFrame(const std::string &id, const std::vector<std::string> &values) {

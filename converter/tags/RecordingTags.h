@@ -51,7 +51,8 @@ public:
   }
 
   // Fields of no field of the program's own, by a name compared without
-  // regard to case; the first with values wins, as above.
+  // regard to case; the first with values wins, as above. The name is taken
+  // as UTF-8, else as Latin-1; one with a control character is refused.
   const std::vector<NamedField> &named() const { return named_; }
   const std::vector<std::string> *Named(const std::string &name) const;
   bool OfferNamed(const std::string &name, const std::vector<std::string> &values);

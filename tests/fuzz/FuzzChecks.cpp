@@ -4,6 +4,7 @@
 #include "tags/Id3v2.h"
 #include "tags/Id3v23.h"
 #include "tags/TagText.h"
+#include "text/AsciiCase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,11 +96,16 @@ void CheckFields(const RecordingTags &tags, const std::string &what) {
   for (const FieldNames &names : AllFields())
     for (const std::string &value : tags.values(names.field))
       CheckTrimmed(value, what + " " + names.id3v23);
-  // Names are the file's bytes as they are: an INFO id, an APEv2 key, a
-  // Vorbis comment's name.
-  for (const NamedField &named : tags.named())
+  // Names are text too, with no control character that would break the
+  // TXXX frame they are written to.
+  for (const NamedField &named : tags.named()) {
+    CheckText(named.name, what + " name");
+    FUZZ_CHECK(std::none_of(named.name.begin(), named.name.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x20; }),
+               what + " name " + Shown(named.name) + " has a control character");
     for (const std::string &value : named.values)
       CheckTrimmed(value, what + " " + Shown(named.name));
+  }
   for (const NamedField &frame : tags.textFrames())
     for (const std::string &value : frame.values)
       CheckTrimmed(value, what + " " + Shown(frame.name));
@@ -217,14 +223,39 @@ void CheckSamePictures(const std::vector<Picture> &got, const std::vector<Pictur
   }
 }
 
+// Each named field of no field's name is a TXXX frame that reads back by
+// its name without the blanks around it, its values in one, as ID3v2.3 has
+// it. Of names that read back as one, the first is the one read.
+namespace {
+void CheckSameNamedFields(const RecordingTags &back, const RecordingTags &written,
+                          const std::string &what) {
+  std::vector<std::string> seen;
+  for (const NamedField &named : written.named()) {
+    const std::string name = AsciiLower(WithoutBlanksAround(named.name));
+    if (name.empty() || FieldNamed(name) != nullptr ||
+        std::find(seen.begin(), seen.end(), name) != seen.end())
+      continue;
+    seen.push_back(name);
+    const std::vector<std::string> *got = back.Named(name);
+    const std::vector<std::string> wanted{Joined(named.values, "/")};
+    FUZZ_CHECK(got != nullptr && *got == wanted,
+               what + " TXXX " + Shown(named.name) + ": " +
+                   (got == nullptr ? "none" : Shown(Joined(*got, "|"))) + ", not " +
+                   Shown(wanted.front()));
+  }
+}
+} // namespace
+
 void CheckId3v23RoundTrip(const RecordingTags &fields, const std::vector<Picture> &pictures,
                           const std::string &what) {
   RecordingTags written;
   for (const FieldNames &names : AllFields())
     written.Offer(names.field, fields.values(names.field));
+  for (const NamedField &named : fields.named())
+    written.OfferNamed(named.name, named.values);
   written.pictures = pictures;
   const std::string made = MakeId3v23(written);
-  if (!HasFields(written) && pictures.empty()) {
+  if (written.empty()) {
     FUZZ_CHECK(made.empty(), what + ": " + Shown(made));
     return;
   }
@@ -233,6 +264,7 @@ void CheckId3v23RoundTrip(const RecordingTags &fields, const std::vector<Picture
   const RecordingTags back = Id3v2Fields(made);
   CheckSameFields(back, AsId3v2ReadsThem(written), what);
   CheckSamePictures(back.pictures, AsId3v2ReadsThem(pictures), what);
+  CheckSameNamedFields(back, written, what);
 }
 
 } // namespace fuzz

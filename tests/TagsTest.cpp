@@ -970,12 +970,13 @@ TEST_P(InfoText, IsWindows1252WhereItAllIsElseUtf8) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, InfoText,
-    testing::Values(InfoTextCase{"Ascii", "Title", "Title"},
-                    InfoTextCase{"Latin1", "Caf\xc3\xa9", "Caf\xe9"},
-                    InfoTextCase{"Windows1252", "5 \xe2\x82\xac \xc5\x93", "5 \x80 \x9c"},
-                    InfoTextCase{"Japanese", "\xe5\xa4\x9c", "\xe5\xa4\x9c"},
-                    InfoTextCase{"PartlyWindows1252", "Caf\xc3\xa9 \xe5\xa4\x9c",
-                                 "Caf\xc3\xa9 \xe5\xa4\x9c"}),
+    testing::Values(
+        InfoTextCase{"Ascii", "Title", "Title"}, InfoTextCase{"Latin1", "Caf\xc3\xa9", "Caf\xe9"},
+        InfoTextCase{"Windows1252", "5 \xe2\x82\xac \xc5\x93", "5 \x80 \x9c"},
+        InfoTextCase{"Japanese", "\xe5\xa4\x9c", "\xe5\xa4\x9c"},
+        InfoTextCase{"PartlyWindows1252", "Caf\xc3\xa9 \xe5\xa4\x9c", "Caf\xc3\xa9 \xe5\xa4\x9c"},
+        // "Å³" in Windows-1252 is "\xC5\xB3", which is UTF-8 too ("ų").
+        InfoTextCase{"Windows1252ThatReadsAsOtherUtf8", "\xc3\x85\xc2\xb3", "\xc3\x85\xc2\xb3"}),
     [](const testing::TestParamInfo<InfoTextCase> &info) { return info.param.name; });
 
 // Dates as the formats write them, and genres as ID3v2 does.

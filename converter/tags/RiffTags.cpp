@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -95,9 +96,15 @@ std::string Joined(const std::vector<std::string> &values) {
   return joined;
 }
 
+// Windows-1252 where all of the text is, for Windows' own readers; but not
+// where those bytes are valid UTF-8 as well ("\xC5\xB3" of "Å³"), which a
+// reader that takes UTF-8 first, this program's own among them, would read
+// as other letters.
 std::string InfoItemChunk(const char *id, const std::vector<std::string> &values) {
   const std::string text = Joined(values);
-  return MakeChunk(id, Cp1252FromUtf8(text).value_or(text) + '\0');
+  const std::optional<std::string> ansi = Cp1252FromUtf8(text);
+  const bool readsAsItself = ansi && (*ansi == text || !IsValidUtf8(*ansi));
+  return MakeChunk(id, (readsAsItself ? *ansi : text) + '\0');
 }
 // Whether `text` is numbers but for the bytes at `between`.
 bool NumbersBetween(const std::string &text, std::size_t first, std::size_t second) {

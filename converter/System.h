@@ -127,6 +127,10 @@ class OpenFile {
 public:
   virtual ~OpenFile() = default;
   virtual unsigned long long Size() const = 0;
+  // When the file was last written, as PathFacts::lastWrite says it; none
+  // where that could not be learnt. Asked of the open file, it is the time
+  // of the file read, whatever is done to its name meanwhile.
+  virtual std::optional<unsigned long long> LastWrite() const = 0;
   // Reads up to `count` bytes at `offset`; fewer only at the end of the file.
   virtual bool ReadAt(unsigned long long offset, char *out, std::size_t count, std::size_t &got,
                       std::string &failure) = 0;

@@ -80,6 +80,8 @@ FileIdentity IdentityOf(const std::string &key, unsigned long long index) {
 // A read of an open file at `path`, which may fail on request.
 bool ReadOpenFile(const std::string &path, const File &file, unsigned long long offset, char *out,
                   std::size_t count, std::size_t &got, std::string &failure) {
+  if (Get().whileReading)
+    Get().whileReading(path);
   if (Fails("read " + path)) {
     failure = kAccessDenied.reason;
     return false;
@@ -103,6 +105,7 @@ public:
       --file_->programHolds;
   }
   unsigned long long Size() const override { return size_; }
+  std::optional<unsigned long long> LastWrite() const override { return file_->lastWrite; }
   bool ReadAt(unsigned long long offset, char *out, std::size_t count, std::size_t &got,
               std::string &failure) override {
     // The open file: what is written to it since is read, even past a rename.
@@ -625,6 +628,7 @@ class FakeFileInPlace : public FileInPlace {
 public:
   explicit FakeFileInPlace(std::string path) : path_(std::move(path)), file_(FileAt(path_)) {}
   unsigned long long Size() const override { return file_->contents.size(); }
+  std::optional<unsigned long long> LastWrite() const override { return file_->lastWrite; }
   bool ReadAt(unsigned long long offset, char *out, std::size_t count, std::size_t &got,
               std::string &failure) override {
     return ReadOpenFile(path_, *file_, offset, out, count, got, failure);

@@ -212,6 +212,9 @@ struct State {
   // Looks that fail as a test chooses, beside "look PATH" above, which fails
   // every look at PATH: each look asks it, with the path as it was given.
   std::function<bool(const std::string &path)> lookFails;
+  // Called at each read of an open file, with the path it was opened by:
+  // what another program does while the file is read.
+  std::function<void(const std::string &path)> whileReading;
   // The shell's copy throws, as something unforeseen would.
   bool copyThrows = false;
 };

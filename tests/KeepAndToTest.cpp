@@ -367,6 +367,28 @@ TEST_P(Resume, MakesAResultOfAnotherLengthAgain) {
   EXPECT_EQ(fake::Contents(Result()), kMp3OfWav);
 }
 
+// While a result is looked at, its original is held: a program that saves
+// it meanwhile is refused, and the result found whole stays as it is.
+TEST_P(Resume, HoldsTheOriginalWhileItsResultIsLookedAt) {
+  ASSERT_EQ(FirstDrop(), ExitConverted);
+  const std::string result = fake::Contents(Result());
+  bool saved = true, tried = false;
+  fake::Get().whileReading = [&](const std::string &path) {
+    if (tried || path != Result())
+      return;
+    tried = true;
+    saved = fake::SaveAsAnotherProgram("C:\\Lib\\a.wav", testaudio::Wav(2));
+  };
+
+  EXPECT_EQ(DropAgain(), ExitConverted);
+
+  fake::Get().whileReading = nullptr;
+  EXPECT_TRUE(tried);
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(CallsStartingWith("run ").empty());
+  EXPECT_EQ(fake::Contents(Result()), result);
+}
+
 TEST_F(Keep, MakesAResultOlderThanItsOriginalAgain) {
   Put("C:\\Lib\\a.wav");
   fake::PutFolder("D:\\Car");

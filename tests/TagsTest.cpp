@@ -1124,6 +1124,7 @@ class InMemory : public FileInPlace {
 public:
   explicit InMemory(std::string bytes) : bytes_(std::move(bytes)) {}
   unsigned long long Size() const override { return bytes_.size(); }
+  std::optional<unsigned long long> LastWrite() const override { return std::nullopt; }
   bool ReadAt(unsigned long long offset, char *out, std::size_t count, std::size_t &got,
               std::string &) override {
     got = offset >= bytes_.size() ? 0 : std::min<std::size_t>(count, bytes_.size() - offset);

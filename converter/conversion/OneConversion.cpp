@@ -60,17 +60,21 @@ unsigned long long OneConversion::WorkBytes() const {
 bool OneConversion::ResultAlreadyInPlace() const {
   if (!place_.keepOriginal || targetFile_.empty())
     return false;
-  const PathFacts target = LookAtPath(targetFile_);
-  if (!target.result.ok || target.kind != PathKind::File)
-    return false;
-  const PathFacts source = LookAtPath(sourcePath_);
-  if (!source.result.ok || source.kind != PathKind::File || source.identity == target.identity ||
-      target.lastWrite <= source.lastWrite)
-    return false;
   try {
+    // The original is held while it is looked at, so that nobody writes it
+    // meanwhile, and what is learnt of each file is learnt of the one open:
+    // none is looked at by its name again.
     const Opened original = OpenForReading(sourcePath_, Sharing::ReadOnly);
+    if (!original.result.ok)
+      return false;
     const Opened result = OpenForReading(targetFile_, Sharing::Any);
-    if (!original.result.ok || !result.result.ok)
+    if (!result.result.ok)
+      return false;
+    // Written after its original; the original itself under another name
+    // (a link) has the original's own time, and is never newer.
+    const std::optional<unsigned long long> originalWritten = original.file->LastWrite();
+    const std::optional<unsigned long long> resultWritten = result.file->LastWrite();
+    if (!originalWritten || !resultWritten || *resultWritten <= *originalWritten)
       return false;
     ByteSource originalBytes = BytesOf(*original.file);
     const OriginalLength length = ReadOriginalLength(conversion_.sourceKind, originalBytes);
@@ -78,10 +82,7 @@ bool OneConversion::ResultAlreadyInPlace() const {
       return false;
     ByteSource resultBytes = BytesOf(*result.file);
     const AudioCheck check = CheckConvertedAudio(conversion_.sourceKind, length, resultBytes);
-    // The original looked at again: one written meanwhile is converted anew.
-    const PathFacts sourceNow = LookAtPath(sourcePath_);
-    return check.verdict == AudioVerdict::Whole && resultBytes.failure().empty() &&
-           sourceNow.result.ok && Unchanged(source, sourceNow);
+    return check.verdict == AudioVerdict::Whole && resultBytes.failure().empty();
   } catch (const std::exception &) {
     return false; // the conversion itself meets whatever this was, and says it
   }

@@ -196,20 +196,21 @@ private:
   // file whose converted file does not fit where it goes, beside those
   // before it, is not started. Whether it is still to be converted.
   bool Plan(std::size_t index) {
-    if (!items_.TakeTurn(index, [&](Item &item) {
-          return std::make_unique<OneConversion>(item.path,
-                                                 *ConversionFor(KindOf(item.path), item.quality),
-                                                 item.window, &record_, &item.notes, item.place);
-        }))
-      return false;
     Item &item = items_[index];
+    item.work =
+        std::make_unique<OneConversion>(item.path, *ConversionFor(KindOf(item.path), item.quality),
+                                        item.window, &record_, &item.notes, item.place);
     // Its converted file from an earlier drop is there, whole: no encoder,
-    // no question, and no space.
+    // no question, and no space. Nothing runs for it, so it is not looked
+    // at for another name of a file under way, a look that a second drop of
+    // a whole library would pay for each file.
     if (item.work->ResultAlreadyInPlace()) {
       item.alreadyThere = true;
       items_.Converted(index);
       return false;
     }
+    if (!items_.TakeTurn(index))
+      return false;
     item.need = NeedOf(*item.work);
     if (const std::optional<std::string> noRoom = space_.Plan(item.need)) {
       items_.Fail(index, RunFailure("convert the file", item.path, *noRoom, kLeftAsItWas));

@@ -214,7 +214,7 @@ void DropItems::LeaveThoseOfTheSameConvertedName(const std::vector<std::size_t> 
   }
 }
 
-bool DropItems::TakeTurn(std::size_t index, const MakeConversion &make) {
+bool DropItems::TakeTurn(std::size_t index) {
   Item &item = items_[index];
   const PathFacts facts = LookAtPath(item.path);
   if (facts.exists()) {
@@ -230,7 +230,6 @@ bool DropItems::TakeTurn(std::size_t index, const MakeConversion &make) {
     }
     same->second = index;
   }
-  item.work = make(item);
   return true;
 }
 

@@ -89,11 +89,10 @@ public:
   };
   Taken Take(const DropPlan &plan, std::size_t drop, EncoderWindow window);
 
-  // The item's turn has come: its file is looked at, and its conversion
-  // made. False when it is not to be converted after all: another name of a
-  // file another item converts (its drops are that item's now).
-  using MakeConversion = std::function<std::unique_ptr<OneConversion>(Item &)>;
-  bool TakeTurn(std::size_t index, const MakeConversion &make);
+  // The item's turn has come, and its file is looked at: false when it is
+  // not to be converted after all, being another name of a file another
+  // item converts (its drops are that item's now).
+  bool TakeTurn(std::size_t index);
 
   void Move(std::size_t index, ItemState to);
   // The items now Waiting, Starting, Running or Placing, in the order they

@@ -18,6 +18,14 @@ public:
   WindowsFile(UniqueHandle handle, unsigned long long size)
       : handle_(std::move(handle)), size_(size) {}
   unsigned long long Size() const override { return size_; }
+  std::optional<unsigned long long> LastWrite() const override {
+    // By the handle's own query, which asks less of the system than
+    // GetFileInformationByHandle: that one learns the volume's serial too.
+    FILETIME written{};
+    if (!GetFileTime(handle_.get(), nullptr, nullptr, &written))
+      return std::nullopt;
+    return Combined(written.dwHighDateTime, written.dwLowDateTime);
+  }
   bool ReadAt(unsigned long long offset, char *out, std::size_t count, std::size_t &got,
               std::string &failure) override {
     OVERLAPPED at{};

@@ -225,6 +225,7 @@ bool DropItems::TakeTurn(std::size_t index) {
       other.holders.insert(other.holders.end(), item.holders.begin(), item.holders.end());
       item.holders.clear();
       item.joined = true;
+      item.work.reset();
       Done(index);
       return false;
     }

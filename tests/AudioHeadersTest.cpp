@@ -372,6 +372,11 @@ INSTANTIATE_TEST_SUITE_P(
                   AudioVerdict::Incomplete, "Its header counts 30 frames, but it holds 20"},
         CheckCase{"NotAnMp3", "wav", Wav(1.0), Wav(1.0), AudioVerdict::Incomplete,
                   "no MPEG audio frames"},
+        // A copy cut right after the frame that counts the others.
+        CheckCase{"OnlyItsInfoFrame", "wav", Wav(1.0), Mp3(30, 30).substr(0, 432),
+                  AudioVerdict::Incomplete,
+                  "The converted file is not complete. Its Xing, Info or VBRI frame counts 30 "
+                  "frames, and it holds none."},
         // A recording ended before its header was finished: the encoder
         // reads its audio to the end of the file, and is held to that.
         CheckCase{"EncodedFromARecordingThatClaimsMore", "wav", Wav(5.0).substr(0, 44 + 16000),

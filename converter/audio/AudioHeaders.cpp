@@ -230,7 +230,7 @@ const std::uint64_t kMostBytesNotAudio = 1 << 20;
 struct FrameWalk {
   std::uint64_t frames = 0; // a Xing/Info/VBRI frame not counted
   std::optional<std::uint64_t> taggedFrames;
-  bool backToBack = true; // every frame right after the one before, the last one whole
+  bool backToBack = true;    // every frame right after the one before, the last one whole
   bool reachedTheEnd = true; // else it stopped past kMostBytesNotAudio
   std::string problem;       // the last place where they were not
 };
@@ -307,6 +307,13 @@ Mp3Facts ReadMp3Facts(ByteSource &file) {
     return mp3;
   }
   mp3.complete = start->rightAfterTheTags && walk.backToBack && mp3.frames > 0;
+  // Nothing but the frame that counts them, as a copy cut right after it
+  // leaves: the count gives a length, of frames that are not there.
+  if (!mp3.complete && mp3.problem.empty())
+    mp3.problem = mp3.taggedFrames
+                      ? "Its Xing, Info or VBRI frame counts " + std::to_string(*mp3.taggedFrames) +
+                            " frames, and it holds none."
+                      : kNoFrames;
   // Frames counted part way are not the stream's length.
   const std::uint64_t frames = mp3.taggedFrames.value_or(walk.reachedTheEnd ? mp3.frames : 0);
   if (frames > 0)

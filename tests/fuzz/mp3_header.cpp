@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                    fuzz::Near(*mp3.seconds,
                               static_cast<double>(counted) * mp3.samplesPerFrame / mp3.sampleRate),
                std::to_string(*mp3.seconds));
+  FUZZ_CHECK(mp3.complete || !mp3.problem.empty(), "not complete, and not said why");
   if (mp3.complete) {
     ByteSource source = ByteSource::OfText(bytes);
     // Whole, and no problem but that its Xing, Info or VBRI frame counts none.

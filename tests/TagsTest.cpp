@@ -921,6 +921,16 @@ INSTANTIATE_TEST_SUITE_P(
         CarriedCase{"AnInfoItemOfNoFieldBackInInfo", "mp3",
                     Id3v2(3, Frame23("TXXX", Latin1Text(std::string("IKEY\0rain", 9)))) + kAudio,
                     "IKEY", "rain"},
+        // A field's own INFO id, from a tool that carried INFO into TXXX
+        // frames by their ids: that field, where no tag gave it.
+        CarriedCase{"ATxxxOfAFieldsInfoIdWhereNoTagGaveTheField", "mp3",
+                    Id3v2(3, Frame23("TXXX", Latin1Text(std::string("IGNR\0Jazz", 9)))) + kAudio,
+                    "IGNR", "Jazz"},
+        CarriedCase{"ATxxxOfAFieldsInfoIdBesideTheField", "mp3",
+                    Id3v2(3, Frame23("TCON", Latin1Text("Rock")) +
+                                 Frame23("TXXX", Latin1Text(std::string("IGNR\0Jazz", 9)))) +
+                        kAudio,
+                    "IGNR", "Rock"},
         CarriedCase{"TheBextOriginatorsReference", "wav", WavWith(Bext("", "", "", "", "REF")),
                     "TXXX", std::string("\0originator_reference\0REF", 25)},
         CarriedCase{"AnApeItemOfNoField", "mp3", kAudio + testaudio::Ape({{"Mood", "calm"}}),

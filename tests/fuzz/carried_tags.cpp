@@ -142,14 +142,24 @@ void CheckWavResult(const std::string &original, const std::string &after,
     later.push_back(&tags);
   const RecordingTags merged = Merged(mp3.first ? &mp3.first->tags : nullptr, later);
   const RiffTags read = fuzz::Read(ReadRiffTags, tagged);
-  // INFO holds the fields it has an item for, several values as one.
+  // INFO holds the fields it has an item for, several values as one. A
+  // field that none of the tags gave is taken from a named field of its
+  // item's id, such as a TXXX frame "IGNR" that carried a WAV's genre.
   RecordingTags info;
   for (const FieldNames &names : AllFields()) {
+    if (names.info == nullptr)
+      continue;
+    const std::vector<std::string> *named = nullptr;
+    for (const NamedField &field : merged.named())
+      if (field.name == names.info)
+        named = &field.values;
+    const std::vector<std::string> &values = merged.values(names.field).empty() && named != nullptr
+                                                 ? *named
+                                                 : merged.values(names.field);
     std::string joined;
-    for (const std::string &value : merged.values(names.field))
+    for (const std::string &value : values)
       joined += (joined.empty() ? "" : "; ") + value;
-    if (names.info != nullptr)
-      info.Offer(names.field, joined);
+    info.Offer(names.field, joined);
   }
   fuzz::CheckSameFields(read.info, info, "the MP3's WAV's INFO");
   if (!read.id3) {

@@ -377,6 +377,14 @@ INSTANTIATE_TEST_SUITE_P(
             "ExtendedHeader23",
             Id3v2(3, Be32(6) + std::string(6, '\0') + Frame23("TIT2", Latin1Text("Title")), 0x40),
             "Title"},
+        // An extended header that says it is larger than the tag leaves no
+        // frames after it, not a walk from where its size, with the four
+        // bytes of the size added, wraps round to.
+        Id3Case{
+            "AnExtendedHeader23LargerThanTheTag",
+            Id3v2(3, Be32(0xFFFFFFFD) + std::string(7, '\0') + Frame23("TIT2", Latin1Text("Title")),
+                  0x40),
+            ""},
         Id3Case{
             "ExtendedHeader24",
             Id3v2(4,

@@ -50,7 +50,12 @@ std::optional<FrameArea> FramesOf(const std::string &tag, const Id3v2Header &hea
     // that is not says nothing of where the frames start.
     if (header.version == 4 && !IsSyncsafe32(size))
       return std::nullopt;
-    frames.first = header.version == 3 ? 4 + Be32(size) : Syncsafe32(size);
+    // 2.3's size leaves out its own four bytes; counted in 64 bits, a size
+    // near 4 GiB does not wrap round to the header's first bytes, and one
+    // past the body leaves no frames.
+    const std::uint64_t first =
+        header.version == 3 ? 4 + std::uint64_t{Be32(size)} : Syncsafe32(size);
+    frames.first = static_cast<std::size_t>(std::min<std::uint64_t>(first, frames.body.size()));
   }
   return frames;
 }

@@ -144,7 +144,7 @@ namespace {
 // over, and the walk stops at the first one that runs past the tag.
 void ForEachFrame(
     const std::string &tag,
-    const std::function<void(const std::string &id, const std::string &data, int version)> &visit) {
+    const std::function<void(const std::string &id, const std::string &data)> &visit) {
   const std::optional<Id3v2Header> header =
       tag.size() < kId3v2HeaderBytes ? std::nullopt : ParseId3v2Header(Bytes(tag, 0));
   if (!header || header->WholeBytes() > tag.size())
@@ -164,7 +164,7 @@ void ForEachFrame(
         Unwrapped(body.substr(at + headerBytes, size), *header, frame.formatFlags);
     at += headerBytes + size;
     if (data)
-      visit(frame.id, *data, header->version);
+      visit(frame.id, *data);
   }
 }
 
@@ -338,8 +338,7 @@ RecordingTags Id3v2Fields(const std::string &tag) {
   const std::optional<Id3v2Header> header =
       tag.size() < kId3v2HeaderBytes ? std::nullopt : ParseId3v2Header(Bytes(tag, 0));
   TagReader reader(header ? header->version : 3);
-  ForEachFrame(tag,
-               [&](const std::string &id, const std::string &data, int) { reader.Read(id, data); });
+  ForEachFrame(tag, [&](const std::string &id, const std::string &data) { reader.Read(id, data); });
   return reader.Done();
 }
 

@@ -130,10 +130,6 @@ const std::array<FieldNames, kFieldCount> &AllFields() {
   return fields;
 }
 
-const FieldNames &NamesOf(Field field) {
-  return AllFields()[static_cast<std::size_t>(field)];
-}
-
 const FieldNames *FieldNamed(const std::string &name) {
   const std::string lower = AsciiLower(name);
   for (const FieldNames &names : AllFields())

@@ -52,7 +52,6 @@ struct FieldNames {
 };
 // Every field, in the order they are written.
 const std::array<FieldNames, kFieldCount> &AllFields();
-const FieldNames &NamesOf(Field field);
 // The field whose names (above) include `name`, if one does.
 const FieldNames *FieldNamed(const std::string &name);
 // The field whose ID3v2.3 frame is `id`, if one is.

@@ -180,8 +180,9 @@ void OneConversion::Start(const EncoderPlace &encoder, const FoundEncoder &decod
   decoding_ = true;
 }
 
-std::string OneConversion::ProgramsNameFor(const std::string &workFile) const {
-  const EncoderName name = EncoderNameFor(workFile);
+std::string OneConversion::ProgramsNameFor(const std::string &workFile,
+                                           EncoderName (*nameFor)(const std::string &)) const {
+  const EncoderName name = nameFor(workFile);
   if (name.kind == EncoderName::None)
     throw RunFailure("read the dropped file's name", workFile, kNoAnsiNameReason,
                      OriginalKeptRenameIt(sourcePath_));
@@ -221,12 +222,9 @@ void OneConversion::EncodeTheDecoded(unsigned long exitCode, const EncoderPlace 
     forecastBytes_ = SpaceForecast(conversion_.sourceKind, conversion_.quality)
                          .FromLength(originalLength_, decodedBytes.size());
   }
-  const EncoderName input = EncoderInputNameFor(decoded_.path());
-  if (input.kind == EncoderName::None)
-    throw RunFailure("read the dropped file's name", decoded_.path(), kNoAnsiNameReason,
-                     OriginalKeptRenameIt(sourcePath_));
+  const std::string input = ProgramsNameFor(decoded_.path(), EncoderInputNameFor);
   StartProgram(encoder,
-               EncoderCommandLine(encoder, conversion_, input.ansi, ProgramsNameFor(work_.path())),
+               EncoderCommandLine(encoder, conversion_, input, ProgramsNameFor(work_.path())),
                "start the encoder");
 }
 

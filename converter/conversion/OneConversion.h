@@ -4,6 +4,7 @@
 #include "audio/AudioCheck.h"
 #include "conversion/Conversions.h"
 #include "conversion/CopyUnderWay.h"
+#include "conversion/EncoderNames.h"
 #include "conversion/MadeFile.h"
 
 #include <functional>
@@ -90,8 +91,11 @@ private:
   MadeFile MakeStandIn();
   MadeFile ReserveWorkFile();
   MadeFile ReserveDecodedFile();
-  // The name by which the decoder and the encoder are to open `workFile`.
-  std::string ProgramsNameFor(const std::string &workFile) const;
+  // The name by which the decoder and the encoder are to open `workFile`:
+  // by `nameFor`, as a file they write (EncoderNameFor) or one the encoder
+  // reads (EncoderInputNameFor).
+  std::string ProgramsNameFor(const std::string &workFile,
+                              EncoderName (*nameFor)(const std::string &) = EncoderNameFor) const;
   // Starts `program` on `commandLine`; `step` says what a failure was not done.
   void StartProgram(const EncoderPlace &program, const std::string &commandLine,
                     const std::string &step);

@@ -10,8 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 
 namespace fuzz {
 
@@ -62,20 +60,6 @@ std::string Parts::Rest() {
   return rest;
 }
 
-ByteSource CountingSource(const std::string &bytes, Counted &counted) {
-  auto held = std::make_shared<std::string>(bytes);
-  return ByteSource(held->size(), [held, &counted](std::uint64_t offset, char *out,
-                                                   std::size_t count, std::size_t &got,
-                                                   std::string &) {
-    got = offset >= held->size() ? 0 : std::min<std::size_t>(count, held->size() - offset);
-    if (got > 0)
-      std::memcpy(out, held->data() + offset, got);
-    counted.bytes += got;
-    ++counted.reads;
-    return true;
-  });
-}
-
 void CheckText(const std::string &text, const std::string &what) {
   FUZZ_CHECK(IsValidUtf8(text), what + " is not valid UTF-8: " + Shown(text));
 }
@@ -83,13 +67,6 @@ void CheckText(const std::string &text, const std::string &what) {
 void CheckTrimmed(const std::string &text, const std::string &what) {
   CheckText(text, what);
   FUZZ_CHECK(TrimmedTagText(text) == text, what + " is not trimmed: " + Shown(text));
-}
-
-std::string NameOf(Field field) {
-  for (const FieldNames &names : AllFields())
-    if (names.field == field)
-      return names.id3v23;
-  return "?";
 }
 
 void CheckFields(const RecordingTags &tags, const std::string &what) {
@@ -173,13 +150,7 @@ RecordingTags AsId3v2ReadsThem(const RecordingTags &tags) {
   return read;
 }
 
-bool HasFields(const RecordingTags &tags) {
-  for (const FieldNames &names : AllFields())
-    if (!tags.values(names.field).empty())
-      return true;
-  return false;
-}
-
+namespace {
 Picture AsId3v2ReadsIt(const Picture &picture) {
   Picture read;
   read.type = picture.type <= 0xFF ? picture.type : 0;
@@ -188,6 +159,7 @@ Picture AsId3v2ReadsIt(const Picture &picture) {
   read.data = picture.data;
   return read;
 }
+} // namespace
 
 std::vector<Picture> AsId3v2ReadsThem(const std::vector<Picture> &pictures) {
   std::vector<Picture> read;

@@ -56,13 +56,6 @@ private:
   std::size_t at_ = 0;
 };
 
-// The bytes of `bytes` as a file, through a source that counts how many
-// bytes were read from it and how many reads it took.
-struct Counted {
-  std::uint64_t bytes = 0, reads = 0;
-};
-ByteSource CountingSource(const std::string &bytes, Counted &counted);
-
 // Valid UTF-8.
 void CheckText(const std::string &text, const std::string &what);
 // Valid UTF-8, with no NUL and no blank at either end: as TrimmedTagText
@@ -72,8 +65,6 @@ void CheckTrimmed(const std::string &text, const std::string &what);
 // fields' and its text frames' (not the names: they are the file's bytes),
 // and its pictures' descriptions valid UTF-8.
 void CheckFields(const RecordingTags &tags, const std::string &what);
-// The name of a field, for a message.
-std::string NameOf(Field field);
 
 // A whole ID3v2 tag by its own header, no larger than the readers carry, that
 // lies in `file` as it is.
@@ -88,10 +79,7 @@ void CheckWholeTagIn(const std::string &tag, const std::string &file, const std:
 // a NUL, the description trimmed, and none of what only FLAC's PICTURE
 // block holds (width, height, depth, colours).
 RecordingTags AsId3v2ReadsThem(const RecordingTags &tags);
-Picture AsId3v2ReadsIt(const Picture &picture);
 std::vector<Picture> AsId3v2ReadsThem(const std::vector<Picture> &pictures);
-// Whether any field has values.
-bool HasFields(const RecordingTags &tags);
 
 // Every field's values the same.
 void CheckSameFields(const RecordingTags &got, const RecordingTags &wanted,

@@ -192,7 +192,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
   ByteSource source = ByteSource::OfText(original);
   const CarriedTags carried = TagsToCarry(kind, source);
-  FUZZ_CHECK(carried.bytes() >= carried.before.size() + carried.after.size(), "its size");
   if (kind == "mp3")
     FUZZ_CHECK(carried.before.empty(), "a tag before a WAV");
   else
@@ -212,6 +211,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(PutTags(*work.file, carried, failure), failure);
   }
   const std::string tagged = fake::Contents(kWorkFile);
+  // What the forecast counts for the tags is what they add, at most.
+  FUZZ_CHECK(tagged.size() <= result.size() + carried.bytes(),
+             std::to_string(tagged.size() - result.size()) + " bytes added, past " +
+                 std::to_string(carried.bytes()));
   source = ByteSource::OfText(original);
   const OriginalLength length = ReadOriginalLength(kind, source);
   ByteSource without = ByteSource::OfText(result), with = ByteSource::OfText(tagged);

@@ -50,7 +50,6 @@ for f in cbr44 mpeg2 mpeg25 vbr layer2 bare; do seed mp3_header "$f.mp3"; done
 
 # ---- FLAC headers, from flac.
 for f in "$fixtures"/*.flac; do seed flac_header "$f"; done
-tone 8000 1 8 u8.wav 0.01
 tone 48000 6 24 six24.wav 0.001
 flac -s -f --no-padding -o u8.flac u8.wav
 flac -s -f --padding=16 -o six24.flac six24.wav

@@ -1,6 +1,5 @@
 // Folders dropped onto the real program, and a second start while a run is
 // going, which hands its drop to that run.
-#include "AllEncoders.h"
 #include "EndToEnd.h"
 #include "ProgramsSeen.h"
 #include "Trash.h"

@@ -1,8 +1,8 @@
 // /keep and /to:FOLDER with the real program and encoders: the originals
 // stay byte for byte, the converted files mirror the drop, and a second drop
 // finishes what the first left.
-#include "AllEncoders.h"
 #include "EndToEnd.h"
+#include "ProgramsSeen.h"
 #include "Trash.h"
 
 #include <chrono>
@@ -108,9 +108,10 @@ TEST_F(Keep, ASecondDropStartsNoEncoderAndLeavesTheResultsAsTheyAre) {
   for (const fs::path &result : MirroredResults())
     before[result] = {Bytes(result), fs::last_write_time(result)};
 
-  AllEncoders encoders;
+  ProgramsSeen programs("");
   const ProgramRun again = RunDropConvert(drop, OverwriteAnswer::No);
-  const std::size_t most = encoders.Stop();
+  programs.Stop();
+  const std::size_t most = programs.encoders();
 
   EXPECT_EQ(again.exitCode, 0) << again.output;
   EXPECT_TRUE(again.dialogs.empty()) << again.output;

@@ -40,11 +40,19 @@ std::string WavWithRiffSizeOff(double seconds, int more) {
   return wav;
 }
 
-// A WAV whose header gives no byte rate: its length cannot be read.
-std::string WavWithoutByteRate(double seconds) {
+// A WAV of `seconds` whose byte rate (at 28) or block align (at 32) is
+// `said`, whatever the rest of its header says: the encoder reads neither.
+std::string WavWithField(double seconds, std::size_t at, std::size_t bytes, std::uint32_t said) {
   std::string wav = testaudio::Wav(seconds);
-  wav.replace(28, 4, std::string(4, '\0'));
+  for (std::size_t i = 0; i < bytes; ++i)
+    wav[at + i] = static_cast<char>((said >> (8 * i)) & 0xFF);
   return wav;
+}
+std::string WavWithByteRate(double seconds, std::uint32_t byteRate) {
+  return WavWithField(seconds, 28, 4, byteRate);
+}
+std::string WavWithBlockAlign(double seconds, std::uint16_t blockAlign) {
+  return WavWithField(seconds, 32, 2, blockAlign);
 }
 
 // Real WAV headers, from sox.
@@ -115,6 +123,41 @@ TEST(WavHeader, APlaceholderSizeIsToldFromARealOneAndTheAudioInTheFileCounted) {
     EXPECT_EQ(wav.placeholderSize, c.placeholder) << c.bytes.size();
     EXPECT_EQ(wav.bytesInFile, 8000u) << c.bytes.size();
   }
+}
+
+// The encoder counts a WAV's samples as its data size over its channels
+// times the bytes of a sample: the byte rate and the block align are not
+// read, and one that disagrees with the rest changes no length.
+TEST(WavHeader, ItsLengthIsCountedFromItsChannelsAndBits) {
+  for (const std::string &bytes :
+       {testaudio::Wav(1.0), WavWithByteRate(1.0, 8000), WavWithByteRate(1.0, 0),
+        WavWithBlockAlign(1.0, 4), WavWithBlockAlign(1.0, 0)}) {
+    ByteSource file = ByteSource::OfText(bytes);
+    const WavFacts wav = ReadWavFacts(file);
+    EXPECT_EQ(wav.frameBytes, 2);
+    ASSERT_TRUE(wav.samples) << wav.problem;
+    EXPECT_EQ(*wav.samples, 8000u);
+    ASSERT_TRUE(wav.seconds);
+    EXPECT_DOUBLE_EQ(*wav.seconds, 1.0);
+    EXPECT_THAT(wav.problem, testing::IsEmpty());
+  }
+}
+
+// A source of no audio is kept, whatever its encoder would make of it.
+TEST(OriginalLength, OfAFileOfNoAudioIsARefusal) {
+  using testaudio::AiffChunk;
+  const std::string kinds[][2] = {
+      {"wav", testaudio::Wav(0)},
+      {"wav", WavSaying(0, 0)}, // a placeholder size, and nothing after it either
+      {"aiff", testaudio::Aiff(testaudio::Comm(2, 0) + testaudio::Ssnd(0))}};
+  for (const auto &kind : kinds) {
+    ByteSource file = ByteSource::OfText(kind[1]);
+    EXPECT_EQ(ReadOriginalLength(kind[0], file).refused,
+              "It holds no audio: there is nothing in it to convert.")
+        << kind[0] << " of " << kind[1].size() << " bytes";
+  }
+  ByteSource oneSample = ByteSource::OfText(testaudio::Wav(1.0 / 8000));
+  EXPECT_THAT(ReadOriginalLength("wav", oneSample).refused, testing::IsEmpty());
 }
 
 TEST(WavHeader, OtherFilesAreNotWav) {
@@ -389,8 +432,16 @@ INSTANTIATE_TEST_SUITE_P(
                   Mp3(30, 30), AudioVerdict::Whole, ""},
         CheckCase{"EncodedLongFromARecordingOfUnknownLength", "wav", WavSaying(1.0, 0xFFFFFFFF),
                   Mp3(60, 60), AudioVerdict::Incomplete, "the original 1.00 s"},
-        CheckCase{"EncodedFromAWavWithoutAByteRate", "wav", WavWithoutByteRate(1.0), Mp3(30),
-                  AudioVerdict::Unchecked, "gives no byte rate"},
+        // Its samples are counted from its channels and bits, as the encoder
+        // counts them: the byte rate and the block align are not read.
+        CheckCase{"EncodedFromAWavWithoutAByteRate", "wav", WavWithByteRate(1.0, 0), Mp3(30),
+                  AudioVerdict::Whole, ""},
+        CheckCase{"EncodedFromAWavOfHalfItsByteRate", "wav", WavWithByteRate(1.0, 8000),
+                  Mp3(30, 30), AudioVerdict::Whole, ""},
+        CheckCase{"EncodedFromAWavOfTwiceItsBlockAlign", "wav", WavWithBlockAlign(1.0, 4),
+                  Mp3(30, 30), AudioVerdict::Whole, ""},
+        CheckCase{"EncodedShortFromAWavOfHalfItsByteRate", "wav", WavWithByteRate(1.0, 8000),
+                  Mp3(20, 20), AudioVerdict::Incomplete, "the original 1.00 s"},
         CheckCase{"DecodedToTheSameLength", "mp3", Mp3(30, 30), Wav(1.08), AudioVerdict::Whole, ""},
         CheckCase{"DecodedFourFramesShorter", "mp3", Mp3(32, 32), Wav(kSecondsOf28Frames),
                   AudioVerdict::Whole, ""},

@@ -61,6 +61,63 @@ INSTANTIATE_TEST_SUITE_P(
         WordsCase{"BlankLines", 3, "\r\n  \n\t\n", "The encoder ended with exit code 3."}),
     [](const testing::TestParamInfo<WordsCase> &info) { return info.param.name; });
 
+// Each line that LAME 3.100's program writes when it could not read all of
+// its input or write all of its output, as it writes it: each is a failure,
+// whatever its exit code, and the reason given is that line, whatever its
+// decoder went on to say.
+class EncoderFailureLines : public testing::TestWithParam<const char *> {};
+
+TEST_P(EncoderFailureLines, FailTheFileWhateverTheExitCode) {
+  const std::string line = GetParam();
+  const std::string words = "LAME 3.100 32bits (http://lame.sf.net)\r\n" + line +
+                            "\r\nhip: Can't step back 12 bytes!\r\n";
+  EXPECT_TRUE(EncoderSaidItFailed(words));
+  EXPECT_EQ(EncoderFailureReason(0, words), "The encoder said: " + line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lame, EncoderFailureLines,
+    testing::Values("Warning: corrupt or unsupported WAVE format",
+                    "Warning: corrupt or unsupported AIFF format",
+                    "Warning: unsupported audio format", "Unsupported data format: 0x0006",
+                    "Unsupported bits per sample: 0", "Unsupported number of channels: 6",
+                    "Unsupported sample rate: 0", "ERROR: input sound data is not PCM",
+                    "ERROR: input sound data is not 8, 16, 24 or 32 bits",
+                    "ERROR: input sound data is not mono or stereo",
+                    "ERROR: block size of input sound data is not 0 bytes",
+                    "Block offset is not 0 bytes in 'C:\\a.aif'",
+                    "Error reading headers in mp3 input file C:\\a.mp3.",
+                    "Can't rewind stream to audio data position",
+                    "fskip problem: Mostly the return status of functions is not evaluate so it "
+                    "is more secure to pollute <stderr>.",
+                    "Could not find \"C:\\a.wav\".", "Could not open sound file \"C:\\a.wav\".",
+                    "sorry, vorbis support in LAME is deprecated.",
+                    "Input file and Output file are the same. Abort.",
+                    "Only 8, 16, 24 and 32 bit input files supported",
+                    "Unsigned input only supported with bitwidth 8",
+                    "Error: unexpected number of samples to read: 4000", "Error reading input file",
+                    "Error: number of channels has changed in mp3 - not supported",
+                    "Error: sample frequency has changed in mp3 - not supported",
+                    "Error: internal problem!", "Internal error.  Aborting.",
+                    "WAVE file contains 0 PCM samples",
+                    "Very huge WAVE file, can't set filesize accordingly",
+                    "fatal error during initialization", "mp3 buffer is not big enough...",
+                    "mp3 internal error:  error code=-1", "Error writing mp3 output",
+                    "Error writing LAME-tag", "fatal error: can't update LAME-tag frame!",
+                    "Error writing ID3v1 tag", "Error writing ID3v2 tag",
+                    "Can't init infile 'C:\\a.wav'", "Can't init outfile 'C:\\a.mp3'"));
+
+// What it says of a damaged MP3 it decodes on past, and while it works: no
+// failure, since the result's length is checked.
+TEST(EncoderWords, ThatAreNoFailureAreNotTakenForOne) {
+  for (const char *words :
+       {"", "LAME 3.100 32bits (http://lame.sf.net)\nEncoding C:\\a.wav to C:\\a.mp3\n",
+        "hip: bitstream problem, resyncing skipping 417 bytes...\n",
+        "hip: Can't step back 12 bytes!\n", "fail to sync...\n",
+        "WARNING: ReplayGain exceeds the -51dB to +51dB range.\n"})
+    EXPECT_FALSE(EncoderSaidItFailed(words)) << words;
+}
+
 // FLAC's decoder, flac 1.4.2: what it says when a file does not decode.
 class DecoderWords : public testing::TestWithParam<WordsCase> {};
 

@@ -218,6 +218,79 @@ INSTANTIATE_TEST_SUITE_P(Arguments, RefusedBeforeWriting,
                              RefusalCase{u"\"C:\\x\\songmp3\"", "File: C:\\x\\songmp3"},
                              RefusalCase{u"\"C:\\my.dir\\songmp3\"", "no extension"}));
 
+// Originals the encoder is not given at all: formats it does not read, and
+// files of no audio. Nothing runs and nothing is made.
+
+struct KeptOriginalCase {
+  const char *name;
+  std::string original;
+  const char *expectedInBox;
+};
+void PrintTo(const KeptOriginalCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class KeptBeforeEncoding : public Run, public testing::WithParamInterface<KeptOriginalCase> {};
+
+TEST_P(KeptBeforeEncoding, SaysWhyAndChangesNothing) {
+  fake::PutFile("C:\\Music\\take.wav", GetParam().original);
+  fake::Get().encoderOutput = kMp3OfWav;
+
+  EXPECT_EQ(Drop("C:\\Music\\take.wav"), ExitFailed);
+
+  EXPECT_THAT(Calls(), ElementsAre("box DropConvert"));
+  EXPECT_EQ(fake::Contents("C:\\Music\\take.wav"), GetParam().original);
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("could not convert the file"));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr(GetParam().expectedInBox));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("Nothing was changed."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Originals, KeptBeforeEncoding,
+    testing::Values(KeptOriginalCase{"Float64", testaudio::WavOf({3, 64}, 780),
+                                     "Its audio is 64-bit floating point"},
+                    KeptOriginalCase{"ALaw", testaudio::WavOf({6, 8}, 8000),
+                                     "Its audio is compressed as G.711 A-law"},
+                    KeptOriginalCase{"ExtensibleFloat64", testaudio::WavOf({3, 64, true}, 8000),
+                                     "Its audio is 64-bit floating point"},
+                    KeptOriginalCase{"NoSamples", testaudio::Wav(0), "It holds no audio"}),
+    [](const testing::TestParamInfo<KeptOriginalCase> &info) { return info.param.name; });
+
+// LAME ends with exit code 0 after some failures to read its input, having
+// written an MP3 of what it read before: what it said decides.
+struct FailureWordsCase {
+  std::string words, line;
+};
+void PrintTo(const FailureWordsCase &c, std::ostream *os) {
+  *os << testing::PrintToString(c.line);
+}
+
+class EncoderSaysItFailed : public Run, public testing::WithParamInterface<FailureWordsCase> {};
+
+TEST_P(EncoderSaysItFailed, AtExitCodeZeroKeepsTheOriginalAndGivesItsWords) {
+  fake::PutFile("C:\\Music\\take.wav", kWav);
+  fake::Get().encoderOutput = kMp3OfWav; // whole, and as long as the original
+  fake::Get().encoderWords = GetParam().words;
+
+  EXPECT_EQ(Drop("C:\\Music\\take.wav"), ExitFailed);
+
+  EXPECT_EQ(fake::Contents("C:\\Music\\take.wav"), kWav);
+  EXPECT_FALSE(fake::Exists("C:\\Music\\take.mp3"));
+  EXPECT_FALSE(fake::Exists("C:\\take.mp3"));
+  EXPECT_THAT(Calls(), testing::Not(testing::Contains(testing::StartsWith("copy "))));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("Reason: The encoder said: " + GetParam().line + "\r\n"));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("Your original file was kept: C:\\Music\\take.wav."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lame, EncoderSaysItFailed,
+    testing::Values(FailureWordsCase{"Only 8, 16, 24 and 32 bit input files supported \r\n",
+                                     "Only 8, 16, 24 and 32 bit input files supported"},
+                    FailureWordsCase{"Error reading input file\r\n", "Error reading input file"},
+                    FailureWordsCase{"Unsupported data format: 0x0006\r\n"
+                                     "Can't init infile 'C:\\Music\\take.wav'\r\n",
+                                     "Unsupported data format: 0x0006"}));
+
 // Failures once the work file is reserved: the source always stays.
 
 class RunOfSong : public Run {
@@ -739,22 +812,23 @@ TEST_F(RunOfSong, AnOriginalThatCannotBeOpenedIsLeftAsItWas) {
 }
 
 TEST_F(Run, AnOriginalWhoseLengthCannotBeReadIsKeptBesideAWholeResult) {
-  // Its header gives no byte rate.
-  std::string original = testaudio::Wav(1.0);
-  original.replace(28, 4, std::string(4, '\0'));
-  fake::PutFile("C:\\Music\\take.wav", original);
-  fake::Get().encoderOutput = kMp3OfWav;
+  // No frame counts its frames, and they are not counted past more than a
+  // mebibyte that is not audio.
+  const std::string original =
+      testaudio::Mp3(28) + std::string((1 << 20) + 16, '\0') + testaudio::Mp3(28);
+  fake::PutFile("C:\\Music\\take.mp3", original);
+  fake::Get().encoderOutput = kWavOfMp3;
 
-  EXPECT_EQ(Drop("C:\\Music\\take.wav"), ExitFailed);
+  EXPECT_EQ(Drop("C:\\Music\\take.mp3"), ExitFailed);
 
-  EXPECT_TRUE(fake::Exists("C:\\Music\\take.wav"));
-  EXPECT_EQ(fake::Contents("C:\\Music\\take.mp3"), kMp3OfWav);
-  EXPECT_FALSE(fake::Exists("C:\\take.mp3"));
+  EXPECT_EQ(fake::Contents("C:\\Music\\take.mp3"), original);
+  EXPECT_EQ(fake::Contents("C:\\Music\\take.wav"), kWavOfMp3);
+  EXPECT_FALSE(fake::Exists("C:\\take.wav"));
   const std::string box = ErrorBoxText();
   EXPECT_THAT(box, HasSubstr("could not check the converted file"));
   EXPECT_THAT(box, HasSubstr("could not be read from its header"));
-  EXPECT_THAT(box, HasSubstr("The converted file is at C:\\Music\\take.mp3. Your original file "
-                             "was kept: C:\\Music\\take.wav."));
+  EXPECT_THAT(box, HasSubstr("The converted file is at C:\\Music\\take.wav. Your original file "
+                             "was kept: C:\\Music\\take.mp3."));
 }
 
 // A recording whose header still holds the size its recorder writes before

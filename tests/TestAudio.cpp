@@ -44,6 +44,36 @@ std::string Wav(double seconds, long rate, int channels) {
   return wav + std::string(dataBytes, '\0');
 }
 
+std::string WavOf(const WavForm &form, std::uint64_t samples) {
+  const std::uint32_t rate = 8000, blockAlign = static_cast<std::uint32_t>((form.bits + 7) / 8);
+  const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples) * blockAlign;
+  std::string format;
+  PutLe(format, form.extensible ? 0xFFFE : form.tag, 2);
+  PutLe(format, 1, 2);
+  PutLe(format, rate, 4);
+  PutLe(format, rate * blockAlign, 4);
+  PutLe(format, blockAlign, 2);
+  PutLe(format, static_cast<std::uint32_t>(form.bits), 2);
+  if (form.extensible) {
+    PutLe(format, 22, 2);                                    // the extension's size
+    PutLe(format, static_cast<std::uint32_t>(form.bits), 2); // its valid bits
+    PutLe(format, 4, 4);                                     // front centre
+    if (form.subformat.empty()) {
+      PutLe(format, form.tag, 4);
+      format += std::string("\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 12);
+    } else {
+      format += form.subformat;
+    }
+  }
+  std::string wav = "RIFF";
+  PutLe(wav, static_cast<std::uint32_t>(4 + 8 + format.size() + 8 + dataBytes), 4);
+  wav += "WAVEfmt ";
+  PutLe(wav, static_cast<std::uint32_t>(format.size()), 4);
+  wav += format + "data";
+  PutLe(wav, dataBytes, 4);
+  return wav + std::string(dataBytes, '\0');
+}
+
 std::string Mp3(int frames, int infoCount) {
   std::string mp3;
   if (infoCount >= 0) {

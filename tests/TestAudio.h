@@ -11,6 +11,18 @@ namespace testaudio {
 // A 16-bit PCM WAV of `seconds`.
 std::string Wav(double seconds, long rate = 8000, int channels = 1);
 
+// A mono WAV at 8 kHz of `samples` samples of `bits` bits each, of the
+// format numbered `tag` (1, PCM; 3, IEEE floating point; 6, G.711 A-law ...):
+// in a plain format chunk, or in an extensible one whose subformat is that
+// number in the standard GUID, or `subformat`'s 16 bytes where given.
+struct WavForm {
+  std::uint16_t tag = 1;
+  int bits = 16;
+  bool extensible = false;
+  std::string subformat;
+};
+std::string WavOf(const WavForm &form, std::uint64_t samples);
+
 // An MPEG-1 Layer III stream at 96 kbit/s and 32 kHz, as the encoder makes
 // it: `frames` audio frames of 36 ms each, led by an Info frame that counts
 // `infoCount` of them (none when negative).

@@ -40,6 +40,8 @@ double LengthTolerance(const Mp3Facts &mp3) {
 }
 
 namespace {
+const char kHoldsNoAudio[] = "It holds no audio: there is nothing in it to convert.";
+
 OriginalLength LengthOfMp3(ByteSource &source) {
   OriginalLength length;
   const Mp3Facts mp3 = ReadMp3Facts(source);
@@ -56,14 +58,22 @@ OriginalLength LengthOfWav(ByteSource &source) {
   OriginalLength length;
   const WavFacts wav = ReadWavFacts(source);
   length.seconds = wav.seconds;
+  length.samples = wav.samples;
   // A recording whose header was never finished: the encoder reads its
   // audio to the end of the file, and so its result is held to that.
-  if (!length.seconds && wav.found && wav.placeholderSize && wav.byteRate > 0)
-    length.seconds = static_cast<double>(wav.bytesInFile) / wav.byteRate;
+  if (!length.seconds && wav.found && wav.placeholderSize && wav.frameBytes > 0 &&
+      wav.sampleRate > 0) {
+    length.samples = wav.bytesInFile / static_cast<std::uint64_t>(wav.frameBytes);
+    length.seconds = static_cast<double>(*length.samples) / wav.sampleRate;
+  }
   length.sampleRate = wav.sampleRate;
   length.channels = wav.channels;
   if (!length.seconds)
     length.problem = wav.problem;
+  if (wav.found && !wav.unreadable.empty())
+    length.refused = wav.unreadable;
+  else if (length.samples == std::uint64_t{0})
+    length.refused = kHoldsNoAudio;
   return length;
 }
 
@@ -97,6 +107,8 @@ OriginalLength LengthOfAiff(ByteSource &source) {
     length.samples = std::max<std::uint64_t>(aiff.sampleFrames, aiff.framesInFile);
     if (!aiff.pcm)
       length.refused = aiff.problem;
+    else if (length.samples == std::uint64_t{0})
+      length.refused = kHoldsNoAudio;
   }
   return length;
 }
@@ -143,18 +155,19 @@ DecodedWavCheck CheckDecodedWav(ByteSource &wav, std::optional<std::uint64_t> ex
     check.reason = "The decoder's WAV file is not complete. " + reason;
     return check;
   };
-  if (!facts.found || !facts.pcm || facts.blockAlign <= 0 || facts.sampleRate <= 0)
+  if (!facts.found || !facts.pcm || !facts.unreadable.empty() || facts.frameBytes <= 0 ||
+      facts.sampleRate <= 0)
     return incomplete(facts.problem.empty() ? "It is not a PCM WAV file." : facts.problem);
-  if (!facts.sizesAgree || !facts.seconds)
+  if (!facts.sizesAgree || !facts.samples)
     return incomplete(facts.problem);
-  if (facts.dataBytes % facts.blockAlign != 0)
+  if (facts.dataBytes % facts.frameBytes != 0)
     return incomplete("It ends in part of a sample.");
   if (facts.channels != channels || facts.sampleRate != sampleRate)
     return incomplete("It holds " + std::to_string(facts.channels) + " channels at " +
                       std::to_string(facts.sampleRate) + " Hz, the FLAC " +
                       std::to_string(channels) + " at " + std::to_string(sampleRate) + " Hz.");
-  check.samples = facts.dataBytes / facts.blockAlign;
-  check.seconds = static_cast<double>(check.samples) / facts.sampleRate;
+  check.samples = *facts.samples;
+  check.seconds = *facts.seconds;
   if (expectedSamples && check.samples != *expectedSamples)
     return incomplete("It holds " + std::to_string(check.samples) +
                       " samples of each channel, and the FLAC's header counts " +

@@ -39,8 +39,10 @@ struct OriginalLength {
   // not cut within a frame, which FLAC's decoder for Windows decodes up to
   // its last whole frame and ends with exit code 0.
   bool wholenessUnknown = false;
-  // Why the encoder cannot take the original at all (an AIFF-C compression it
-  // does not read), in words for the error box; empty when it can.
+  // Why the original is not to be given to the encoder at all, in words for
+  // the error box: a format it does not read (an AIFF-C compression, a WAV
+  // of 64-bit floating point or G.711), or no audio to convert. Empty when
+  // it is to be.
   std::string refused;
 };
 // `sourceKind` is "mp3" (the result is a WAV), or "wav", "flac" or "aiff"
@@ -54,7 +56,8 @@ AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLeng
                                ByteSource &result);
 
 // Whether the WAV a FLAC decoder wrote is whole (a PCM WAV whose RIFF and data
-// sizes agree with the file, and which ends in a whole sample frame), of the
+// sizes agree with the file, and which ends in a whole sample frame as the
+// encoder reads it), of the
 // FLAC's channels and rate, and holds exactly `expectedSamples` samples of
 // each channel; any number where the FLAC's header does not count them.
 struct DecodedWavCheck {

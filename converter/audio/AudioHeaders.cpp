@@ -10,12 +10,13 @@ namespace {
 
 // The format chunk's fields; false when its bytes could not be read.
 bool ReadFormat(ByteSource &file, const RiffChunk &chunk, WavFacts &wav) {
-  unsigned char format[26] = {};
-  if (!file.Get(chunk.bodyAt, std::min<std::uint32_t>(chunk.size, sizeof format), format))
+  unsigned char format[40] = {};
+  const std::size_t count = std::min<std::uint32_t>(chunk.size, sizeof format);
+  if (!file.Get(chunk.bodyAt, count, format))
     return false;
-  const std::uint16_t tag = Le16(format);
-  // WAVE_FORMAT_EXTENSIBLE names its format in the first two bytes of a GUID.
-  wav.pcm = tag == 1 || (tag == 0xFFFE && chunk.size >= 26 && Le16(format + 24) == 1);
+  wav.format = ReadWavFormat(format, count);
+  wav.pcm = IsIntegerPcm(wav.format);
+  wav.unreadable = WhyTheEncoderCannotRead(wav.format);
   wav.channels = Le16(format + 2);
   wav.sampleRate = static_cast<long>(Le32(format + 4));
   wav.byteRate = Le32(format + 8);
@@ -40,22 +41,27 @@ std::optional<RiffChunk> FindFormatAndData(ByteSource &file, WavFacts &wav, bool
 }
 
 // What the data chunk says of the audio, held against the file and against
-// the size its RIFF header gives.
+// the size its RIFF header gives, and counted as the encoder counts it.
 void MeasureAudio(ByteSource &file, const RiffChunk &data, const RiffHeader &riff, WavFacts &wav) {
   wav.dataBytes = data.size;
   wav.placeholderSize = data.RunsToTheEnd();
+  wav.frameBytes = wav.channels * ((wav.bitsPerSample + 7) / 8);
   const std::uint64_t toTheEnd = file.size() - std::min(file.size(), data.bodyAt);
-  wav.bytesInFile = wav.blockAlign > 0 ? toTheEnd - toTheEnd % wav.blockAlign : toTheEnd;
+  wav.bytesInFile = wav.frameBytes > 0 ? toTheEnd - toTheEnd % wav.frameBytes : toTheEnd;
   wav.sizesAgree = riff.saidFileSize == file.size() && data.fits;
-  if (wav.byteRate == 0)
-    wav.problem = "Its header gives no byte rate.";
+  if (wav.frameBytes == 0)
+    wav.problem = "Its header gives no channels, or no size of a sample.";
+  else if (wav.sampleRate <= 0)
+    wav.problem = "Its header gives no sample rate.";
   else if (data.SizeIsPlaceholder())
     wav.problem = "Its header does not give the length of its audio.";
   else if (!data.fits)
     wav.problem = "Its header claims " + std::to_string(wav.dataBytes) +
                   " bytes of audio, more than the file holds.";
   else
-    wav.seconds = static_cast<double>(wav.dataBytes) / wav.byteRate;
+    wav.samples = wav.dataBytes / static_cast<std::uint64_t>(wav.frameBytes);
+  if (wav.samples)
+    wav.seconds = static_cast<double>(*wav.samples) / wav.sampleRate;
   if (wav.problem.empty() && !wav.sizesAgree)
     wav.problem = "Its RIFF size is not the file's size.";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/ByteSource.h"
+#include "audio/WavFormat.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,14 +15,23 @@ struct WavFacts {
   bool found = false;      // RIFF/WAVE with a format chunk and a data chunk
   bool pcm = false;        // the format is integer PCM
   bool sizesAgree = false; // the RIFF size is the file's, and the data chunk lies within it
+  WavFormat format;
+  std::string unreadable; // why the encoder cannot read its audio, in words; empty when it can
   int channels = 0;
   long sampleRate = 0;
   int bitsPerSample = 0;
-  std::uint32_t byteRate = 0;
-  int blockAlign = 0;            // bytes of one sample of every channel
-  std::uint64_t dataBytes = 0;   // as the data chunk's header says
-  std::optional<double> seconds; // data bytes over byte rate, when the header can be believed
-  std::string problem;           // why `seconds` is empty, or the sizes disagree
+  std::uint32_t byteRate = 0; // as the header says: nothing is measured by it
+  int blockAlign = 0;         // likewise
+  // Bytes of one sample of every channel as the encoder reads them: the
+  // channels times the whole bytes of a sample. The encoder takes neither
+  // the byte rate nor the block align, and nor does any length here.
+  int frameBytes = 0;
+  std::uint64_t dataBytes = 0; // as the data chunk's header says
+  // The samples of each channel that the data chunk holds, and how long they
+  // last, when the header can be believed.
+  std::optional<std::uint64_t> samples;
+  std::optional<double> seconds;
+  std::string problem; // why `seconds` is empty, or the sizes disagree
   // The data size is what a recorder writes before it knows the real one (0
   // or 0xFFFFFFFF), or more than the file holds (a recording that was never
   // finished): a reader takes the audio up to the file's end, of which

@@ -318,7 +318,8 @@ OneConversion::CheckedResult OneConversion::CheckResult(unsigned long exitCode,
                                                         const std::string &words) {
   const std::string &workFile = work_.path();
   const std::string kept = OriginalKept(sourcePath_);
-  if (exitCode != 0)
+  // LAME ends with 0 after some failures to read its input, and says so.
+  if (exitCode != 0 || EncoderSaidItFailed(words))
     throw RunFailure("convert the file", sourcePath_, EncoderFailureReason(exitCode, words), kept);
   CheckedResult checked;
   checked.written = LookAtPath(workFile);

@@ -25,6 +25,58 @@ bool IsFollowUp(const std::string &line) {
   return StartsWith(line, "Can't init infile") || StartsWith(line, "Can't init outfile");
 }
 
+// Every line of LAME 3.100's program (frontend/get_audio.c and lame_main.c)
+// that it writes when it could not read all of its input or write all of
+// its output. Its decoder's complaints of a damaged MP3 ("hip: ...") are not
+// among them: it decodes on past those, and the result's length is checked.
+const char *const kFailureLines[] = {
+    // Reading the input's header.
+    "Warning: corrupt or unsupported WAVE format",
+    "Warning: corrupt or unsupported AIFF format",
+    "Warning: unsupported audio format",
+    "Unsupported data format:",
+    "Unsupported bits per sample:",
+    "Unsupported number of channels:",
+    "Unsupported sample rate:",
+    "ERROR: input sound data is not",
+    "ERROR: block size of input sound data is not 0 bytes",
+    "Block offset is not 0 bytes in",
+    "Error reading headers in mp3 input file",
+    "Can't rewind stream to audio data position",
+    "fskip problem",
+    "Could not find",
+    "Could not open sound file",
+    "sorry, vorbis support in LAME is deprecated.",
+    "Input file and Output file are the same.",
+    // Reading its samples: LAME stops there and still writes what it has.
+    "Only 8, 16, 24 and 32 bit input files supported",
+    "Unsigned input only supported with bitwidth 8",
+    "Error: unexpected number of samples to read:",
+    "Error reading input file",
+    "Error: number of channels has changed in",
+    "Error: sample frequency has changed in",
+    "Error: internal problem!",
+    "Internal error.",
+    // Writing the output.
+    "WAVE file contains 0 PCM samples",
+    "Very huge WAVE file, can't set filesize accordingly",
+    "fatal error during initialization",
+    "mp3 buffer is not big enough",
+    "mp3 internal error:",
+    "Error writing mp3 output",
+    "Error writing LAME-tag",
+    "fatal error: can't update LAME-tag frame!",
+    "Error writing ID3v1 tag",
+    "Error writing ID3v2 tag",
+};
+
+bool IsFailureLine(const std::string &line) {
+  for (const char *failure : kFailureLines)
+    if (StartsWith(line, failure))
+      return true;
+  return false;
+}
+
 // The longest reason said, in characters: a whole Windows path and the
 // words around it.
 constexpr std::size_t kMostCharacters = 300;
@@ -80,17 +132,29 @@ std::vector<std::string> Lines(const std::string &words) {
 } // namespace
 
 std::string EncoderFailureReason(unsigned long exitCode, const std::string &words) {
-  std::string said, followUp;
+  std::string failure, said, followUp;
   for (const std::string &line : Lines(words)) {
     if (IsChatter(line))
       continue;
     (IsFollowUp(line) ? followUp : said) = line;
+    if (failure.empty() && IsFailureLine(line))
+      failure = line;
   }
-  if (said.empty())
-    said = followUp;
+  // What went wrong first, else what it added to that, else its last word.
+  if (failure.empty())
+    failure = followUp;
+  if (!failure.empty())
+    said = failure;
   if (said.empty())
     return "The encoder ended with exit code " + std::to_string(exitCode) + ".";
   return "The encoder said: " + said;
+}
+
+bool EncoderSaidItFailed(const std::string &words) {
+  for (const std::string &line : Lines(words))
+    if (IsFailureLine(line) || IsFollowUp(line))
+      return true;
+  return false;
 }
 
 std::string DecoderFailureReason(unsigned long exitCode, const std::string &words) {

@@ -64,8 +64,9 @@ void CheckDecoded(const OriginalLength &length, const std::string &result) {
     return;
   ByteSource source = ByteSource::OfText(result);
   const WavFacts wav = ReadWavFacts(source);
-  FUZZ_CHECK(wav.found && wav.pcm && wav.sizesAgree && wav.blockAlign > 0, wav.problem);
-  FUZZ_CHECK(check.samples * static_cast<std::uint64_t>(wav.blockAlign) == wav.dataBytes,
+  FUZZ_CHECK(wav.found && wav.pcm && wav.unreadable.empty() && wav.sizesAgree && wav.frameBytes > 0,
+             wav.problem);
+  FUZZ_CHECK(check.samples * static_cast<std::uint64_t>(wav.frameBytes) == wav.dataBytes,
              std::to_string(check.samples) + " samples");
   FUZZ_CHECK(wav.channels == length.channels && wav.sampleRate == length.sampleRate,
              std::to_string(wav.channels) + " at " + std::to_string(wav.sampleRate));

@@ -1,6 +1,8 @@
 // ReadWavFacts on any bytes: what it says lies within the file, a length it
-// gives is its data over its byte rate, and a WAV whose sizes it calls agreeing
-// no longer has them without its last byte.
+// gives is its data's whole samples (channels times the whole bytes of a
+// sample, as the encoder counts them) over its rate, a format the encoder
+// reads is PCM of 8, 16, 24 or 32 bits or 32-bit floating point, and a WAV
+// whose sizes it calls agreeing no longer has them without its last byte.
 #include "FuzzChecks.h"
 #include "audio/AudioHeaders.h"
 #include "audio/ByteOrder.h"
@@ -20,15 +22,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     return 0;
   }
   FUZZ_CHECK(bytes.size() >= kLeastHeaderBytes, std::to_string(bytes.size()));
-  if (wav.blockAlign > 0)
-    FUZZ_CHECK(wav.bytesInFile % static_cast<std::uint64_t>(wav.blockAlign) == 0,
-               std::to_string(wav.bytesInFile) + " of " + std::to_string(wav.blockAlign));
+  fuzz::CheckText(wav.unreadable, "its refusal");
+  FUZZ_CHECK(wav.frameBytes == wav.channels * ((wav.bitsPerSample + 7) / 8),
+             std::to_string(wav.frameBytes));
+  if (wav.frameBytes > 0)
+    FUZZ_CHECK(wav.bytesInFile % static_cast<std::uint64_t>(wav.frameBytes) == 0,
+               std::to_string(wav.bytesInFile) + " of " + std::to_string(wav.frameBytes));
+  if (wav.unreadable.empty()) {
+    const int bits = wav.bitsPerSample;
+    const bool pcmBits = bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    FUZZ_CHECK((wav.format.tag == 1 && pcmBits) || (wav.format.tag == 3 && bits == 32),
+               std::to_string(wav.format.tag) + " of " + std::to_string(bits) + " bits");
+  }
   if (wav.placeholderSize)
     FUZZ_CHECK(!wav.seconds, wav.problem);
+  FUZZ_CHECK(wav.seconds.has_value() == wav.samples.has_value(), wav.problem);
   if (wav.seconds) {
-    FUZZ_CHECK(wav.byteRate > 0 && wav.dataBytes <= bytes.size() - kLeastHeaderBytes,
-               std::to_string(wav.dataBytes) + " bytes at " + std::to_string(wav.byteRate));
-    FUZZ_CHECK(fuzz::Near(*wav.seconds, static_cast<double>(wav.dataBytes) / wav.byteRate),
+    FUZZ_CHECK(wav.frameBytes > 0 && wav.sampleRate > 0 &&
+                   wav.dataBytes <= bytes.size() - kLeastHeaderBytes,
+               std::to_string(wav.dataBytes) + " bytes of " + std::to_string(wav.frameBytes));
+    FUZZ_CHECK(*wav.samples == wav.dataBytes / static_cast<std::uint64_t>(wav.frameBytes),
+               std::to_string(*wav.samples));
+    FUZZ_CHECK(fuzz::Near(*wav.seconds, static_cast<double>(*wav.samples) / wav.sampleRate),
                std::to_string(*wav.seconds));
   }
   if (wav.problem.empty())

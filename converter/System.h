@@ -110,7 +110,10 @@ struct Reservation {
 // Creates an empty file at `path`, failing when anything is there already.
 Reservation ReserveNewFile(const std::string &path);
 
-// Deletes the one file at `path` (not a pattern).
+// Deletes the one file at `path` (not a pattern), a file of the program's
+// own: a read-only attribute does not keep it, since a program that wrote it
+// may have copied that from its source (FLAC's decoder can). Where the file
+// has other names, they keep the attribute.
 SystemResult RemoveFile(const std::string &path);
 
 // Makes the one folder `path`, in a folder that is there; a folder already

@@ -8,8 +8,10 @@
 ; menu entry, a desktop shortcut to drop files onto and Send To entries, and
 ; registers its uninstaller. /S installs silently. The uninstaller (/S too)
 ; removes exactly what this made, file by file: nothing a user put beside it,
-; and no encoder or decoder of the user's own at C:\lame-3.93; and the record
-; of runs the program keeps for the user, once nothing is in it.
+; and no encoder or decoder of the user's own at C:\lame-3.93; first, by the
+; program's own clean-up (DropConvert.exe /cleanup), the work files that
+; ended runs left in C:\ where they are still provably theirs, and then the
+; record of runs the program keeps for the user, once nothing is in it.
 ;
 ; A running program's own file cannot be deleted, so every way of starting
 ; the uninstaller ends with its file removed by a process other than itself:
@@ -221,6 +223,11 @@ if not exist "${File}" (rd "${Folder}" 2>nul& exit 0))' SW_HIDE
 Section "Uninstall"
   ; Out of the program's folder, so that the folder can go.
   SetOutPath "$TEMP"
+  ; What ended runs left behind goes while the program is there to judge
+  ; it, and their records with it: the clean-up every drop begins with.
+  ${If} ${FileExists} "$INSTDIR\DropConvert.exe"
+    ExecWait '"$INSTDIR\DropConvert.exe" /cleanup'
+  ${EndIf}
   !insertmacro ProgramFiles RemoveFile
   StrCpy $R9 ""
   !insertmacro ProgramFiles NoteKeptFile

@@ -108,8 +108,11 @@ protected:
 
   // Writes what the ended run had recorded, as that run's own writer does.
   template <typename Writes> static void EndedRunRecorded(Writes writes) {
+    RecordedBy(kEndedRun, writes);
+  }
+  template <typename Writes> static void RecordedBy(const RunId &run, Writes writes) {
     const RunId thisRun = fake::Get().thisRun;
-    fake::Get().thisRun = kEndedRun;
+    fake::Get().thisRun = run;
     {
       RunRecord record;
       writes(record);
@@ -203,6 +206,37 @@ INSTANTIATE_TEST_SUITE_P(
         EndedRunCase{"IsTriedAgainLaterWhenItCannotBeRemovedNow", "the ended run's",
                      CannotBeRemovedNow, "the ended run's", true, "C:\\take (2).mp3", true}),
     [](const testing::TestParamInfo<EndedRunCase> &info) { return info.param.name; });
+
+// The uninstaller's start: the clean-up alone, without a word, and of a
+// going run nothing.
+TEST_F(AfterAnEndedRun, TheUninstallersCleanUpRemovesWhatItLeftAndItsRecordAndNothingElse) {
+  fake::PutFile(kWork, testaudio::Mp3(10));
+  fake::PutFile("C:\\going.mp3", "being written");
+  EndedRunRecorded([](RunRecord &record) { record.Made(kWork, IdentityAt(kWork)); });
+  const RunId going{kEndedRun.process + 7, 9};
+  fake::Get().processesGoing = {going.process};
+  RecordedBy(going,
+             [](RunRecord &record) { record.Made("C:\\going.mp3", IdentityAt("C:\\going.mp3")); });
+  fake::Get().commandLine = u"DropConvert.exe /CleanUp";
+
+  EXPECT_EQ(RunProgram(), ExitConverted);
+
+  EXPECT_FALSE(fake::Exists(kWork));
+  EXPECT_EQ(fake::Contents("C:\\going.mp3"), "being written");
+  EXPECT_EQ(fake::Contents(kSource), testaudio::Wav(1.0));
+  EXPECT_THAT(fake::RecordNames(), ElementsAre(RecordNameFor(going)));
+  EXPECT_THAT(fake::Get().boxes, IsEmpty());
+  EXPECT_THAT(fake::Get().calls, ElementsAre("remove C:\\take.mp3"));
+}
+
+// With anything else it is no option: the uninstaller's alone.
+TEST_F(AfterAnEndedRun, TheCleanUpWithAFileIsAWrongOption) {
+  fake::Get().commandLine = u"DropConvert.exe /cleanup C:\\Music\\take.wav";
+  EXPECT_EQ(RunProgram(), ExitNotStarted);
+  EXPECT_EQ(fake::Contents(kSource), testaudio::Wav(1.0));
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("does not know the option: /cleanup"));
+}
 
 TEST_F(AfterAnEndedRun, ACopyItLeftPartWayIsRemovedButNotAFileThatIsNotItsCopy) {
   const std::string work = "C:\\other.wav", copied = "D:\\x\\other.wav";

@@ -93,12 +93,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ConversionOfKind,
                                          ConversionCase{"flac", "-h -b 96 -S", ".mp3", true}));
 
 // FLAC's decoder writes the work WAV the encoder then reads: -f, since the
-// program has reserved that name itself, and -s, since nothing reads its
-// progress.
+// program has reserved that name itself, -s, since nothing reads its
+// progress, and --no-preserve-modtime, since it would give the work WAV a
+// read-only source's attribute.
 TEST(DecoderCommandLine, IsExactlyTheOneDocumented) {
   const EncoderPlace decoder{kUsersDecoder, kUsersDecoder};
   EXPECT_EQ(DecoderCommandLine(decoder, "C:\\song.wav", "D:\\in\\song.flac"),
-            "C:\\lame-3.93\\flac.exe -d -s -f -o \"C:\\song.wav\" \"D:\\in\\song.flac\"");
+            "C:\\lame-3.93\\flac.exe -d -s -f --no-preserve-modtime -o \"C:\\song.wav\" "
+            "\"D:\\in\\song.flac\"");
   EXPECT_EQ(DecodedFileFor("song"), "C:\\song.wav");
   EXPECT_EQ(DecodedFileFor("my.song"), "C:\\my.song.wav");
 }
@@ -107,7 +109,8 @@ TEST(DecoderCommandLine, QuotesADecoderWhoseNameHoldsABlank) {
   const EncoderPlace beside{"C:\\Program Files (x86)\\DropConvert\\flac.exe",
                             "C:\\Program Files (x86)\\DropConvert\\flac.exe"};
   EXPECT_EQ(DecoderCommandLine(beside, "C:\\a (2).wav", "C:\\My Music\\a.flac"),
-            "\"C:\\Program Files (x86)\\DropConvert\\flac.exe\" -d -s -f -o \"C:\\a (2).wav\" "
+            "\"C:\\Program Files (x86)\\DropConvert\\flac.exe\" -d -s -f --no-preserve-modtime -o "
+            "\"C:\\a (2).wav\" "
             "\"C:\\My Music\\a.flac\"");
 }
 

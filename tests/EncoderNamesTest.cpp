@@ -128,7 +128,8 @@ TEST_F(UnicodeRun, AFlacOutsideTheCodePageIsDecodedIntoAWorkWavOfAnAsciiName) {
   EXPECT_THAT(fake::Get().calls,
               testing::IsSupersetOf(
                   {"link " + source + " -> " + standIn, "reserve " + workWav,
-                   "run C:\\lame-3.93\\flac.exe | C:\\lame-3.93\\flac.exe -d -s -f -o \"" +
+                   "run C:\\lame-3.93\\flac.exe | C:\\lame-3.93\\flac.exe -d -s -f "
+                   "--no-preserve-modtime -o \"" +
                        workWav + "\" \"" + standIn + "\"",
                    "run C:\\lame-3.93\\lame.exe | C:\\lame-3.93\\lame.exe -h -b 96 -S \"" +
                        workWav + "\" \"c:\\_~1.mp3\""}));

@@ -175,7 +175,7 @@ public:
   // FLAC's decoder is told its output first (-o "C:\song.wav") and its
   // source last; the encoder the other way round.
   explicit FakeEncoder(const std::string &commandLine)
-      : decodes_(commandLine.find(" -d -s -f -o ") != std::string::npos),
+      : decodes_(commandLine.find(" -d -s -f ") != std::string::npos),
         source_(decodes_ ? LastQuoted(commandLine) : FirstQuoted(commandLine)),
         output_(decodes_ ? FirstQuoted(commandLine) : LastQuoted(commandLine)) {
     contents_ = decodes_ ? GivenFor(Get().decodedFor, source_).value_or(Get().decoderOutput)

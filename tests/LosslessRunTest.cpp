@@ -33,8 +33,8 @@ const char kSource[] = "C:\\Music\\song.flac";
 const char kTarget[] = "C:\\Music\\song.mp3";
 const char kWorkWav[] = "C:\\song.wav";
 const char kWorkMp3[] = "C:\\song.mp3";
-const char kDecoderRun[] = "run C:\\lame-3.93\\flac.exe | C:\\lame-3.93\\flac.exe -d -s -f -o "
-                           "\"C:\\song.wav\" \"C:\\Music\\song.flac\"";
+const char kDecoderRun[] = "run C:\\lame-3.93\\flac.exe | C:\\lame-3.93\\flac.exe -d -s -f "
+                           "--no-preserve-modtime -o \"C:\\song.wav\" \"C:\\Music\\song.flac\"";
 const char kEncoderRun[] = "run C:\\lame-3.93\\lame.exe | C:\\lame-3.93\\lame.exe -h -b 96 -S "
                            "\"C:\\song.wav\" \"C:\\song.mp3\"";
 
@@ -366,12 +366,13 @@ TEST_F(FlacRun, ATakenWorkWavNameIsLeftAloneAndTheNextFreeOneServes) {
   EXPECT_EQ(Drop(kSource), ExitConverted);
 
   EXPECT_THAT(fake::Get().calls,
-              testing::IsSupersetOf({"reserve C:\\song (2).wav",
-                                     "run C:\\lame-3.93\\flac.exe | C:\\lame-3.93\\flac.exe -d -s "
-                                     "-f -o \"C:\\song (2).wav\" \"C:\\Music\\song.flac\"",
-                                     "run C:\\lame-3.93\\lame.exe | C:\\lame-3.93\\lame.exe -h -b "
-                                     "96 -S \"C:\\song (2).wav\" \"C:\\song.mp3\"",
-                                     "remove C:\\song (2).wav"}));
+              testing::IsSupersetOf(
+                  {"reserve C:\\song (2).wav",
+                   "run C:\\lame-3.93\\flac.exe | C:\\lame-3.93\\flac.exe -d -s "
+                   "-f --no-preserve-modtime -o \"C:\\song (2).wav\" \"C:\\Music\\song.flac\"",
+                   "run C:\\lame-3.93\\lame.exe | C:\\lame-3.93\\lame.exe -h -b "
+                   "96 -S \"C:\\song (2).wav\" \"C:\\song.mp3\"",
+                   "remove C:\\song (2).wav"}));
   EXPECT_EQ(fake::Contents(kWorkWav), "someone else's file");
   EXPECT_FALSE(fake::Exists("C:\\song (2).wav"));
   EXPECT_EQ(fake::Contents(kTarget), kMp3OfFlac);

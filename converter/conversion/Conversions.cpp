@@ -45,7 +45,8 @@ std::optional<Conversion> ConversionFor(const std::string &sourceKind, const Mp3
 
 std::string DecoderCommandLine(const EncoderPlace &decoder, const std::string &decodedName,
                                const std::string &sourceName) {
-  return decoder.CommandName() + " -d -s -f -o " + Quoted(decodedName) + " " + Quoted(sourceName);
+  return decoder.CommandName() + " -d -s -f --no-preserve-modtime -o " + Quoted(decodedName) + " " +
+         Quoted(sourceName);
 }
 
 std::string DecodedFileFor(const std::string &baseName) {

@@ -45,10 +45,13 @@ std::optional<Conversion> ConversionFor(const std::string &sourceKind,
 // source and the work file (in the ANSI code page, as it takes them).
 std::string EncoderCommandLine(const EncoderPlace &encoder, const Conversion &conversion,
                                const std::string &sourceName, const std::string &workName);
-// The decoder's command line: `flac.exe -d -s -f -o "C:\song.wav"
-// "D:\in\song.flac"`, with the names by which it is to write the work WAV
-// and open the source. -f, since the work WAV's name is the program's own,
-// reserved before the decoder starts; -s, since nothing reads its progress.
+// The decoder's command line: `flac.exe -d -s -f --no-preserve-modtime -o
+// "C:\song.wav" "D:\in\song.flac"`, with the names by which it is to write
+// the work WAV and open the source. -f, since the work WAV's name is the
+// program's own, reserved before the decoder starts; -s, since nothing reads
+// its progress; --no-preserve-modtime, since the decoder would otherwise
+// give the work WAV the source's times and permissions, read-only among
+// them, after which it could not be deleted as it is.
 std::string DecoderCommandLine(const EncoderPlace &decoder, const std::string &decodedName,
                                const std::string &sourceName);
 std::string WorkFileFor(const Conversion &conversion, const std::string &baseName);

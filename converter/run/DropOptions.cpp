@@ -8,6 +8,7 @@ namespace {
 const char kMp3Option[] = "/mp3:";
 const char kKeepOption[] = "/keep";
 const char kToOption[] = "/to:";
+const char kCleanUpOption[] = "/cleanup";
 
 std::string WrongOption(const std::string &option, const std::string &why) {
   std::string known;
@@ -80,6 +81,10 @@ std::string WithoutLastBackslash(std::string folder) {
 
 DropOptions ReadDropOptions(const std::vector<std::string> &items) {
   DropOptions options;
+  if (items.size() == 1 && AsciiLower(items[0]) == kCleanUpOption) {
+    options.cleanUpOnly = true;
+    return options;
+  }
   bool qualityGiven = false, keepGiven = false, folderGiven = false;
   std::size_t i = 0;
   for (; i < items.size() && !items[i].empty() && items[i][0] == '/'; ++i) {

@@ -13,7 +13,11 @@
 // converted files go under FOLDER, mirroring what was dropped, and the
 // originals stay. From the first item that is not an option on, every item
 // is a dropped file.
+//
+// `/cleanup`, alone, is the uninstaller's: it removes what ended runs left
+// behind, as every drop does first, and ends without a word.
 struct DropOptions {
+  bool cleanUpOnly = false; // /cleanup
   Mp3Quality quality = DefaultMp3Quality();
   bool keep = false;         // the originals stay: /keep, or /to
   std::string resultsFolder; // /to's FOLDER, whole, without a last backslash but a drive's

@@ -8,6 +8,7 @@
 #include "run/DropOptions.h"
 #include "run/DropPlan.h"
 #include "run/HandOvers.h"
+#include "run/RunRecord.h"
 #include "text/ArgumentText.h"
 #include "text/BoxesAndExitCodes.h"
 #include "text/FailureTexts.h"
@@ -55,6 +56,11 @@ OwnDrop ReadOwnDrop() {
     return drop;
   }
   const DropOptions options = ReadDropOptions(DroppedItems(argument.text));
+  if (options.cleanUpOnly) {
+    CleanUpAfterEndedRuns();
+    drop.ended = ExitConverted;
+    return drop;
+  }
   if (options.wrong) {
     drop.ended = NotStartedSaying(*options.wrong, kProgramTitle, BoxIcon::Error);
     return drop;

@@ -268,10 +268,46 @@ Reservation LinkOrCopyFile(const std::string &existing, const std::string &newPa
   return Made(newPath);
 }
 
-SystemResult RemoveFile(const std::string &path) {
-  if (!DeleteFileW(Wide(path).c_str()))
+namespace {
+// Deletes a file that a delete was refused for, when that was for its
+// read-only attribute alone: the attribute is taken off first. Where the
+// file has another name too (a stand-in is a second name of the original),
+// the attribute goes back on it through a handle held meanwhile, since the
+// attribute is the file's and not the name's. `refused` is said otherwise.
+SystemResult RemoveReadOnly(const std::wstring &path, const SystemResult &refused) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0 ||
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return refused;
+  UniqueHandle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!file.valid() || !GetFileInformationByHandle(file.get(), &info))
+    return refused;
+  if (!SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY))
     return LastErrorResult();
+  if (!DeleteFileW(path.c_str())) {
+    const SystemResult failed = LastErrorResult();
+    SetFileAttributesW(path.c_str(), attributes);
+    return failed;
+  }
+  if (info.nNumberOfLinks > 1) {
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = attributes;
+    SetFileInformationByHandle(file.get(), FileBasicInfo, &basic, sizeof basic);
+  }
   return {};
+}
+} // namespace
+
+SystemResult RemoveFile(const std::string &path) {
+  const std::wstring wide = Wide(path);
+  if (DeleteFileW(wide.c_str()))
+    return {};
+  const bool denied = GetLastError() == ERROR_ACCESS_DENIED;
+  const SystemResult refused = LastErrorResult();
+  return denied ? RemoveReadOnly(wide, refused) : refused;
 }
 
 SystemResult MakeFolder(const std::string &path) {

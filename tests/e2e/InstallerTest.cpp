@@ -147,9 +147,10 @@ TEST_F(FreshWindows, TheInstalledFlacDecoderRunsWithTheProgramsCommandLine) {
   const fs::path wav = DriveC() / "Dropped" / "take.wav";
   std::ofstream(wav, std::ios::binary).close();
 
-  const ProgramRun run = RunCommandLine(
-      "\"" + decoder + "\" -d -s -f -o \"C:\\Dropped\\take.wav\" \"C:\\Dropped\\take.flac\"",
-      OverwriteAnswer::No);
+  const ProgramRun run = RunCommandLine("\"" + decoder +
+                                            "\" -d -s -f --no-preserve-modtime -o "
+                                            "\"C:\\Dropped\\take.wav\" \"C:\\Dropped\\take.flac\"",
+                                        OverwriteAnswer::No);
 
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const std::string samples = Samples(flac);

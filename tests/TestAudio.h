@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Small audio files with true headers, for the fake disk: silence, since only
@@ -16,9 +17,11 @@ std::string Wav(double seconds, long rate = 8000, int channels = 1);
 // in a plain format chunk, or in an extensible one whose subformat is that
 // number in the standard GUID, or `subformat`'s 16 bytes where given.
 struct WavForm {
-  std::uint16_t tag = 1;
-  int bits = 16;
-  bool extensible = false;
+  WavForm(std::uint16_t tag, int bits, bool extensible = false, std::string subformat = "")
+      : tag(tag), bits(bits), extensible(extensible), subformat(std::move(subformat)) {}
+  std::uint16_t tag;
+  int bits;
+  bool extensible;
   std::string subformat;
 };
 std::string WavOf(const WavForm &form, std::uint64_t samples);

@@ -302,6 +302,34 @@ TEST_F(FreshWindows, TheQuietUninstallSaysSoWhenAFileIsInUseAndCanBeRunAgain) {
   EXPECT_FALSE(fs::exists(OnC(SendTo() + "DropConvert.lnk")));
 }
 
+// A run ended part way, as Task Manager ends it, leaves its work file in
+// C:\ and its record of runs. The uninstall removes both, read-only or not,
+// by the program's own clean-up, and the record's folder after them.
+TEST_F(FreshWindows, TheUninstallRemovesWhatAnEndedRunLeftAndItsRecord) {
+  const std::set<std::string> before = EverythingOnC();
+  ASSERT_EQ(Install(), 0);
+  const fs::path wav = DriveC() / "Dropped" / "long.wav", work = DriveC() / "long.mp3";
+  ASSERT_EQ(
+      Shell("sox -q -n -r 44100 -c 2 -b 16 " + ShellQuoted(wav.string()) + " synth 120 sine 440"),
+      0);
+  const ProgramRun drop = RunCommandLine("\"" + std::string(kInstalled) +
+                                             "\\DropConvert.exe\" \"C:\\Dropped\\long.wav\"",
+                                         OverwriteAnswer::No, "--end-program-after 1000");
+  ASSERT_THAT(drop.output, HasSubstr("[end] the program was ended"));
+  UntilWineIsIdle();
+  ASSERT_TRUE(fs::exists(work)) << "the ended run's work file: " << drop.output;
+  fs::permissions(work, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  ASSERT_FALSE(fs::is_empty(LocalAppData() / "DropConvert" / "Runs"));
+  fs::remove(wav);
+
+  Uninstall();
+
+  EXPECT_FALSE(fs::exists(work));
+  EXPECT_FALSE(fs::exists(LocalAppData() / "DropConvert"));
+  EXPECT_EQ(Difference(before, EverythingOnC()), "");
+}
+
 TEST_F(FreshWindows, AFileTheUserPutInTheProgramsFolderStays) {
   ASSERT_EQ(Install(), 0);
   std::ofstream(OnC(kInstalled) / "my notes.txt") << "mine";

@@ -1,8 +1,9 @@
 // FLAC and AIFF originals dropped onto the real program, which decodes a FLAC
-// with the real flac.exe and encodes with the real lame.exe under Wine. The
-// originals are made by Debian's flac, metaflac, sox, ffmpeg and mutagen, and
-// the results read back with ffprobe, mpg123 and mutagen. Whatever way a drop
-// ends, its work files (a FLAC's decoded WAV and the MP3) are gone from C:\.
+// with the real flac.exe and encodes with the real lame.exe under Wine, and
+// WAVs of the forms that LAME does not read. The originals are made by
+// Debian's flac, metaflac, sox, ffmpeg and mutagen, and the results read back
+// with ffprobe, mpg123 and mutagen. Whatever way a drop ends, its work files
+// (a FLAC's decoded WAV and the MP3) are gone from C:\.
 #include "EndToEnd.h"
 #include "Killer.h"
 #include "ProgramsSeen.h"
@@ -196,6 +197,41 @@ protected:
     Make("id3-in-front.flac", [](auto out) {
       return "cp " + In("tone.flac") + " " + out + " && " + TagsPyCommand("id3-in-front " + out);
     });
+    // WAVs of forms the encoder does not read: 64-bit floating point from
+    // sox (a plain format chunk) and ffmpeg (an extensible one), G.711 and
+    // IMA ADPCM from sox.
+    const auto soxTone = [](const std::string &form, double seconds) {
+      return [form, seconds](auto out) {
+        return "sox -q -n -r 44100 -c 1 " + form + " " + out + " synth " + std::to_string(seconds) +
+               " sine 440";
+      };
+    };
+    Make("float64-short.wav", soxTone("-b 64 -e floating-point", 0.09));
+    Make("float64.wav", soxTone("-b 64 -e floating-point", kToneSeconds));
+    Make("float64-extensible.wav", [](auto out) {
+      return "ffmpeg -v error -y -i " + In("tone.wav") + " -c:a pcm_f64le " + out;
+    });
+    Make("alaw.wav", soxTone("-e a-law", kToneSeconds));
+    Make("ulaw.wav", soxTone("-e u-law", kToneSeconds));
+    Make("ima-adpcm.wav", soxTone("-e ima-adpcm", kToneSeconds));
+    // tone.wav with a header field that disagrees with the rest: a byte rate
+    // of half its 176,400, a block align of twice its 4.
+    Make("half-byte-rate.wav", [](auto out) {
+      return "cp " + In("tone.wav") + " " + out +
+             " && printf '\\210\\130\\001\\000' | dd of=" + out + " bs=1 seek=28 conv=notrunc";
+    });
+    Make("double-block-align.wav", [](auto out) {
+      return "cp " + In("tone.wav") + " " + out + " && printf '\\010\\000' | dd of=" + out +
+             " bs=1 seek=32 conv=notrunc";
+    });
+    EXPECT_EQ(Bytes(Fixtures() / "tone.wav").substr(28, 6),
+              std::string("\x10\xB1\x02\x00\x04\x00", 6));
+    EXPECT_EQ(Bytes(Fixtures() / "half-byte-rate.wav").substr(28, 4),
+              std::string("\x88\x58\x01\x00", 4));
+    EXPECT_EQ(Bytes(Fixtures() / "double-block-align.wav").substr(32, 2),
+              std::string("\x08\x00", 2));
+    EXPECT_EQ(Bytes(Fixtures() / "float64.wav").substr(20, 2), std::string("\x03\x00", 2));
+    EXPECT_EQ(Bytes(Fixtures() / "float64-extensible.wav").substr(20, 2), "\xFE\xFF");
     ASSERT_EQ(Output("metaflac --show-total-samples " + In("piped.flac")), "0\n");
     EXPECT_NE(Bytes(Fixtures() / "tone-none.aifc").find("NONE"), std::string::npos);
     EXPECT_NE(Bytes(Fixtures() / "tone-sowt.aifc").find("sowt"), std::string::npos);
@@ -346,8 +382,12 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"Aiff", "tone.aiff", "take.aiff", "", "tone.mp3", "Info", ""},
         ConvertCase{"AifByItsShortExtension", "tone.aiff", "take.aif", "", "tone.mp3", "Info", ""},
         ConvertCase{"AiffCUncompressed", "tone-none.aifc", "take.aifc", "", "tone.mp3", "Info", ""},
-        ConvertCase{"AiffCLittleEndian", "tone-sowt.aifc", "take.aifc", "", "tone.mp3", "Info",
-                    ""}),
+        ConvertCase{"AiffCLittleEndian", "tone-sowt.aifc", "take.aifc", "", "tone.mp3", "Info", ""},
+        // The encoder reads neither field, and neither changes the length.
+        ConvertCase{"WavOfHalfItsByteRate", "half-byte-rate.wav", "take.wav", "", "tone.mp3",
+                    "Info", ""},
+        ConvertCase{"WavOfTwiceItsBlockAlign", "double-block-align.wav", "take.wav", "", "tone.mp3",
+                    "Info", ""}),
     [](const testing::TestParamInfo<ConvertCase> &info) { return info.param.name; });
 
 TEST_F(Lossless, AFlacsCommentsAndCoverAreTheMp3sId3v23Tag) {
@@ -395,6 +435,13 @@ std::string AudioBytesFlipped(std::string flac) {
 }
 std::string CutInHalf(std::string flac) {
   return flac.substr(0, flac.size() / 2);
+}
+// sox's header of tone.wav, its RIFF and data sizes those of no samples.
+std::string NoSamples(std::string wav) {
+  wav.resize(44);
+  wav.replace(4, 4, std::string("\x24\0\0\0", 4));
+  wav.replace(40, 4, std::string(4, '\0'));
+  return wav;
 }
 std::string NotAFlac(std::string) {
   return std::string(1000, 'x') + "\nnot a FLAC at all\n";
@@ -475,8 +522,56 @@ INSTANTIATE_TEST_SUITE_P(
                  "--decoder --kill-encoder-after 500", true, kDecodeStep,
                  "The decoder's WAV file is not complete.", kOriginalKept},
         FailCase{"AiffCCompressedAsALaw", "take.aifc", "tone-alaw.aifc", AsItIs, "", false,
-                 kConvertStep, "Its audio is compressed as \"alaw\"", "Nothing was changed."}),
+                 kConvertStep, "Its audio is compressed as \"alaw\"", "Nothing was changed."},
+        // LAME would write a silent MP3 of a tenth of a second's 64-bit WAV,
+        // say "Only 8, 16, 24 and 32 bit input files supported" and exit 0.
+        FailCase{"WavOf64BitFloatsUnderATenthOfASecond", "take.wav", "float64-short.wav", AsItIs,
+                 "", false, kConvertStep,
+                 "Its audio is 64-bit floating point:", "Nothing was changed."},
+        FailCase{"WavOf64BitFloats", "take.wav", "float64.wav", AsItIs, "", false, kConvertStep,
+                 "Its audio is 64-bit floating point:", "Nothing was changed."},
+        FailCase{"ExtensibleWavOf64BitFloats", "take.wav", "float64-extensible.wav", AsItIs, "",
+                 false, kConvertStep,
+                 "Its audio is 64-bit floating point:", "Nothing was changed."},
+        FailCase{"WavOfALaw", "take.wav", "alaw.wav", AsItIs, "", false, kConvertStep,
+                 "Its audio is compressed as G.711 A-law:", "Nothing was changed."},
+        FailCase{"WavOfMuLaw", "take.wav", "ulaw.wav", AsItIs, "", false, kConvertStep,
+                 "Its audio is compressed as G.711 \xc2\xb5-law:", "Nothing was changed."},
+        FailCase{"WavOfImaAdpcm", "take.wav", "ima-adpcm.wav", AsItIs, "", false, kConvertStep,
+                 "Its audio is compressed as IMA ADPCM:", "Nothing was changed."},
+        FailCase{"WavOfNoSamples", "take.wav", "tone.wav", NoSamples, "", false, kConvertStep,
+                 "It holds no audio", "Nothing was changed."}),
     [](const testing::TestParamInfo<FailCase> &info) { return info.param.name; });
+
+// A read-only original converts as any other, with nothing left in C:\:
+// FLAC's decoder gives its work WAV no attribute of the FLAC's.
+class LosslessReadOnly : public Lossless, public testing::WithParamInterface<const char *> {};
+
+TEST_P(LosslessReadOnly, ConvertsWithNothingLeftInDriveC) {
+  const fs::path fixture = GetParam();
+  const std::string dropped = "locked" + fixture.extension().string();
+  const fs::path original = Put(dropped, GetParam());
+  fs::permissions(original,
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const std::set<std::string> before = InDriveC();
+
+  const ProgramRun run = RunDropConvert(Quoted(InFolder(dropped)), OverwriteAnswer::No);
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.dialogs.empty()) << run.output;
+  const bool decoded = fixture.extension() == ".mp3";
+  const fs::path result = fs::path(original).replace_extension(decoded ? ".wav" : ".mp3");
+  if (decoded)
+    ExpectWavOfTone(result);
+  else
+    ExpectAnMp3AsLongAs(result, Fixtures() / fixture, kToneSeconds);
+  ExpectInTheRecycleBin(original, Fixtures() / fixture);
+  EXPECT_EQ(InDriveC(), before) << "a work file is left in C:\\";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LosslessReadOnly,
+                         testing::Values("tone.flac", "tone.wav", "tone.mp3"));
 
 // A FLAC written to a pipe counts neither its samples nor its audio's MD5
 // signature: it is converted, and its MP3 checked against what it decodes
@@ -733,12 +828,17 @@ protected:
   }
 
   // The ended run left its work files in C:\; its decoders and encoders
-  // ended with it. The same drop again removes them, and converts both.
-  void ExpectTheNextDropToConvertBoth() {
+  // ended with it. The same drop again removes them, and converts both;
+  // they are made read-only first where `readOnly` says.
+  void ExpectTheNextDropToConvertBoth(bool readOnly = false) {
     ExpectTheProgramsToEndWithIt();
     const std::vector<std::string> work = {marker_ + "1.mp3", marker_ + "1.wav", marker_ + "2.mp3",
                                            marker_ + "2.wav"};
     EXPECT_EQ(LeftInDriveC(), work) << "the ended run's work files, for the next run to remove";
+    for (const std::string &name : readOnly ? work : std::vector<std::string>{})
+      fs::permissions(DriveC() / name,
+                      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
     for (const std::string &name : names_)
       EXPECT_TRUE(SameBytes(Folder() / name, Fixtures() / "long.flac")) << name;
 
@@ -776,7 +876,11 @@ TEST_F(LosslessEndedRun, EndedAsTaskManagerEndsItWhileDecoding) {
   ExpectTheNextDropToConvertBoth();
 }
 
-TEST_F(LosslessEndedRun, KilledByASignalWhileEncoding) {
+class LosslessEndedRunKilled : public LosslessEndedRun, public testing::WithParamInterface<bool> {};
+
+// Its work files read-only too, as an older version's decoder left a
+// read-only FLAC's work WAV: the next drop removes them all the same.
+TEST_P(LosslessEndedRunKilled, ByASignalWhileEncoding) {
   ProgramRun run;
   bool killed = false;
   {
@@ -786,7 +890,12 @@ TEST_F(LosslessEndedRun, KilledByASignalWhileEncoding) {
   }
 
   ASSERT_TRUE(killed) << run.output;
-  ExpectTheNextDropToConvertBoth();
+  ExpectTheNextDropToConvertBoth(GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(WorkFiles, LosslessEndedRunKilled, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &info) {
+                           return info.param ? "ReadOnly" : "AsMade";
+                         });
 
 } // namespace

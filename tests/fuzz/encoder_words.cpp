@@ -1,6 +1,7 @@
 // What the encoder and the decoder say, of any bytes, as the box gives it:
 // valid UTF-8 of printable characters on one line, its own words no longer
-// than their limit.
+// than their limit; words taken for the encoder's failure are given as its
+// own words, never as an exit code.
 #include "FuzzChecks.h"
 #include "text/EncoderWords.h"
 #include "text/Unicode.h"
@@ -39,8 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   fuzz::Parts parts(fuzz::Bytes(data, size));
   const unsigned long exitCode = parts.Byte() | static_cast<unsigned long>(parts.Byte()) << 8;
   const std::string words = parts.Rest();
-  CheckReason(EncoderFailureReason(exitCode, words),
-              "The encoder said: ", "The encoder ended with exit code ", kMostSaid);
+  const std::string encoders = EncoderFailureReason(exitCode, words);
+  CheckReason(encoders, "The encoder said: ", "The encoder ended with exit code ", kMostSaid);
+  if (EncoderSaidItFailed(words))
+    FUZZ_CHECK(encoders.rfind("The encoder said: ", 0) == 0, fuzz::Shown(encoders));
   // Its error, and the decoder's state in brackets after it.
   CheckReason(DecoderFailureReason(exitCode, words),
               "The decoder said: ", "The decoder ended with exit code ", 2 * kMostSaid + 3);

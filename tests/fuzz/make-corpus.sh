@@ -26,12 +26,19 @@ tone 44100 2 24 s24.wav 0.002
 tone 48000 6 16 six.wav 0.001             # WAVE_FORMAT_EXTENSIBLE
 sox -q -n -r 8000 -c 1 -e floating-point -b 32 float.wav synth 0.005 sine 440
 sox -q -n -r 8000 -c 1 -e u-law ulaw.wav synth 0.01 sine 440
+# Forms the encoder does not read: 64-bit floats plain and extensible, A-law, IMA ADPCM.
+sox -q -n -r 8000 -c 1 -e floating-point -b 64 float64.wav synth 0.002 sine 440
+ff -f lavfi -i sine=d=0.002:r=8000 -c:a pcm_f64le float64-extensible.wav
+sox -q -n -r 8000 -c 1 -e a-law alaw.wav synth 0.01 sine 440
+sox -q -n -r 8000 -c 1 -e ima-adpcm ima-adpcm.wav synth 0.01 sine 440
 sox -q -n -r 8000 -c 1 -b 16 -t wav - synth 0.01 sine 440 >piped.wav # sizes never written
 ff -f lavfi -i sine=d=0.005:r=8000 -metadata title='Info title' -metadata artist='Info artist' \
   -metadata genre='(17) Rock' -metadata date=2020-01-02 info.wav
 ff -f lavfi -i sine=d=0.005:r=8000 -write_bext 1 -metadata description='A field recording' \
   -metadata origination_date=2019-12-31 bext.wav
-for f in u8 s24 six float ulaw piped info bext; do seed wav_header "$f.wav"; done
+for f in u8 s24 six float ulaw float64 float64-extensible alaw ima-adpcm piped info bext; do
+  seed wav_header "$f.wav"
+done
 for f in "$fixtures"/*.aif?; do seed aiff_header "$f"; done
 tone 8000 1 8 u8.aiff 0.01
 tone 44100 2 24 s24.aiff 0.002

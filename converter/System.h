@@ -22,7 +22,7 @@
 //   converter/windows/ProgressWindow.cpp the progress window
 //   converter/windows/Runs.cpp           this run and the record of runs
 //   converter/windows/Starts.cpp         later starts that hand their drops over
-// and in the unit tests by tests/FakeSystem.cpp.
+// and in the unit tests by tests/support/FakeSystem.cpp.
 
 // The outcome of one system call: `ok`, or the system's reason for failing.
 struct SystemResult {

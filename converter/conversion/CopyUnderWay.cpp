@@ -2,7 +2,7 @@
 
 #include "audio/FileBytes.h"
 #include "conversion/FileFacts.h"
-#include "run/RunRecord.h"
+#include "conversion/RunRecord.h"
 #include "text/FailureTexts.h"
 
 #include <utility>

@@ -1,6 +1,6 @@
 #include "conversion/MadeFile.h"
 
-#include "run/RunRecord.h"
+#include "conversion/RunRecord.h"
 #include "text/FailureTexts.h"
 
 #include <utility>

@@ -9,7 +9,7 @@
 #include "run/DropProgress.h"
 #include "run/HandOvers.h"
 #include "run/LaterDrops.h"
-#include "run/RunRecord.h"
+#include "conversion/RunRecord.h"
 #include "run/Space.h"
 #include "text/AsciiCase.h"
 #include "text/BoxesAndExitCodes.h"

@@ -8,7 +8,7 @@
 #include "run/DropOptions.h"
 #include "run/DropPlan.h"
 #include "run/HandOvers.h"
-#include "run/RunRecord.h"
+#include "conversion/RunRecord.h"
 #include "text/ArgumentText.h"
 #include "text/BoxesAndExitCodes.h"
 #include "text/FailureTexts.h"

@@ -5,7 +5,7 @@
 // recorded work files.
 #include "FakeSystem.h"
 #include "FuzzChecks.h"
-#include "run/RunRecord.h"
+#include "conversion/RunRecord.h"
 
 #include <map>
 

@@ -4,7 +4,7 @@
 #include "TestAudio.h"
 #include "audio/FileBytes.h"
 #include "run/Program.h"
-#include "run/RunRecord.h"
+#include "conversion/RunRecord.h"
 #include "text/BoxesAndExitCodes.h"
 #include "text/Unicode.h"
 

@@ -1,4 +1,4 @@
-#include "run/RunRecord.h"
+#include "conversion/RunRecord.h"
 
 #include "audio/FileBytes.h"
 

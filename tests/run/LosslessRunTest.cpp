@@ -8,7 +8,7 @@
 #include "audio/SpaceForecast.h"
 #include "conversion/OneConversion.h"
 #include "run/Program.h"
-#include "run/RunRecord.h"
+#include "conversion/RunRecord.h"
 #include "text/BoxesAndExitCodes.h"
 
 #include <gmock/gmock.h>

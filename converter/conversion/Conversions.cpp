@@ -1,6 +1,8 @@
 #include "conversion/Conversions.h"
 
+#include "conversion/RunFailure.h"
 #include "text/AsciiCase.h"
+#include "text/FailureTexts.h"
 #include "text/PathParts.h"
 
 namespace {
@@ -61,6 +63,13 @@ std::string EncoderCommandLine(const EncoderPlace &encoder, const Conversion &co
 
 std::string WorkFileFor(const Conversion &conversion, const std::string &baseName) {
   return kWorkFolder + baseName + conversion.outputExtension;
+}
+
+std::string GetBaseName(const std::string &sourcePath) {
+  const std::optional<std::string> baseName = BaseNameOf(sourcePath);
+  if (!baseName)
+    throw RunFailure("name the converted file", sourcePath, kNoExtensionReason, kNothingChanged);
+  return *baseName;
 }
 
 std::string TargetFileFor(const Conversion &conversion, const std::string &sourcePath,

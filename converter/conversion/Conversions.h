@@ -55,6 +55,11 @@ std::string EncoderCommandLine(const EncoderPlace &encoder, const Conversion &co
 std::string DecoderCommandLine(const EncoderPlace &decoder, const std::string &decodedName,
                                const std::string &sourceName);
 std::string WorkFileFor(const Conversion &conversion, const std::string &baseName);
+
+// The base name the converted file is named by (BaseNameOf). Throws
+// RunFailure when there is none (no extension to replace), before anything
+// is changed.
+std::string GetBaseName(const std::string &sourcePath);
 // The WAV a FLAC is decoded into before it is encoded: C:\song.wav.
 std::string DecodedFileFor(const std::string &baseName);
 std::string TargetFileFor(const Conversion &conversion, const std::string &sourcePath,

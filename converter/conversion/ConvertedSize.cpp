@@ -3,7 +3,7 @@
 #include "System.h"
 #include "audio/AudioCheck.h"
 #include "audio/FileBytes.h"
-#include "audio/SpaceForecast.h"
+#include "conversion/SpaceForecast.h"
 #include "tags/CarriedTags.h"
 
 unsigned long long ConvertedSizeAtMost(const std::string &sourcePath,

@@ -1,15 +1,15 @@
 #include "conversion/OneConversion.h"
 
 #include "audio/FileBytes.h"
-#include "audio/SpaceForecast.h"
 #include "conversion/EncoderNames.h"
 #include "conversion/FileFacts.h"
 #include "conversion/RunFailure.h"
-#include "run/Space.h"
+#include "conversion/SpaceForecast.h"
 #include "tags/CarriedTags.h"
 #include "text/EncoderWords.h"
 #include "text/FailureTexts.h"
 #include "text/PathParts.h"
+#include "text/SpaceText.h"
 
 #include <algorithm>
 #include <functional>
@@ -21,7 +21,17 @@ std::string CopyFailureReason(const ShellOutcome &copy) {
     return kCopyCancelledReason;
   return copy.reason;
 }
+
 } // namespace
+
+std::optional<std::string> FullFolder(const std::string &folder, unsigned long long bytes,
+                                      unsigned long long toBeFreed) {
+  const Space space = SpaceAt(folder);
+  const unsigned long long free = space.free + toBeFreed;
+  if (!space.result.ok || free >= bytes + kReserveBytes / 2)
+    return std::nullopt;
+  return NoRoomText(space.volume, kForTheConvertedFile, bytes, free);
+}
 
 OneConversion::OneConversion(std::string sourcePath, const Conversion &conversion,
                              EncoderWindow window, RunRecord *record, std::string *notes,

@@ -14,6 +14,13 @@
 
 class RunRecord;
 
+// When a copy into `folder` of `bytes` failed: the reason, if the file
+// system there has no room for it, even with `toBeFreed` (the incomplete copy
+// that is to be removed) given back. (Wine says a full disk is a cancelled
+// copy.)
+std::optional<std::string> FullFolder(const std::string &folder, unsigned long long bytes,
+                                      unsigned long long toBeFreed);
+
 // Where a conversion puts its result, and whether the original stays.
 struct ResultPlace {
   bool keepOriginal = false; // no original goes to the Recycle Bin

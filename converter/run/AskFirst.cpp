@@ -1,13 +1,13 @@
 #include "run/AskFirst.h"
 
 #include "System.h"
-#include "audio/SpaceForecast.h"
 #include "conversion/Conversions.h"
 #include "conversion/ConvertedSize.h"
+#include "conversion/SpaceForecast.h"
+#include "run/LargeDropQuestion.h"
 #include "run/Space.h"
 #include "text/AsciiCase.h"
 #include "text/BoxesAndExitCodes.h"
-#include "text/LargeDropQuestion.h"
 #include "text/PathParts.h"
 
 #include <map>

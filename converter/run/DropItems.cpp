@@ -15,14 +15,12 @@ std::string TargetKeyOf(const Item &item) {
   const std::optional<Conversion> conversion = ConversionFor(KindOf(path));
   if (!conversion)
     return "";
-  try {
-    const std::string baseName = GetBaseName(path);
-    return AsciiLower(item.place.folder.empty()
-                          ? TargetFileFor(*conversion, path, baseName)
-                          : item.place.folder + baseName + conversion->outputExtension);
-  } catch (const RunFailure &) {
+  const std::optional<std::string> baseName = BaseNameOf(path);
+  if (!baseName)
     return ""; // no name to take: its start says so
-  }
+  return AsciiLower(item.place.folder.empty()
+                        ? TargetFileFor(*conversion, path, *baseName)
+                        : item.place.folder + *baseName + conversion->outputExtension);
 }
 } // namespace
 

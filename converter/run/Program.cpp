@@ -3,16 +3,16 @@
 #include "System.h"
 #include "conversion/EncoderPlace.h"
 #include "conversion/RunFailure.h"
+#include "conversion/RunRecord.h"
 #include "run/AskFirst.h"
 #include "run/Drop.h"
 #include "run/DropOptions.h"
 #include "run/DropPlan.h"
 #include "run/HandOvers.h"
-#include "conversion/RunRecord.h"
+#include "run/Summary.h"
 #include "text/ArgumentText.h"
 #include "text/BoxesAndExitCodes.h"
 #include "text/FailureTexts.h"
-#include "text/Summary.h"
 
 #include <algorithm>
 #include <optional>

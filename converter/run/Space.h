@@ -1,5 +1,8 @@
 #pragma once
 
+#include "conversion/SpaceForecast.h"
+#include "text/SpaceText.h"
+
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -9,26 +12,6 @@
 // The space a run needs: each converted file where it is to go, and its work
 // file in the work folder while the encoder writes it. Moving an original to
 // the Recycle Bin frees nothing on its drive, so none is counted as freed.
-
-// Left free on every file system, for everything else.
-inline constexpr unsigned long long kReserveBytes = 1 << 20;
-
-// "about 31 MB" (rounded up), and "12 MB" (rounded down).
-std::string AboutBytes(unsigned long long bytes);
-std::string BytesDown(unsigned long long bytes);
-
-// "There is not enough free space on D:\ for the converted file: it needs
-// about 31 MB, and 12 MB are free."
-std::string NoRoomText(const std::string &volume, const std::string &forWhat,
-                       unsigned long long needs, unsigned long long free);
-inline constexpr char kForTheConvertedFile[] = "the converted file";
-inline constexpr char kForTheWorkFile[] = "its work file";
-
-// When a copy into `folder` of `bytes` failed: the reason, if the file
-// system there has no room for it, even with `toBeFreed` (the incomplete copy
-// that is to be removed) given back.
-std::optional<std::string> FullFolder(const std::string &folder, unsigned long long bytes,
-                                      unsigned long long toBeFreed);
 
 class SpaceLedger {
 public:

@@ -1,8 +1,5 @@
 #include "text/PathParts.h"
 
-#include "conversion/RunFailure.h"
-#include "text/FailureTexts.h"
-
 namespace {
 // Position of the last backslash counted from 1, or 0 when there is none.
 std::size_t LastBackslashPosition(const std::string &path) {
@@ -23,10 +20,10 @@ std::string FileNameOf(const std::string &path) {
   return path.substr(LastBackslashPosition(path));
 }
 
-std::string GetBaseName(const std::string &path) {
+std::optional<std::string> BaseNameOf(const std::string &path) {
   const std::size_t folderEnd = LastBackslashPosition(path);
   const std::size_t dot = path.rfind('.');
   if (dot == std::string::npos || dot + 1 <= folderEnd)
-    throw RunFailure("name the converted file", path, kNoExtensionReason, kNothingChanged);
+    return std::nullopt;
   return path.substr(folderEnd, dot - folderEnd);
 }

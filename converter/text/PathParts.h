@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // Paths are backslash-separated UTF-8 text.
@@ -16,6 +17,6 @@ std::string WithBackslash(const std::string &folder);
 std::string FileNameOf(const std::string &path);
 
 // The name between the folder part and the last dot: "song" for
-// C:\Music\song.mp3. Throws RunFailure when the last dot does not stand after
-// the last backslash (no extension to replace), before anything is changed.
-std::string GetBaseName(const std::string &path);
+// C:\Music\song.mp3; none when the last dot does not stand after the last
+// backslash (no extension to replace).
+std::optional<std::string> BaseNameOf(const std::string &path);

@@ -5,7 +5,7 @@
 #include "audio/AiffHeader.h"
 #include "audio/AudioCheck.h"
 #include "audio/FlacHeader.h"
-#include "audio/SpaceForecast.h"
+#include "conversion/SpaceForecast.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -182,4 +182,16 @@ TEST(ErrorText, NamesStepFileReasonAndWhatWasKept) {
                   "Your original file was kept: C:\\a.mp3.");
 }
 
+// A name without an extension has no converted name: said before anything
+// is changed.
+TEST(GetBaseName, FailureNamesThePathAndChangesNothing) {
+  try {
+    GetBaseName("C:\\my.dir\\songmp3");
+    FAIL() << "GetBaseName accepted a name without an extension";
+  } catch (const RunFailure &failure) {
+    EXPECT_EQ(failure.file, "C:\\my.dir\\songmp3");
+    EXPECT_EQ(failure.kept, "Nothing was changed.");
+  }
+}
+
 } // namespace

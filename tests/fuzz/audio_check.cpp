@@ -5,7 +5,7 @@
 // incomplete says why. The same for the WAV a FLAC's decoder wrote.
 #include "FuzzChecks.h"
 #include "audio/AudioCheck.h"
-#include "audio/SpaceForecast.h"
+#include "conversion/SpaceForecast.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "FakeSystem.h"
 #include "run/DropPlan.h"
 #include "run/HandOverMessages.h"
-#include "text/LargeDropQuestion.h"
+#include "run/LargeDropQuestion.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

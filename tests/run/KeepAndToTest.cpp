@@ -3,9 +3,9 @@
 #include "DropOriginals.h"
 #include "FakeSystem.h"
 #include "run/HandOverMessages.h"
+#include "run/LargeDropQuestion.h"
 #include "run/Program.h"
 #include "text/BoxesAndExitCodes.h"
-#include "text/LargeDropQuestion.h"
 #include "text/Unicode.h"
 
 #include <gmock/gmock.h>

@@ -5,10 +5,10 @@
 #include "FakeSystem.h"
 #include "LosslessOriginals.h"
 #include "TestAudio.h"
-#include "audio/SpaceForecast.h"
 #include "conversion/OneConversion.h"
-#include "run/Program.h"
 #include "conversion/RunRecord.h"
+#include "conversion/SpaceForecast.h"
+#include "run/Program.h"
 #include "text/BoxesAndExitCodes.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,4 @@
 #include "text/PathParts.h"
-#include "conversion/RunFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +8,7 @@ struct PathCase {
   const char *path;
   const char *folder;
   const char *fileName;
-  const char *baseName; // nullptr: GetBaseName fails
+  const char *baseName; // nullptr: there is none
 };
 void PrintTo(const PathCase &c, std::ostream *os) {
   *os << testing::PrintToString(std::string(c.path));
@@ -22,9 +21,9 @@ TEST_P(PathFunctions, SplitFolderFileNameAndBaseName) {
   EXPECT_EQ(GetFolder(c.path), c.folder);
   EXPECT_EQ(FileNameOf(c.path), c.fileName);
   if (c.baseName != nullptr)
-    EXPECT_EQ(GetBaseName(c.path), c.baseName);
+    EXPECT_EQ(BaseNameOf(c.path), std::optional<std::string>(c.baseName));
   else
-    EXPECT_THROW(GetBaseName(c.path), RunFailure);
+    EXPECT_EQ(BaseNameOf(c.path), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -39,15 +38,5 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{".mp3", "", ".mp3", ""},
                     PathCase{"\\\\server\\share\\a b.c.wav", "\\\\server\\share\\", "a b.c.wav",
                              "a b.c"}));
-
-TEST(GetBaseName, FailureNamesThePathAndChangesNothing) {
-  try {
-    GetBaseName("C:\\my.dir\\songmp3");
-    FAIL() << "GetBaseName accepted a name without an extension";
-  } catch (const RunFailure &failure) {
-    EXPECT_EQ(failure.file, "C:\\my.dir\\songmp3");
-    EXPECT_EQ(failure.kept, "Nothing was changed.");
-  }
-}
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "text/LargeDropQuestion.h"
+#include "run/LargeDropQuestion.h"
 
 #include "conversion/Conversions.h"
 #include "text/AsciiCase.h"

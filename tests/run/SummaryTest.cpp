@@ -1,4 +1,4 @@
-#include "text/Summary.h"
+#include "run/Summary.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -5,6 +5,9 @@
 
 #include <string>
 
+// Left free on every file system, for everything else.
+inline constexpr unsigned long long kReserveBytes = 1 << 20;
+
 // At most how many bytes the encoder's result will take, as LAME 3.100 makes
 // it, and the WAV that a FLAC's decoder writes before it: the room a
 // conversion needs before it starts.

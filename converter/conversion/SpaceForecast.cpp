@@ -1,4 +1,4 @@
-#include "audio/SpaceForecast.h"
+#include "conversion/SpaceForecast.h"
 
 #include <algorithm>
 #include <cmath>

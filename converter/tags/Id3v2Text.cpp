@@ -47,12 +47,9 @@ std::string Id3StringAt(unsigned char encoding, const std::string &bytes, std::s
 std::vector<std::string> Id3TextValues(unsigned char encoding, const std::string &bytes) {
   std::vector<std::string> values;
   for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t end = std::min(EndOfId3String(encoding, bytes, at), bytes.size());
-    const std::string value =
-        WithoutBlanksAround(DecodedId3Text(encoding, bytes.substr(at, end - at)));
+    const std::string value = WithoutBlanksAround(Id3StringAt(encoding, bytes, at, at));
     if (!value.empty())
       values.push_back(value);
-    at = end == bytes.size() ? end : end + EndBytes(encoding);
   }
   return values;
 }

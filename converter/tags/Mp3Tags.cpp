@@ -146,6 +146,13 @@ RecordingTags ApeTags(const std::string &items, std::uint32_t count) {
   return tags;
 }
 
+void Mp3Tags::Add(Id3v2Tag tag) {
+  if (!first)
+    first = std::move(tag);
+  else
+    others.push_back(std::move(tag.tags));
+}
+
 Mp3Tags ReadMp3Tags(ByteSource &mp3) {
   Mp3Tags tags;
   std::uint64_t at = 0;
@@ -156,20 +163,13 @@ Mp3Tags ReadMp3Tags(ByteSource &mp3) {
     if (!tag)
       break;
     at += tag->bytes.size();
-    if (!tags.first)
-      tags.first = std::move(tag);
-    else
-      tags.others.push_back(std::move(tag->tags));
+    tags.Add(std::move(*tag));
   }
   std::uint64_t end = mp3.size();
   RecordingTags v1 = ReadId3v1(mp3, end);
   RecordingTags ape = ReadApe(mp3, end);
-  if (std::optional<Id3v2Tag> appended = ReadId3v2EndingAt(mp3, end)) {
-    if (!tags.first)
-      tags.first = std::move(appended);
-    else
-      tags.others.push_back(std::move(appended->tags));
-  }
+  if (std::optional<Id3v2Tag> appended = ReadId3v2EndingAt(mp3, end))
+    tags.Add(std::move(*appended));
   tags.others.push_back(std::move(ape));
   tags.others.push_back(std::move(v1));
   return tags;

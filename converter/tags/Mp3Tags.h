@@ -16,6 +16,9 @@ struct Mp3Tags {
   // ID3v2 tags (at the start, then the appended one), then APEv2, then
   // ID3v1.
   std::vector<RecordingTags> others;
+
+  // An ID3v2 tag found: the first, else the next of the others.
+  void Add(Id3v2Tag tag);
 };
 Mp3Tags ReadMp3Tags(ByteSource &mp3);
 

@@ -17,9 +17,11 @@ std::vector<std::string> WithText(const std::vector<std::string> &values, bool d
   return kept;
 }
 
-NamedField *Find(std::vector<NamedField> &fields, const std::string &name) {
+// The field of that name, in any case; none where there is none.
+template <typename Fields>
+auto Find(Fields &fields, const std::string &name) -> decltype(&fields[0]) {
   const std::string lower = AsciiLower(name);
-  for (NamedField &field : fields)
+  for (auto &field : fields)
     if (AsciiLower(field.name) == lower)
       return &field;
   return nullptr;
@@ -77,11 +79,8 @@ bool RecordingTags::Offer(Field field, const std::vector<std::string> &values) {
 }
 
 const std::vector<std::string> *RecordingTags::Named(const std::string &name) const {
-  const std::string lower = AsciiLower(name);
-  for (const NamedField &field : named_)
-    if (AsciiLower(field.name) == lower)
-      return &field.values;
-  return nullptr;
+  const NamedField *field = Find(named_, name);
+  return field != nullptr ? &field->values : nullptr;
 }
 
 bool RecordingTags::OfferNamed(const std::string &name, const std::vector<std::string> &values) {

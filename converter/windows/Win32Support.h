@@ -7,36 +7,46 @@
 #include <atomic>
 #include <string>
 
-// Owns one kernel handle and closes it once.
-class UniqueHandle {
+// Owns one of the system's resources and lets go of it once, as `Traits`
+// says: which values hold none, and how it is let go of.
+template <typename Traits> class UniqueResource {
 public:
-  UniqueHandle() = default;
-  explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
-  UniqueHandle(const UniqueHandle &) = delete;
-  UniqueHandle &operator=(const UniqueHandle &) = delete;
-  UniqueHandle(UniqueHandle &&other) noexcept : handle_(other.release()) {}
-  UniqueHandle &operator=(UniqueHandle &&other) noexcept {
+  using Type = typename Traits::Type;
+  UniqueResource() = default;
+  explicit UniqueResource(Type value) : value_(value) {}
+  UniqueResource(const UniqueResource &) = delete;
+  UniqueResource &operator=(const UniqueResource &) = delete;
+  UniqueResource(UniqueResource &&other) noexcept : value_(other.release()) {}
+  UniqueResource &operator=(UniqueResource &&other) noexcept {
     reset(other.release());
     return *this;
   }
-  ~UniqueHandle() { reset(); }
+  ~UniqueResource() { reset(); }
 
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE release() {
-    HANDLE handle = handle_;
-    handle_ = nullptr;
-    return handle;
+  Type get() const { return value_; }
+  bool valid() const { return Traits::Valid(value_); }
+  Type release() {
+    Type value = value_;
+    value_ = nullptr;
+    return value;
   }
-  void reset(HANDLE handle = nullptr) {
+  void reset(Type value = nullptr) {
     if (valid())
-      CloseHandle(handle_);
-    handle_ = handle;
+      Traits::LetGo(value_);
+    value_ = value;
   }
 
 private:
-  HANDLE handle_ = nullptr;
+  Type value_ = nullptr;
 };
+
+// A kernel handle, closed.
+struct KernelHandleTraits {
+  using Type = HANDLE;
+  static bool Valid(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+  static void LetGo(HANDLE handle) { CloseHandle(handle); }
+};
+using UniqueHandle = UniqueResource<KernelHandleTraits>;
 
 // Holds a critical section for as long as it lives.
 class SectionLock {
@@ -52,24 +62,13 @@ private:
   CRITICAL_SECTION &section_;
 };
 
-// Owns one window of this thread's and destroys it once.
-class UniqueWindow {
-public:
-  explicit UniqueWindow(HWND window = nullptr) : window_(window) {}
-  UniqueWindow(const UniqueWindow &) = delete;
-  UniqueWindow &operator=(const UniqueWindow &) = delete;
-  ~UniqueWindow() { reset(); }
-
-  HWND get() const { return window_; }
-  void reset(HWND window = nullptr) {
-    if (window_ != nullptr)
-      DestroyWindow(window_);
-    window_ = window;
-  }
-
-private:
-  HWND window_ = nullptr;
+// A window of this thread's, destroyed.
+struct WindowTraits {
+  using Type = HWND;
+  static bool Valid(HWND window) { return window != nullptr; }
+  static void LetGo(HWND window) { DestroyWindow(window); }
 };
+using UniqueWindow = UniqueResource<WindowTraits>;
 
 // A function of a DLL that the program loads the first time it is called,
 // not as it starts: shell32, ole32 and comctl32 would otherwise cost every

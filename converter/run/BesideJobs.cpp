@@ -12,7 +12,7 @@ BesideJobs::~BesideJobs() {
     WaitUntilBesideIsDone();
 }
 
-void BesideJobs::Give(std::size_t item, Kind kind, OneConversion &work,
+void BesideJobs::Give(std::size_t item, BesideWork work, OneConversion &conversion,
                       std::function<void(OneConversion &)> step) {
   auto owned = std::make_unique<Job>();
   Job *job = owned.get();
@@ -20,9 +20,9 @@ void BesideJobs::Give(std::size_t item, Kind kind, OneConversion &work,
   jobs_.push_back(std::move(owned));
   try {
     DoBeside(
-        [job, &work, step = std::move(step)] {
+        [job, &conversion, step = std::move(step)] {
           try {
-            step(work);
+            step(conversion);
           } catch (const RunFailure &failure) {
             job->failure = failure;
           } catch (const std::exception &unforeseen) {
@@ -32,7 +32,7 @@ void BesideJobs::Give(std::size_t item, Kind kind, OneConversion &work,
           }
           job->done.store(true, std::memory_order_release);
         },
-        kind == Kind::Placing ? BesideWork::Placing : BesideWork::EncoderStart);
+        work);
   } catch (...) {
     jobs_.pop_back(); // never given
     throw;

@@ -16,8 +16,6 @@
 // Until a job is done, the job alone touches its conversion.
 class BesideJobs {
 public:
-  // What a job does: a placing's thread is made ready for the shell.
-  enum class Kind { Starting, Placing };
   struct Finished {
     std::size_t item = 0;
     std::optional<RunFailure> failure;     // a step failed
@@ -32,8 +30,9 @@ public:
   // are destroyed only once they are over.
   ~BesideJobs();
 
-  // Hands `step` of the item's conversion to a thread beside this one.
-  void Give(std::size_t item, Kind kind, OneConversion &work,
+  // Hands `step` of the item's conversion to a thread beside this one, made
+  // ready for `work` (a placing's, for the shell).
+  void Give(std::size_t item, BesideWork work, OneConversion &conversion,
             std::function<void(OneConversion &)> step);
   // The jobs that are done, in the order they were given.
   std::vector<Finished> TakeDone();

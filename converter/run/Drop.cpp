@@ -29,8 +29,6 @@ namespace {
 
 const char kCancelled[] = "The conversion was cancelled.";
 
-using Kind = BesideJobs::Kind;
-
 // The states of a file that has its work file.
 constexpr std::array<ItemState, 3> kUnderWay = {ItemState::Starting, ItemState::Running,
                                                 ItemState::Placing};
@@ -62,7 +60,7 @@ public:
       if (item.planned)
         space_.Done(item.need);
       for (const Holder &holder : item.holders)
-        replies_.Done(holder.drop, holder.entry, item.converted);
+        replies_.Done(holder.drop, holder.entry, item.outcome.converted());
     });
   }
   Run(const Run &) = delete;
@@ -73,7 +71,7 @@ public:
     space_.LookAgain(); // the files done since the last drop take their room now
     const DropItems::Taken taken = items_.Take(plan, drop, window);
     for (const auto &[index, holder] : taken.joinedDone)
-      replies_.Done(holder.drop, holder.entry, items_[index].converted);
+      replies_.Done(holder.drop, holder.entry, items_[index].outcome.converted());
     for (std::size_t index : taken.toConvert)
       items_.Move(index, ItemState::Waiting);
   }
@@ -100,18 +98,19 @@ public:
     DropOutcome outcome;
     outcome.ownConverted = true;
     for (const Item &item : items_.all()) {
-      if (item.joined)
+      const ::Outcome &ended = item.outcome; // (Outcome() is this run's own)
+      if (ended.kind == ::Outcome::Joined)
         continue; // its file, and its drops, are the other item's
       ++outcome.items;
-      if (item.converted)
+      if (ended.converted())
         ++outcome.converted;
-      if (item.alreadyThere)
+      if (ended.kind == ::Outcome::AlreadyThere)
         ++outcome.alreadyThere;
-      else if (item.failure)
-        outcome.notConverted.push_back({item.path, *item.failure});
+      else if (ended.kind == ::Outcome::Failed && ended.failure)
+        outcome.notConverted.push_back({item.path, *ended.failure});
       const bool own = std::any_of(item.holders.begin(), item.holders.end(),
                                    [&](const Holder &h) { return replies_.OwnDrop(h.drop); });
-      if (own && !item.converted)
+      if (own && !ended.converted())
         outcome.ownConverted = false;
     }
     outcome.tookOthers = replies_.Drops() > 1;
@@ -141,7 +140,7 @@ private:
       }
       std::vector<Encoder *> encoders;
       for (std::size_t index : items_.In(ItemState::Running))
-        encoders.push_back(items_[index].work->encoder());
+        encoders.push_back(items_[index].conversion->encoder());
       const RunEvent event = WaitForRunEvent(encoders, kProgressTickMs);
       if (event.kind == RunEvent::EncoderEnded)
         FinishOne(event);
@@ -184,8 +183,8 @@ private:
       // Started beside, several at once: starting a process is slow.
       try {
         record_.Settle();
-        Give(index, Kind::Starting,
-             [this](OneConversion &work) { work.Start(encoder_, decoder_); });
+        Give(index, BesideWork::EncoderStart,
+             [this](OneConversion &conversion) { conversion.Start(encoder_, decoder_); });
       } catch (const std::exception &unforeseen) {
         items_.FailUnforeseen(index, unforeseen.what());
       }
@@ -197,21 +196,20 @@ private:
   // before it, is not started. Whether it is still to be converted.
   bool Plan(std::size_t index) {
     Item &item = items_[index];
-    item.work =
+    item.conversion =
         std::make_unique<OneConversion>(item.path, *ConversionFor(KindOf(item.path), item.quality),
                                         item.window, &record_, &item.notes, item.place);
     // Its converted file from an earlier drop is there, whole: no encoder,
     // no question, and no space. Nothing runs for it, so it is not looked
     // at for another name of a file under way, a look that a second drop of
     // a whole library would pay for each file.
-    if (item.work->ResultAlreadyInPlace()) {
-      item.alreadyThere = true;
-      items_.Converted(index);
+    if (item.conversion->ResultAlreadyInPlace()) {
+      items_.Converted(index, ::Outcome::AlreadyThere);
       return false;
     }
     if (!items_.TakeTurn(index))
       return false;
-    item.need = NeedOf(*item.work);
+    item.need = NeedOf(*item.conversion);
     if (const std::optional<std::string> noRoom = space_.Plan(item.need)) {
       items_.Fail(index, RunFailure("convert the file", item.path, *noRoom, kLeftAsItWas));
       return false;
@@ -222,23 +220,24 @@ private:
 
   // What one file needs of the space, and where. Whether a folder is the
   // work folder is looked at once.
-  SpaceLedger::Need NeedOf(OneConversion &work) {
+  SpaceLedger::Need NeedOf(const OneConversion &conversion) {
     SpaceLedger::Need need;
-    need.bytes = ConvertedSizeAtMost(work.sourcePath(), work.conversion());
-    need.decoded = DecodedSizeAtMost(work.sourcePath(), work.conversion());
+    need.bytes = ConvertedSizeAtMost(conversion.sourcePath(), conversion.conversion());
+    need.decoded = DecodedSizeAtMost(conversion.sourcePath(), conversion.conversion());
     // By where the result goes: beside its original, or under the results folder.
-    const std::string folder = AsciiLower(GetFolder(work.targetFile()));
+    const std::string folder = AsciiLower(GetFolder(conversion.targetFile()));
     const auto known = inWorkFolder_.find(folder);
-    need.inPlace = known != inWorkFolder_.end() ? known->second
-                                                : (inWorkFolder_[folder] = work.InWorkFolder());
-    need.target = space_.FileSystemOf(GetFolder(work.targetFile()));
+    need.inPlace = known != inWorkFolder_.end()
+                       ? known->second
+                       : (inWorkFolder_[folder] = conversion.InWorkFolder());
+    need.target = space_.FileSystemOf(GetFolder(conversion.targetFile()));
     return need;
   }
 
   // A file starting, running or being placed has its work file.
   bool WorkNameTaken(const Item &item) const {
     const auto sameName = [&](std::size_t other) {
-      return SameWorkFile(*items_[other].work, *item.work);
+      return SameWorkFile(*items_[other].conversion, *item.conversion);
     };
     return std::any_of(kUnderWay.begin(), kUnderWay.end(), [&](ItemState state) {
       const std::list<std::size_t> &in = items_.In(state);
@@ -253,9 +252,9 @@ private:
   }
 
   // Moved first: once the job is given, the job alone touches the conversion.
-  template <typename Step> void Give(std::size_t index, Kind kind, Step step) {
-    items_.Move(index, kind == Kind::Starting ? ItemState::Starting : ItemState::Placing);
-    jobs_.Give(index, kind, *items_[index].work, step);
+  template <typename Step> void Give(std::size_t index, BesideWork work, Step step) {
+    items_.Move(index, work == BesideWork::Placing ? ItemState::Placing : ItemState::Starting);
+    jobs_.Give(index, work, *items_[index].conversion, step);
   }
 
   void TakeFromBeside(std::vector<BesideJobs::Finished> finished) {
@@ -287,11 +286,13 @@ private:
         throw WaitFailed(items_[index], ended.failure.reason);
       const unsigned long exitCode = ended.exitCode;
       // A FLAC's decoder is followed by the encoder, started beside as any is.
-      if (items_[index].work->Decoding())
-        Give(index, Kind::Starting,
-             [this, exitCode](OneConversion &work) { work.EncodeTheDecoded(exitCode, encoder_); });
+      if (items_[index].conversion->Decoding())
+        Give(index, BesideWork::EncoderStart, [this, exitCode](OneConversion &conversion) {
+          conversion.EncodeTheDecoded(exitCode, encoder_);
+        });
       else
-        Give(index, Kind::Placing, [exitCode](OneConversion &work) { work.Finish(exitCode); });
+        Give(index, BesideWork::Placing,
+             [exitCode](OneConversion &conversion) { conversion.Finish(exitCode); });
     } catch (const RunFailure &failure) {
       items_.Fail(index, failure);
     } catch (const std::exception &unforeseen) {
@@ -306,7 +307,7 @@ private:
   std::vector<SpaceLedger::Running> RunningSpace(bool look) const {
     std::vector<SpaceLedger::Running> running;
     for (std::size_t index : items_.In(ItemState::Running))
-      running.push_back({items_[index].need, look ? items_[index].work->WorkBytes() : 0});
+      running.push_back({items_[index].need, look ? items_[index].conversion->WorkBytes() : 0});
     for (std::size_t index : items_.In(ItemState::Starting))
       running.push_back({items_[index].need, 0});
     for (std::size_t index : items_.In(ItemState::Placing))
@@ -324,7 +325,7 @@ private:
   // The wait for the program the item runs failed: the encoder, or a FLAC's
   // decoder before it.
   RunFailure WaitFailed(const Item &item, const std::string &reason) const {
-    if (item.work->Decoding())
+    if (item.conversion->Decoding())
       return RunFailure("wait for the FLAC decoder", decoder_.place->path, reason,
                         OriginalKept(item.path));
     return RunFailure("wait for the encoder", encoder_.path, reason, OriginalKept(item.path));
@@ -335,7 +336,7 @@ private:
   template <typename FailureFor> void StopRunningWith(const FailureFor &failureFor) {
     const std::list<std::size_t> running = items_.In(ItemState::Running);
     for (std::size_t index : running)
-      items_[index].work->encoder()->Terminate();
+      items_[index].conversion->encoder()->Terminate();
     for (std::size_t index : running)
       items_.Fail(index, failureFor(items_[index]));
   }

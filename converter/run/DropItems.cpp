@@ -49,8 +49,7 @@ DropItems::Taken DropItems::Take(const DropPlan &plan, std::size_t drop, Encoder
     item.window = window;
     item.holders.push_back(holder);
     if (entry.refusal) {
-      item.failure = *entry.refusal;
-      Done(index);
+      Done(index, {Outcome::Failed, *entry.refusal});
       continue;
     }
     underWayByPath_[key] = index;
@@ -109,8 +108,7 @@ void DropItems::TakeConvertedFilesForTheirOriginals(const std::vector<std::size_
     original.holders.insert(original.holders.end(), converted.holders.begin(),
                             converted.holders.end());
     converted.holders.clear();
-    converted.joined = true;
-    Done(result->second);
+    Done(result->second, {Outcome::Joined, std::nullopt});
   }
 }
 
@@ -222,9 +220,8 @@ bool DropItems::TakeTurn(std::size_t index) {
       Item &other = items_[same->second];
       other.holders.insert(other.holders.end(), item.holders.begin(), item.holders.end());
       item.holders.clear();
-      item.joined = true;
-      item.work.reset();
-      Done(index);
+      item.conversion.reset();
+      Done(index, {Outcome::Joined, std::nullopt});
       return false;
     }
     same->second = index;
@@ -272,25 +269,27 @@ void DropItems::Move(std::size_t index, ItemState to) {
     watcher(item, from);
 }
 
-void DropItems::Done(std::size_t index) {
-  if (items_[index].state() != ItemState::Done)
-    Move(index, ItemState::Done);
+void DropItems::Done(std::size_t index, Outcome outcome) {
+  Item &item = items_[index];
+  if (item.state() == ItemState::Done)
+    return;
+  item.outcome = std::move(outcome);
+  Move(index, ItemState::Done);
 }
 
 void DropItems::Fail(std::size_t index, RunFailure failure) {
   Item &item = items_[index];
   if (item.state() == ItemState::Done)
     return;
-  item.work.reset();
+  item.conversion.reset();
   failure.kept += item.notes;
   item.notes.clear();
-  item.failure = std::move(failure);
-  Done(index);
+  Done(index, {Outcome::Failed, std::move(failure)});
 }
 
 void DropItems::FailUnforeseen(std::size_t index, const std::string &unforeseen) {
   Item &item = items_[index];
-  item.work.reset();
+  item.conversion.reset();
   const PathFacts original = LookAtPath(item.path);
   Fail(index,
        RunFailure("convert the file", item.path, unforeseen,
@@ -298,10 +297,9 @@ void DropItems::FailUnforeseen(std::size_t index, const std::string &unforeseen)
                                     : "Your original file is no longer at " + item.path + "."));
 }
 
-void DropItems::Converted(std::size_t index) {
+void DropItems::Converted(std::size_t index, Outcome::Kind how) {
   Item &item = items_[index];
-  item.converted = true;
-  item.work.reset();
+  item.conversion.reset();
   convertedByPath_[item.key] = index;
-  Done(index);
+  Done(index, {how, std::nullopt});
 }

@@ -33,7 +33,19 @@ enum class ItemState {
   Starting, // its encoder is being started beside the run
   Running,  // its encoder runs
   Placing,  // its encoder has ended, and it is being placed beside the run
-  Done,     // converted, or `failure` says why not, or joined to another item
+  Done,     // its outcome says what became of it
+};
+
+// What became of an item once it is done: one of these, and nothing else.
+struct Outcome {
+  enum Kind {
+    Converted,    // its converted file is in place
+    AlreadyThere, // converted by an earlier drop: its converted file was in place, whole
+    Joined,       // another name of a file that another item converts: its drops are that item's
+    Failed,       // `failure` says why not
+  } kind = Failed;
+  std::optional<RunFailure> failure; // for Failed
+  bool converted() const { return kind == Converted || kind == AlreadyThere; }
 };
 
 // One file of the run, and what became of it.
@@ -46,17 +58,14 @@ struct Item {
   // waits or is under way.
   bool planned = false;
   SpaceLedger::Need need;
-  bool converted = false;
-  bool alreadyThere = false; // converted, by an earlier drop: its converted file was in place
-  bool joined = false; // another name of a file that another item converts
-  std::optional<RunFailure> failure;
+  Outcome outcome;    // once it is Done
   Mp3Quality quality; // of its drop
   ResultPlace place;  // of its drop: where its converted file goes, and whether its original stays
   EncoderWindow window = EncoderWindow::None;
   // What undoing the conversion's leftovers did; declared before the
   // conversion, which writes to it as it is destroyed.
   std::string notes;
-  std::unique_ptr<OneConversion> work; // made when its turn comes
+  std::unique_ptr<OneConversion> conversion; // made when its turn comes
 
 private:
   // Changed by its DropItems alone, with its place among the items in that
@@ -105,7 +114,9 @@ public:
   // A failure that no step foresaw (out of memory, a fault of the program's
   // own): the conversion is undone like any other, and the box says so.
   void FailUnforeseen(std::size_t index, const std::string &unforeseen);
-  void Converted(std::size_t index);
+  // Its converted file is in place (`Outcome::Converted`), or was there
+  // already (`Outcome::AlreadyThere`).
+  void Converted(std::size_t index, Outcome::Kind how = Outcome::Converted);
 
   Item &operator[](std::size_t index) { return items_[index]; }
   const Item &operator[](std::size_t index) const { return items_[index]; }
@@ -119,7 +130,8 @@ private:
   void TakeConvertedFilesForTheirOriginals(const std::vector<std::size_t> &fresh);
   void LeaveThoseThatReplaceEachOther(const std::vector<std::size_t> &fresh);
   void LeaveThoseOfTheSameConvertedName(const std::vector<std::size_t> &fresh);
-  void Done(std::size_t index);
+  // Ends the item with its outcome, which its watchers then see.
+  void Done(std::size_t index, Outcome outcome);
   void Forget(std::size_t index);
 
   // A deque, so that the items stay where they are: each conversion keeps

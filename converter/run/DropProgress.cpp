@@ -12,7 +12,7 @@ void DropProgress::Changed(const Item &item, ItemState from) {
   if (item.state() == ItemState::Waiting)
     ++total_;
   if (item.state() == ItemState::Done && from != ItemState::New) {
-    if (item.joined)
+    if (item.outcome.kind == Outcome::Joined)
       --total_; // another item converts its file
     else
       ++finished_;
@@ -46,7 +46,8 @@ void DropProgress::Show(unsigned long long now) {
   std::vector<std::string> names;
   for (std::size_t index : underWay) {
     const Item &item = items_[index];
-    running += item.state() == ItemState::Placing || !item.work ? 1 : item.work->Share();
+    running +=
+        item.state() == ItemState::Placing || !item.conversion ? 1 : item.conversion->Share();
     names.push_back(FileNameOf(item.path));
   }
   if (!shown_ &&

@@ -117,11 +117,7 @@ protected:
 
   // What `command` printed on its standard output; "failed: ..." when it failed.
   static std::string Output(const std::string &command) {
-    const fs::path out = fs::path(Required("DROPCONVERT_E2E_DIR")) / "command-output.txt";
-    const int status = Shell(command + " >" + ShellQuoted(out.string()) + " 2>/dev/null");
-    const std::string said = Bytes(out);
-    fs::remove(out);
-    return status == 0 ? said : "failed: " + command;
+    return ShellOutput(command + " 2>/dev/null");
   }
   // tests/e2e/tags.py, which writes and reads tags with mutagen: the command,
   // and what it printed.

@@ -265,12 +265,7 @@ TEST(Executable, HoldsItsIconAtEverySize) {
   const std::string exe = Required("DROPCONVERT_EXE");
   const std::string icon = Required("DROPCONVERT_E2E_DIR") + "/icon.ico";
   ASSERT_EQ(Shell("wrestool -x -t 14 '" + exe + "' > '" + icon + "'"), 0);
-  EXPECT_EQ(ShellOutput("icotool -l '" + icon + "'"),
-            "--icon --index=1 --width=16 --height=16 --bit-depth=32 --palette-size=0\n"
-            "--icon --index=2 --width=24 --height=24 --bit-depth=32 --palette-size=0\n"
-            "--icon --index=3 --width=32 --height=32 --bit-depth=24 --palette-size=0\n"
-            "--icon --index=4 --width=48 --height=48 --bit-depth=32 --palette-size=0\n"
-            "--icon --index=5 --width=256 --height=256 --bit-depth=32 --palette-size=0\n");
+  EXPECT_EQ(ShellOutput("icotool -l '" + icon + "'"), kIconSizes);
 }
 
 // Drawn for 16 pixels, not shrunk to them: the note's stem is one column of

@@ -4,6 +4,7 @@
 // converts every one of them, with nothing of the ended run left in C:\.
 #include "EndToEnd.h"
 #include "Killer.h"
+#include "MarkedFiles.h"
 
 #include <chrono>
 #include <thread>
@@ -23,44 +24,19 @@ protected:
 
   void SetUp() override {
     EndToEnd::SetUp();
-    for (int i = 1; i <= kFiles; ++i) {
-      names_.push_back(Marker() + std::to_string(i) + ".wav");
-      PutTone(Folder() / names_.back(), "long.wav");
-    }
+    marked_ = std::make_unique<MarkedFiles>("e2e_");
+    names_ = marked_->Names(kFiles, ".wav");
+    for (const std::string &name : names_)
+      PutTone(Folder() / name, "long.wav");
   }
 
-  // Each test's files have a name of its own, so that no encoder of one
-  // test is taken for another's.
-  std::string Marker() const {
-    return "e2e_" +
-           std::string(testing::UnitTest::GetInstance()->current_test_info()->name()).substr(0, 6) +
-           "_";
-  }
+  std::string Marker() const { return marked_->marker(); }
 
   std::string Items() const {
     std::string text;
     for (const std::string &name : names_)
       text += (text.empty() ? "" : " ") + InFolder(name);
     return text;
-  }
-
-  // Whether every encoder of this test is gone within `seconds`.
-  bool EncodersGoneWithin(int seconds) const {
-    for (int i = 0; i < seconds * 10; ++i) {
-      if (EncoderProcesses(Marker()).empty())
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-
-  // What this test's runs have in C:\: work files, whole or numbered.
-  std::vector<std::string> LeftInDriveC() const {
-    std::vector<std::string> left;
-    for (const fs::directory_entry &entry : fs::directory_iterator(DriveC()))
-      if (entry.path().filename().string().rfind(Marker(), 0) == 0)
-        left.push_back(entry.path().filename().string());
-    return left;
   }
 
   static std::size_t RecordsOfRuns() {
@@ -77,7 +53,7 @@ protected:
   // After the first run was ended: its encoders are gone, the originals are
   // whole, and the same drop again converts every file.
   void ExpectTheNextDropToConvertEveryFile() {
-    EXPECT_TRUE(EncodersGoneWithin(2)) << "an encoder outlived the program";
+    EXPECT_TRUE(marked_->ProgramsGoneWithin(2)) << "an encoder outlived the program";
     for (const std::string &name : names_)
       EXPECT_TRUE(SameBytes(Folder() / name, Fixtures() / "long.wav")) << name;
 
@@ -91,10 +67,11 @@ protected:
       EXPECT_TRUE(mp3.valid) << name;
       EXPECT_NEAR(mp3.frames * kOneFrame, 60.0, 4 * kOneFrame) << name;
     }
-    EXPECT_THAT(LeftInDriveC(), testing::IsEmpty());
+    EXPECT_THAT(marked_->LeftIn(DriveC()), testing::IsEmpty());
     EXPECT_EQ(RecordsOfRuns(), 0u);
   }
 
+  std::unique_ptr<MarkedFiles> marked_;
   std::vector<std::string> names_;
 };
 

@@ -9,6 +9,15 @@
 #include <string>
 #include <vector>
 
+// The icon's images as icoutils lists them (icotool -l): every size Windows
+// asks for, the 32x32 one in 24-bit colour.
+inline const char kIconSizes[] =
+    "--icon --index=1 --width=16 --height=16 --bit-depth=32 --palette-size=0\n"
+    "--icon --index=2 --width=24 --height=24 --bit-depth=32 --palette-size=0\n"
+    "--icon --index=3 --width=32 --height=32 --bit-depth=24 --palette-size=0\n"
+    "--icon --index=4 --width=48 --height=48 --bit-depth=32 --palette-size=0\n"
+    "--icon --index=5 --width=256 --height=256 --bit-depth=32 --palette-size=0\n";
+
 struct Pixel {
   std::uint8_t red = 0, green = 0, blue = 0, alpha = 0;
 };

@@ -6,6 +6,7 @@
 // (a FLAC's decoded WAV and the MP3) are gone from C:\.
 #include "EndToEnd.h"
 #include "Killer.h"
+#include "MarkedFiles.h"
 #include "ProgramsSeen.h"
 #include "Trash.h"
 
@@ -793,38 +794,20 @@ protected:
   // Two FLACs of a minute whose names mark this test's encoders and decoders.
   void SetUp() override {
     Lossless::SetUp();
-    marker_ =
-        "e2e_l" +
-        std::string(testing::UnitTest::GetInstance()->current_test_info()->name()).substr(0, 6) +
-        "_";
-    for (int i = 1; i <= 2; ++i) {
-      names_.push_back(marker_ + std::to_string(i) + ".flac");
-      Put(names_.back(), "long.flac");
-      items_ += (items_.empty() ? "" : " ") + InFolder(names_.back());
+    marked_ = std::make_unique<MarkedFiles>("e2e_l");
+    marker_ = marked_->marker();
+    for (const std::string &name : marked_->Names(2, ".flac")) {
+      names_.push_back(name);
+      Put(name, "long.flac");
+      items_ += (items_.empty() ? "" : " ") + InFolder(name);
     }
     before_ = InDriveC();
   }
 
-  std::vector<std::string> LeftInDriveC() const {
-    std::vector<std::string> left;
-    for (const fs::directory_entry &entry : fs::directory_iterator(DriveC()))
-      if (entry.path().filename().string().rfind(marker_, 0) == 0)
-        left.push_back(entry.path().filename().string());
-    std::sort(left.begin(), left.end());
-    return left;
-  }
-
-  bool ProgramsGoneWithin(int seconds) const {
-    for (int i = 0; i < seconds * 10; ++i) {
-      if (EncoderProcesses(marker_).empty() && DecoderProcesses(marker_).empty())
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
+  std::vector<std::string> LeftInDriveC() const { return marked_->LeftIn(DriveC()); }
 
   void ExpectTheProgramsToEndWithIt() const {
-    EXPECT_TRUE(ProgramsGoneWithin(2)) << "a decoder or an encoder outlived the program";
+    EXPECT_TRUE(marked_->ProgramsGoneWithin(2)) << "a decoder or an encoder outlived the program";
   }
 
   // The ended run left its work files in C:\; its decoders and encoders
@@ -852,6 +835,7 @@ protected:
     EXPECT_EQ(InDriveC(), before_) << "a work file or a run's record is left";
   }
 
+  std::unique_ptr<MarkedFiles> marked_;
   std::string marker_, items_;
   std::vector<std::string> names_;
   std::set<std::string> before_;

@@ -3,7 +3,9 @@
 // program's licence and its holders in the version records, the icon at
 // every size, and the installer's own picture.
 #include "FreshWindows.h"
+#include "IconImages.h"
 #include "VersionRecord.h"
+#include "text/Unicode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -36,36 +38,7 @@ bool IsAscii(const std::string &text) {
 // Whether the text is whole UTF-8: each sequence as long as its first byte
 // says, in its shortest form, and no surrogate.
 bool IsUtf8(const std::string &text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const unsigned char first = static_cast<unsigned char>(text[at]);
-    std::size_t more = 0;
-    std::uint32_t c = first;
-    if (first >= 0xf0 && first < 0xf8) {
-      more = 3;
-      c = first & 0x07;
-    } else if (first >= 0xe0) {
-      more = 2;
-      c = first & 0x0f;
-    } else if (first >= 0xc0) {
-      more = 1;
-      c = first & 0x1f;
-    } else if (first >= 0x80) {
-      return false;
-    }
-    if (first >= 0xf8 || at + more >= text.size())
-      return false;
-    for (std::size_t i = 1; i <= more; ++i) {
-      const unsigned char next = static_cast<unsigned char>(text[at + i]);
-      if ((next & 0xc0) != 0x80)
-        return false;
-      c = c << 6 | (next & 0x3f);
-    }
-    const std::uint32_t shortest[] = {0, 0x80, 0x800, 0x10000};
-    if (c < shortest[more] || (c >= 0xd800 && c < 0xe000) || c > 0x10ffff)
-      return false;
-    at += more + 1;
-  }
-  return true;
+  return Utf16FromUtf8(text).has_value();
 }
 
 std::size_t Lines(const std::string &text) {
@@ -156,12 +129,6 @@ TEST_F(FreshWindows, TheLicenceIsInBothPackagesAndBothVersionRecords) {
 // icon at every size, read back by icoutils; the 32x32 image in 24-bit colour.
 TEST_F(FreshWindows, EveryProgramOfThePackagesHoldsTheIconAtEverySize) {
   ASSERT_EQ(Install(), 0);
-  const std::string sizes =
-      "--icon --index=1 --width=16 --height=16 --bit-depth=32 --palette-size=0\n"
-      "--icon --index=2 --width=24 --height=24 --bit-depth=32 --palette-size=0\n"
-      "--icon --index=3 --width=32 --height=32 --bit-depth=24 --palette-size=0\n"
-      "--icon --index=4 --width=48 --height=48 --bit-depth=32 --palette-size=0\n"
-      "--icon --index=5 --width=256 --height=256 --bit-depth=32 --palette-size=0\n";
   const fs::path icon = fs::path(Required("DROPCONVERT_E2E_DIR")) / "package-icon.ico";
   for (const fs::path &program :
        {OnC(kInstalled) / "DropConvert.exe", OnC(kInstalled) / "Uninstall.exe",
@@ -170,7 +137,7 @@ TEST_F(FreshWindows, EveryProgramOfThePackagesHoldsTheIconAtEverySize) {
                     ShellQuoted(icon.string())),
               0)
         << program;
-    EXPECT_EQ(ShellOutput("icotool -l " + ShellQuoted(icon.string())), sizes) << program;
+    EXPECT_EQ(ShellOutput("icotool -l " + ShellQuoted(icon.string())), kIconSizes) << program;
   }
   fs::remove(icon);
 }

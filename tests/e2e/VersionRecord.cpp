@@ -1,6 +1,7 @@
 #include "VersionRecord.h"
 
 #include "WineRun.h"
+#include "text/Unicode.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -77,30 +78,10 @@ private:
   }
 
   std::string Utf8(std::size_t from, std::size_t to) const {
-    std::string text;
-    for (std::size_t at = from; at + 2 <= to; at += 2) {
-      std::uint32_t c = static_cast<std::uint32_t>(Word(at));
-      if (c >= 0xd800 && c < 0xdc00 && at + 4 <= to) {
-        c = 0x10000 + ((c - 0xd800) << 10) + (static_cast<std::uint32_t>(Word(at + 2)) - 0xdc00);
-        at += 2;
-      }
-      if (c < 0x80) {
-        text += static_cast<char>(c);
-      } else if (c < 0x800) {
-        text += static_cast<char>(0xc0 | c >> 6);
-        text += static_cast<char>(0x80 | (c & 0x3f));
-      } else if (c < 0x10000) {
-        text += static_cast<char>(0xe0 | c >> 12);
-        text += static_cast<char>(0x80 | (c >> 6 & 0x3f));
-        text += static_cast<char>(0x80 | (c & 0x3f));
-      } else {
-        text += static_cast<char>(0xf0 | c >> 18);
-        text += static_cast<char>(0x80 | (c >> 12 & 0x3f));
-        text += static_cast<char>(0x80 | (c >> 6 & 0x3f));
-        text += static_cast<char>(0x80 | (c & 0x3f));
-      }
-    }
-    return text;
+    std::u16string text;
+    for (std::size_t at = from; at + 2 <= to; at += 2)
+      text += static_cast<char16_t>(Word(at));
+    return Utf8FromUtf16(text).value_or("(not valid UTF-16)");
   }
 
   const std::string &bytes_;

@@ -83,13 +83,14 @@ int Shell(const std::string &command) {
 
 std::string ShellOutput(const std::string &command) {
   std::string text;
-  if (FILE *pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-      text.append(buffer, got);
-    pclose(pipe);
-  }
-  return text;
+  FILE *pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr)
+    return "failed: " + command;
+  char buffer[4096];
+  for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    text.append(buffer, got);
+  const int status = pclose(pipe);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "failed: " + command;
 }
 
 namespace {

@@ -54,7 +54,8 @@ std::vector<int> ProgramProcesses();
 
 // Runs a command through the shell; its exit status.
 int Shell(const std::string &command);
-// The same, for what it writes to its standard output, byte for byte.
+// The same, for what it writes to its standard output, byte for byte;
+// "failed: COMMAND" when it fails.
 std::string ShellOutput(const std::string &command);
 // `text` as one word of a shell command, whatever it holds.
 std::string ShellQuoted(const std::string &text);

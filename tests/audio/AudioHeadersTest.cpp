@@ -1,59 +1,21 @@
+// What a WAV's or an MP3's own headers say of the audio it holds: real
+// headers from sox and from the encoder, and headers put together here; the
+// ID3v2 tags before an MP3's audio passed over as the tag reader reads them.
 #include "audio/AudioHeaders.h"
 #include "TestAudio.h"
-#include "audio/AudioCheck.h"
-#include "audio/Id3Places.h"
+#include "WavShapes.h"
 #include "tags/Id3v2.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 namespace {
 
 using testing::HasSubstr;
-
-std::string Fixture(const std::string &name) {
-  std::ifstream in(std::string(DROPCONVERT_FIXTURES) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A WAV of `seconds` whose header says `dataSize` bytes of audio (and a RIFF
-// size to match), as a recorder that was ended early leaves it.
-std::string WavSaying(double seconds, std::uint32_t dataSize) {
-  std::string wav = testaudio::Wav(seconds);
-  for (int i = 0; i < 4; ++i) {
-    wav[40 + i] = static_cast<char>((dataSize >> (8 * i)) & 0xFF);
-    wav[4 + i] = static_cast<char>(((dataSize + 36) >> (8 * i)) & 0xFF);
-  }
-  return wav;
-}
-
-// A WAV whose RIFF size says `more` bytes more (or fewer) than the file has.
-std::string WavWithRiffSizeOff(double seconds, int more) {
-  std::string wav = testaudio::Wav(seconds);
-  const std::uint32_t said = static_cast<std::uint32_t>(wav.size() - 8 + more);
-  for (int i = 0; i < 4; ++i)
-    wav[4 + i] = static_cast<char>((said >> (8 * i)) & 0xFF);
-  return wav;
-}
-
-// A WAV of `seconds` whose byte rate (at 28) or block align (at 32) is
-// `said`, whatever the rest of its header says: the encoder reads neither.
-std::string WavWithField(double seconds, std::size_t at, std::size_t bytes, std::uint32_t said) {
-  std::string wav = testaudio::Wav(seconds);
-  for (std::size_t i = 0; i < bytes; ++i)
-    wav[at + i] = static_cast<char>((said >> (8 * i)) & 0xFF);
-  return wav;
-}
-std::string WavWithByteRate(double seconds, std::uint32_t byteRate) {
-  return WavWithField(seconds, 28, 4, byteRate);
-}
-std::string WavWithBlockAlign(double seconds, std::uint16_t blockAlign) {
-  return WavWithField(seconds, 32, 2, blockAlign);
-}
+using wavshapes::Fixture;
+using wavshapes::WavSaying;
+using wavshapes::WavWithBlockAlign;
+using wavshapes::WavWithByteRate;
 
 // Real WAV headers, from sox.
 
@@ -141,23 +103,6 @@ TEST(WavHeader, ItsLengthIsCountedFromItsChannelsAndBits) {
     EXPECT_DOUBLE_EQ(*wav.seconds, 1.0);
     EXPECT_THAT(wav.problem, testing::IsEmpty());
   }
-}
-
-// A source of no audio is kept, whatever its encoder would make of it.
-TEST(OriginalLength, OfAFileOfNoAudioIsARefusal) {
-  using testaudio::AiffChunk;
-  const std::string kinds[][2] = {
-      {"wav", testaudio::Wav(0)},
-      {"wav", WavSaying(0, 0)}, // a placeholder size, and nothing after it either
-      {"aiff", testaudio::Aiff(testaudio::Comm(2, 0) + testaudio::Ssnd(0))}};
-  for (const auto &kind : kinds) {
-    ByteSource file = ByteSource::OfText(kind[1]);
-    EXPECT_EQ(ReadOriginalLength(kind[0], file).refused,
-              "It holds no audio: there is nothing in it to convert.")
-        << kind[0] << " of " << kind[1].size() << " bytes";
-  }
-  ByteSource oneSample = ByteSource::OfText(testaudio::Wav(1.0 / 8000));
-  EXPECT_THAT(ReadOriginalLength("wav", oneSample).refused, testing::IsEmpty());
 }
 
 TEST(WavHeader, OtherFilesAreNotWav) {
@@ -287,52 +232,6 @@ TEST(Mp3Header, AHeaderWhoseSizeIsNotSyncsafeIsNoTagToEitherReader) {
   EXPECT_FALSE(ReadId3v2At(file, 0));
 }
 
-// The ten bytes of an ID3v2 header or footer, and the whole tag they say.
-struct Id3v2HeaderCase {
-  const char *name;
-  std::string bytes;
-  std::uint64_t wholeBytes; // 0: not a header
-};
-void PrintTo(const Id3v2HeaderCase &c, std::ostream *os) {
-  *os << c.name;
-}
-std::string HeaderBytes(const char *magic, int version, int revision, int flags,
-                        std::uint64_t size = 100) {
-  return magic + std::string(1, static_cast<char>(version)) + static_cast<char>(revision) +
-         static_cast<char>(flags) + testaudio::Syncsafe(size);
-}
-
-class Id3v2Headers : public testing::TestWithParam<Id3v2HeaderCase> {};
-
-TEST_P(Id3v2Headers, SayTheWholeTagByTheirVersionsRules) {
-  const Id3v2HeaderCase &c = GetParam();
-  const auto *bytes = reinterpret_cast<const unsigned char *>(c.bytes.data());
-  const std::optional<Id3v2Header> header =
-      c.bytes[0] == 'I' ? ParseId3v2Header(bytes) : ParseId3v2Footer(bytes);
-  EXPECT_EQ(header ? header->WholeBytes() : 0, c.wholeBytes);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, Id3v2Headers,
-    testing::Values(
-        Id3v2HeaderCase{"Version22", HeaderBytes("ID3", 2, 0, 0), 110},
-        Id3v2HeaderCase{"Version22WithTheFooterBit", HeaderBytes("ID3", 2, 0, 0x10), 110},
-        Id3v2HeaderCase{"Version23WithTheFooterBit", HeaderBytes("ID3", 3, 0, 0x10), 110},
-        Id3v2HeaderCase{"Version24", HeaderBytes("ID3", 4, 0, 0), 110},
-        Id3v2HeaderCase{"Version24WithAFooter", HeaderBytes("ID3", 4, 0, 0x10), 120},
-        Id3v2HeaderCase{"TheLargestSize", HeaderBytes("ID3", 3, 0, 0, (1 << 28) - 1),
-                        10 + (1 << 28) - 1},
-        Id3v2HeaderCase{"Version1", HeaderBytes("ID3", 1, 0, 0), 0},
-        Id3v2HeaderCase{"Version5", HeaderBytes("ID3", 5, 0, 0), 0},
-        Id3v2HeaderCase{"ARevisionOf255", HeaderBytes("ID3", 3, 0xFF, 0), 0},
-        Id3v2HeaderCase{"ASizeThatIsNotSyncsafe", HeaderBytes("ID3", 3, 0, 0).replace(9, 1, "\x80"),
-                        0},
-        Id3v2HeaderCase{"NotID3", HeaderBytes("ID4", 3, 0, 0), 0},
-        Id3v2HeaderCase{"AFooter", HeaderBytes("3DI", 4, 0, 0x10), 120},
-        Id3v2HeaderCase{"AFooterWithoutItsFlag", HeaderBytes("3DI", 4, 0, 0), 0},
-        Id3v2HeaderCase{"AFooterOfVersion23", HeaderBytes("3DI", 3, 0, 0x10), 0}),
-    [](const testing::TestParamInfo<Id3v2HeaderCase> &info) { return info.param.name; });
-
 TEST(Mp3Header, AnId3v1TagAtTheEndStillEndsAWholeStream) {
   ByteSource file = ByteSource::OfText(Fixture("cbr-info.mp3") + "TAG" + std::string(125, ' '));
   const Mp3Facts mp3 = ReadMp3Facts(file);
@@ -367,129 +266,5 @@ TEST(ByteSourceReads, SayWhyAReadFailed) {
   EXPECT_FALSE(ReadMp3Facts(file).found);
   EXPECT_EQ(file.failure(), "The device is not ready.");
 }
-
-// The result against the original.
-
-struct CheckCase {
-  const char *name;
-  const char *sourceKind;
-  std::string source, result;
-  AudioVerdict verdict;
-  const char *reason;
-};
-void PrintTo(const CheckCase &c, std::ostream *os) {
-  *os << c.name;
-}
-
-class ResultCheck : public testing::TestWithParam<CheckCase> {};
-
-TEST_P(ResultCheck, TellsAWholeResultFromAnIncompleteOne) {
-  const CheckCase &c = GetParam();
-  ByteSource source = ByteSource::OfText(c.source), result = ByteSource::OfText(c.result);
-  const AudioCheck check =
-      CheckConvertedAudio(c.sourceKind, ReadOriginalLength(c.sourceKind, source), result);
-  EXPECT_EQ(check.verdict, c.verdict);
-  EXPECT_THAT(check.reason, HasSubstr(c.reason));
-}
-
-using testaudio::Mp3;
-using testaudio::Wav;
-// 28 frames of 36 ms: 1.008 s, which is 8064 samples at 8 kHz.
-const double kSecondsOf28Frames = 1.008;
-const double kOneSample = 1.0 / 8000;
-
-INSTANTIATE_TEST_SUITE_P(
-    Results, ResultCheck,
-    testing::Values(
-        CheckCase{"EncodedWithTheEncodersPadding", "wav", Wav(1.0), Mp3(30, 30),
-                  AudioVerdict::Whole, ""},
-        CheckCase{"EncodedFourFramesLonger", "wav", Wav(kSecondsOf28Frames), Mp3(32, 32),
-                  AudioVerdict::Whole, ""},
-        CheckCase{"EncodedFiveFramesLonger", "wav", Wav(kSecondsOf28Frames), Mp3(33, 33),
-                  AudioVerdict::Incomplete, "It holds 1.19 s of audio, the original 1.01 s"},
-        CheckCase{"EncoderKilledAtAFrameBoundary", "wav", Wav(60.0), Mp3(83),
-                  AudioVerdict::Incomplete, "It holds 2.99 s of audio, the original 60.00 s"},
-        CheckCase{"EncoderKilledMidFrame", "wav", Wav(1.0), Mp3(30, 30).substr(0, 432 * 20 + 100),
-                  AudioVerdict::Incomplete, "cut short"},
-        CheckCase{"FewerFramesThanItsInfoFrameCounts", "wav", Wav(1.0), Mp3(20, 30),
-                  AudioVerdict::Incomplete, "Its header counts 30 frames, but it holds 20"},
-        CheckCase{"NotAnMp3", "wav", Wav(1.0), Wav(1.0), AudioVerdict::Incomplete,
-                  "no MPEG audio frames"},
-        // A copy cut right after the frame that counts the others.
-        CheckCase{"OnlyItsInfoFrame", "wav", Wav(1.0), Mp3(30, 30).substr(0, 432),
-                  AudioVerdict::Incomplete,
-                  "The converted file is not complete. Its Xing, Info or VBRI frame counts 30 "
-                  "frames, and it holds none."},
-        // A recording ended before its header was finished: the encoder
-        // reads its audio to the end of the file, and is held to that.
-        CheckCase{"EncodedFromARecordingThatClaimsMore", "wav", Wav(5.0).substr(0, 44 + 16000),
-                  Mp3(30, 30), AudioVerdict::Whole, ""},
-        CheckCase{"EncodedShortFromARecordingThatClaimsMore", "wav", Wav(5.0).substr(0, 44 + 16000),
-                  Mp3(20, 20), AudioVerdict::Incomplete, "the original 1.00 s"},
-        CheckCase{"EncodedFromARecordingThatSaysNoData", "wav", WavSaying(1.0, 0), Mp3(30, 30),
-                  AudioVerdict::Whole, ""},
-        CheckCase{"EncodedFromARecordingOfUnknownLength", "wav", WavSaying(1.0, 0xFFFFFFFF),
-                  Mp3(30, 30), AudioVerdict::Whole, ""},
-        CheckCase{"EncodedLongFromARecordingOfUnknownLength", "wav", WavSaying(1.0, 0xFFFFFFFF),
-                  Mp3(60, 60), AudioVerdict::Incomplete, "the original 1.00 s"},
-        // Its samples are counted from its channels and bits, as the encoder
-        // counts them: the byte rate and the block align are not read.
-        CheckCase{"EncodedFromAWavWithoutAByteRate", "wav", WavWithByteRate(1.0, 0), Mp3(30),
-                  AudioVerdict::Whole, ""},
-        CheckCase{"EncodedFromAWavOfHalfItsByteRate", "wav", WavWithByteRate(1.0, 8000),
-                  Mp3(30, 30), AudioVerdict::Whole, ""},
-        CheckCase{"EncodedFromAWavOfTwiceItsBlockAlign", "wav", WavWithBlockAlign(1.0, 4),
-                  Mp3(30, 30), AudioVerdict::Whole, ""},
-        CheckCase{"EncodedShortFromAWavOfHalfItsByteRate", "wav", WavWithByteRate(1.0, 8000),
-                  Mp3(20, 20), AudioVerdict::Incomplete, "the original 1.00 s"},
-        CheckCase{"DecodedToTheSameLength", "mp3", Mp3(30, 30), Wav(1.08), AudioVerdict::Whole, ""},
-        CheckCase{"DecodedFourFramesShorter", "mp3", Mp3(32, 32), Wav(kSecondsOf28Frames),
-                  AudioVerdict::Whole, ""},
-        CheckCase{"DecodedFourFramesAndASampleShorter", "mp3", Mp3(32, 32),
-                  Wav(kSecondsOf28Frames - kOneSample), AudioVerdict::Incomplete,
-                  "the original 1.15 s"},
-        CheckCase{"DecodedOntoAFullDisk", "mp3", Mp3(333, 333), Wav(12.0).substr(0, 12000),
-                  AudioVerdict::Incomplete, "more than the file holds"},
-        // Audio of the right length, in a file of another size than its
-        // RIFF header gives: not a WAV the decoder finished.
-        CheckCase{"DecodedWithARiffSizeShortOfTheFile", "mp3", Mp3(30, 30),
-                  WavWithRiffSizeOff(1.08, -2), AudioVerdict::Incomplete,
-                  "Its RIFF size is not the file's size."},
-        CheckCase{"DecodedWithARiffSizeBeyondTheFile", "mp3", Mp3(30, 30),
-                  WavWithRiffSizeOff(1.08, 100), AudioVerdict::Incomplete,
-                  "Its RIFF size is not the file's size."},
-        CheckCase{"DecodedFromAnUntaggedStream", "mp3", Mp3(30), Wav(1.08), AudioVerdict::Whole,
-                  ""},
-        CheckCase{"DecodedFromAFileWithoutFrames", "mp3", std::string(5000, 'Z'), Wav(1.0),
-                  AudioVerdict::Unchecked, "no MPEG audio frames"}),
-    [](const testing::TestParamInfo<CheckCase> &info) { return info.param.name; });
-
-// FLAC and AIFF originals: their MP3s are checked as a WAV's are.
-// Frames of 36 ms: 0.05 s and 0.02 s are within the four frames of the
-// encoder's delay and padding of two and one frames, not of six.
-INSTANTIATE_TEST_SUITE_P(
-    LosslessResults, ResultCheck,
-    testing::Values(
-        CheckCase{"FlacEncoded", "flac", Fixture("plain.flac"), Mp3(2, 2), AudioVerdict::Whole, ""},
-        CheckCase{"FlacEncodedTooLong", "flac", Fixture("plain.flac"), Mp3(6, 6),
-                  AudioVerdict::Incomplete, "It holds 0.22 s of audio, the original 0.05 s"},
-        CheckCase{"FlacEncoderKilled", "flac", Fixture("hires-24-96k.flac"),
-                  Mp3(2, 2).substr(0, 500), AudioVerdict::Incomplete, "cut short"},
-        CheckCase{"FlacWithATagInFront", "flac", Fixture("id3-in-front.flac"), Mp3(2, 2),
-                  AudioVerdict::Whole, ""},
-        // Unless the conversion gives it the decoded WAV's length.
-        CheckCase{"FlacOfUnknownLength", "flac", Fixture("unknown-length.flac"), Mp3(2, 2),
-                  AudioVerdict::Unchecked, "does not give the length"},
-        CheckCase{"AiffEncoded", "aiff", Fixture("pcm.aiff"), Mp3(1, 1), AudioVerdict::Whole, ""},
-        CheckCase{"AiffCEncoded", "aiff", Fixture("sowt.aifc"), Mp3(1, 1), AudioVerdict::Whole, ""},
-        CheckCase{"AiffEncodedTooLong", "aiff", Fixture("none.aifc"), Mp3(6, 6),
-                  AudioVerdict::Incomplete, "the original 0.02 s"},
-        // LAME stops at COMM's count: the audio after it would be lost.
-        CheckCase{"AiffHoldingMoreThanItsCommCounts", "aiff",
-                  testaudio::Aiff(testaudio::Comm(2, 0) + testaudio::Ssnd(44100 * 4, 0)), Mp3(1, 1),
-                  AudioVerdict::Incomplete, "the original 1.00 s"},
-        CheckCase{"AiffCompressedOtherwise", "aiff", Fixture("ulaw.aifc"), Mp3(1, 1),
-                  AudioVerdict::Incomplete, "compressed as \"ulaw\""}),
-    [](const testing::TestParamInfo<CheckCase> &info) { return info.param.name; });
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 
-// The FLACs that the tests of lossless runs put on the fake disk, what the
-// fake decoder and encoder make of them, and what a run leaves in C:\.
+// The FLACs that the tests of whole runs and drops put on the fake disk, what
+// the fake decoder and encoder make of them; how those tests run the
+// program, and what a run leaves in C:\.
 #include "FakeSystem.h"
 #include "TestAudio.h"
 #include "run/Program.h"
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace lossless {
+namespace flacs {
 
 // 2205 samples of 16-bit stereo at 44.1 kHz, from flac; the WAV flac -d
 // makes of it; an MP3 of two frames, as long as LAME's allow.
@@ -43,4 +44,4 @@ inline std::vector<std::string> FilesInTheWorkFolder() {
   return files;
 }
 
-} // namespace lossless
+} // namespace flacs

@@ -1,59 +1,33 @@
-// The tags that FLAC and AIFF originals carry into their MP3s: Vorbis
-// comments and PICTURE blocks, AIFF's ID3 and text chunks, as ID3v2.3.
+// The tags that FLAC originals carry into their MP3s: metaflac's Vorbis
+// comments and PICTURE blocks, read within their blocks, and an ID3v2 tag
+// in front of them, as ID3v2.3.
+#include "tags/FlacTags.h"
+#include "TagBytes.h"
 #include "TestAudio.h"
 #include "audio/AudioCheck.h"
-#include "tags/AiffTags.h"
 #include "tags/CarriedTags.h"
-#include "tags/FlacTags.h"
 #include "tags/Id3v2.h"
-#include "tags/Id3v23.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
 
-using testaudio::Aiff;
-using testaudio::AiffChunk;
+using tagbytes::Apic23;
+using tagbytes::Carried;
+using tagbytes::kPicture;
+using tagbytes::kPng;
+using tagbytes::kVorbisComment;
+using tagbytes::PictureBody;
 using testaudio::Be32;
-using testaudio::Comm;
 using testaudio::Fixture;
 using testaudio::Flac;
 using testaudio::FlacBlock;
 using testaudio::Le32;
-using testaudio::Ssnd;
 using testaudio::VorbisBlock;
 using testing::HasSubstr;
 
-const int kVorbisComment = 4, kPicture = 6;
-
-// A PICTURE block's body.
-std::string PictureBody(std::uint32_t type, const std::string &mime, const std::string &description,
-                        const std::string &data, long long saidDataLength = -1) {
-  return Be32(type) + Be32(mime.size()) + mime + Be32(description.size()) + description + Be32(4) +
-         Be32(4) + Be32(24) + Be32(0) + Be32(saidDataLength >= 0 ? saidDataLength : data.size()) +
-         data;
-}
-
-const std::string kPng = "\x89PNG\r\n\x1a\n" + std::string(40, '\x11');
 const std::string kJpeg = "\xFF\xD8\xFF\xE0" + std::string(60, '\x22');
-
-CarriedTags Carried(const std::string &kind, const std::string &file) {
-  ByteSource bytes = ByteSource::OfText(file);
-  return TagsToCarry(kind, bytes);
-}
-
-// An ID3v2.3 frame, and a text frame of it in Latin-1.
-std::string Frame23(const std::string &id, const std::string &data) {
-  return id + Be32(data.size()) + std::string(2, '\0') + data;
-}
-std::string Text23(const std::string &id, const std::string &text) {
-  return Frame23(id, std::string(1, '\0') + text);
-}
-std::string Apic23(int type, const std::string &description, const std::string &data) {
-  return Frame23("APIC", std::string(1, '\0') + "image/png" + std::string(1, '\0') +
-                             static_cast<char>(type) + description + std::string(1, '\0') + data);
-}
 
 // ---- FLAC: metaflac's comments and pictures.
 
@@ -303,231 +277,6 @@ TEST(FlacToMp3, TheMp3WithItsTagInFrontIsCheckedAsAWavsIs) {
   const AudioCheck check =
       CheckConvertedAudio("flac", ReadOriginalLength("flac", original), converted);
   EXPECT_EQ(check.verdict, AudioVerdict::Whole) << check.reason;
-}
-
-// ---- ID3v2.3 pictures: written as they are, within the bound of a tag.
-
-RecordingTags WithPictures(RecordingTags tags, const std::vector<Picture> &pictures) {
-  tags.pictures = pictures;
-  return tags;
-}
-
-TEST(PicturesInId3v23, ThatWouldMakeTheTagTooLargeAreLeftOutAndTheTextKept) {
-  RecordingTags fields;
-  fields.Offer(Field::Title, "T");
-  const Picture small{3, "image/png", "", kPng};
-  const std::size_t withoutData =
-      MakeId3v23(WithPictures(fields, {Picture{4, "image/png", "", ""}})).size();
-  for (const std::size_t more : {0, 1}) {
-    const Picture large{4, "image/png", "", std::string(kMostTagBytes - withoutData + more, 'x')};
-    const std::string tag = MakeId3v23(WithPictures(fields, {large, small}));
-    EXPECT_LE(tag.size(), kMostTagBytes) << more;
-    EXPECT_EQ(Id3v2Fields(tag)[Field::Title], "T") << more;
-    const std::vector<Picture> pictures = Id3v2Pictures(tag);
-    ASSERT_EQ(pictures.size(), 1u) << more;
-    // The large one fills the tag to its bound; one byte more, and the small one is there.
-    EXPECT_EQ(pictures[0].type, more == 0 ? 4u : 3u);
-  }
-}
-
-TEST(PicturesInId3v23, OfATypeBeyondAByteAreOthers) {
-  Picture picture{300, "image/png", "d\xc3\xa9j\xc3\xa0", kPng};
-  const std::vector<Picture> pictures =
-      Id3v2Pictures(MakeId3v23(WithPictures(RecordingTags(), {picture})));
-  ASSERT_EQ(pictures.size(), 1u);
-  EXPECT_EQ(pictures[0].type, 0u);
-  EXPECT_EQ(pictures[0].description, "d\xc3\xa9j\xc3\xa0");
-}
-
-// A FLAC's picture whose MIME type or description holds a NUL: in the APIC
-// frame each goes up to its NUL, and the picture's bytes stay its own.
-TEST(PicturesInId3v23, WhoseTextsHoldANulKeepTheirBytes) {
-  const struct {
-    std::string mime, description, mimeRead, descriptionRead;
-  } cases[] = {{std::string(1, '\0'), "", "", ""},
-               {std::string(2, '\0'), std::string("\0\x02", 2), "", ""},
-               {"image/png", std::string("Front\0back", 10), "image/png", "Front"}};
-  for (const auto &c : cases) {
-    const std::string flac =
-        Flac(FlacBlock(kPicture, PictureBody(3, c.mime, c.description, kPng), true));
-    const std::vector<Picture> pictures = Id3v2Pictures(Carried("flac", flac).before);
-    ASSERT_EQ(pictures.size(), 1u) << c.mimeRead;
-    EXPECT_EQ(pictures[0].type, 3u) << c.mimeRead;
-    EXPECT_EQ(pictures[0].mime, c.mimeRead);
-    EXPECT_EQ(pictures[0].description, c.descriptionRead);
-    EXPECT_TRUE(pictures[0].data == kPng) << "not the picture's bytes: " << c.mimeRead;
-  }
-}
-
-// The pictures of ID3v2 tags of each version, as the tag reader reads them.
-struct ApicCase {
-  const char *name;
-  std::string tag;
-  const char *mime, *description;
-};
-void PrintTo(const ApicCase &c, std::ostream *os) {
-  *os << c.name;
-}
-
-class Id3Pictures : public testing::TestWithParam<ApicCase> {};
-
-TEST_P(Id3Pictures, AreReadWithTheirBytesAsTheyAre) {
-  const std::vector<Picture> pictures = Id3v2Pictures(GetParam().tag);
-  ASSERT_EQ(pictures.size(), 1u);
-  EXPECT_EQ(pictures[0].type, 3u);
-  EXPECT_EQ(pictures[0].mime, GetParam().mime);
-  EXPECT_EQ(pictures[0].description, GetParam().description);
-  EXPECT_TRUE(pictures[0].data == kPng);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Versions, Id3Pictures,
-    testing::Values(
-        ApicCase{"Version23", testaudio::Id3v2(3, Text23("TIT2", "T") + Apic23(3, "Cover", kPng)),
-                 "image/png", "Cover"},
-        ApicCase{"Version23InUtf16",
-                 testaudio::Id3v2(3, Frame23("APIC", std::string("\x01image/png\0\x03\xFF\xFE"
-                                                                 "C\0\0\0",
-                                                                 18) +
-                                                         kPng)),
-                 "image/png", "C"},
-        ApicCase{"Version22",
-                 testaudio::Id3v2(2, "PIC" + Be32(5 + 1 + kPng.size()).substr(1) +
-                                         std::string("\0PNG\x03\0", 6) + kPng),
-                 "image/png", ""},
-        ApicCase{"Version22Jpeg",
-                 testaudio::Id3v2(2, "PIC" + Be32(5 + 2 + kPng.size()).substr(1) +
-                                         std::string("\0JPG\x03"
-                                                     "d\0",
-                                                     7) +
-                                         kPng),
-                 "image/jpeg", "d"}),
-    [](const testing::TestParamInfo<ApicCase> &info) { return info.param.name; });
-
-// ---- AIFF: mutagen's ID3 chunk, ffmpeg's text chunks.
-
-// The tag of a file's ID3 chunk, as it is in the file.
-std::string ChunkTag(const std::string &file) {
-  const std::size_t chunk = file.find("ID3 ");
-  std::size_t size = 0;
-  for (std::size_t i = chunk + 4; i < chunk + 8; ++i)
-    size = size << 8 | static_cast<unsigned char>(file[i]);
-  return file.substr(chunk + 8, size);
-}
-
-TEST(AiffToMp3, AnId3v23ChunkToWhichTheTextChunksAddNothingIsCarriedWhole) {
-  const std::string file = Fixture("id3-chunk.aiff");
-  const CarriedTags carried = Carried("aiff", file);
-  EXPECT_TRUE(carried.before == ChunkTag(file)) << "not the chunk's tag byte for byte";
-  EXPECT_EQ(Id3v2Fields(carried.before)[Field::Track], "5/9");
-  EXPECT_EQ(Id3v2Pictures(carried.before).size(), 1u);
-}
-
-struct AiffTextCase {
-  Field field;
-  const char *expected;
-};
-void PrintTo(const AiffTextCase &c, std::ostream *os) {
-  *os << static_cast<int>(c.field);
-}
-
-class AiffTextToId3 : public testing::TestWithParam<AiffTextCase> {};
-
-TEST_P(AiffTextToId3, IsTheFieldOfTheChunk) {
-  const CarriedTags carried = Carried("aiff", Fixture("text-chunks.aiff"));
-  ASSERT_EQ(carried.before.substr(0, 4), "ID3\x03");
-  EXPECT_EQ(Id3v2Fields(carried.before)[GetParam().field], GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Chunks, AiffTextToId3,
-                         testing::Values(AiffTextCase{Field::Title, "Aiff title"},
-                                         AiffTextCase{Field::Artist, "Aiff author"},
-                                         AiffTextCase{Field::Copyright, "(c) Aiff"},
-                                         AiffTextCase{Field::Comment, "Aiff note"}));
-
-TEST(AiffToMp3, TheId3ChunksFieldsComeFirstThenTheTextChunksAndItsPictureByteForByte) {
-  const std::string file = Fixture("id3-and-text.aiff"); // an ID3v2.4 chunk with a title
-  const CarriedTags carried = Carried("aiff", file);
-  ASSERT_EQ(carried.before.substr(0, 4), "ID3\x03");
-  const RecordingTags fields = Id3v2Fields(carried.before);
-  EXPECT_EQ(fields[Field::Title], "Id3 title");
-  EXPECT_EQ(fields[Field::Artist], "Aiff author");
-  EXPECT_EQ(fields[Field::Comment], "Aiff note");
-  const std::vector<Picture> original = Id3v2Pictures(ChunkTag(file));
-  const std::vector<Picture> pictures = Id3v2Pictures(carried.before);
-  ASSERT_EQ(original.size(), 1u);
-  ASSERT_EQ(pictures.size(), 1u);
-  EXPECT_EQ(pictures[0].description, "Cover");
-  EXPECT_EQ(pictures[0].type, 3u);
-  EXPECT_TRUE(pictures[0].data == original[0].data);
-}
-
-// The chunks, walked as the AIFF header reader walks them.
-struct AiffChunkCase {
-  const char *name;
-  std::string chunks;
-  bool whole;        // the ID3 chunk's tag is carried as it is
-  const char *title; // what the MP3's tag says
-  const char *artist;
-};
-void PrintTo(const AiffChunkCase &c, std::ostream *os) {
-  *os << c.name;
-}
-
-class AiffChunkTags : public testing::TestWithParam<AiffChunkCase> {};
-
-const std::string kId3 = testaudio::Id3v2(3, Text23("TIT2", "Id3"));
-const std::string kAudio = Comm(2, 10) + Ssnd(40);
-
-TEST_P(AiffChunkTags, AreReadWithinTheFile) {
-  const CarriedTags carried = Carried("aiff", Aiff(GetParam().chunks));
-  EXPECT_EQ(carried.before == kId3, GetParam().whole);
-  const RecordingTags fields = Id3v2Fields(carried.before);
-  EXPECT_EQ(fields[Field::Title], GetParam().title);
-  EXPECT_EQ(fields[Field::Artist], GetParam().artist);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Chunks, AiffChunkTags,
-    testing::Values(
-        AiffChunkCase{"Id3", kAudio + AiffChunk("ID3 ", kId3), true, "Id3", ""},
-        AiffChunkCase{"Id3InLowerCase", kAudio + AiffChunk("id3 ", kId3), true, "Id3", ""},
-        AiffChunkCase{"TheFirstOfTwoId3Chunks",
-                      AiffChunk("ID3 ", kId3) +
-                          AiffChunk("ID3 ", testaudio::Id3v2(3, Text23("TPE1", "Later"))) + kAudio,
-                      true, "Id3", ""},
-        AiffChunkCase{"ATextChunkOfTheSameField",
-                      kAudio + AiffChunk("NAME", "Name") + AiffChunk("ID3 ", kId3), true, "Id3",
-                      ""},
-        AiffChunkCase{"ATextChunkThatAddsAField",
-                      kAudio + AiffChunk("ID3 ", kId3) + AiffChunk("AUTH", "Auth"), false, "Id3",
-                      "Auth"},
-        AiffChunkCase{"AnId3ChunkThatClaimsMoreThanTheFile",
-                      kAudio + AiffChunk("NAME", "Name") + AiffChunk("ID3 ", kId3, 1u << 30), false,
-                      "Name", ""},
-        AiffChunkCase{"ATagThatClaimsMoreThanItsChunk",
-                      kAudio + AiffChunk("ID3 ", kId3.substr(0, kId3.size() - 2)), false, "", ""},
-        // What follows the header of sound whose size was never written is sound.
-        AiffChunkCase{"NothingAfterSoundOfAPlaceholderSize",
-                      Comm(2, 0) + Ssnd(40, 0) + AiffChunk("NAME", "Name"), false, "", ""},
-        AiffChunkCase{"TextOfAnOddSizeIsPadded",
-                      AiffChunk("NAME", "Odd") + AiffChunk("AUTH", "Auth") + kAudio, false, "Odd",
-                      "Auth"}),
-    [](const testing::TestParamInfo<AiffChunkCase> &info) { return info.param.name; });
-
-TEST(AiffToMp3, AnUntaggedAiffOrAnotherFileCarriesNothing) {
-  for (const char *file : {"pcm.aiff", "sowt.aifc", "ulaw.aifc", "pcm-8k-mono.wav", "tagged.flac"})
-    EXPECT_TRUE(Carried("aiff", Fixture(file)).empty()) << file;
-}
-
-TEST(TagFieldsAdd, OnlyFieldsTheOtherLacks) {
-  RecordingTags titled, titledToo, artist;
-  titled.Offer(Field::Title, "A");
-  titledToo.Offer(Field::Title, "B");
-  artist.Offer(Field::Artist, "C");
-  EXPECT_FALSE(titledToo.AddsTo(titled));
-  EXPECT_TRUE(artist.AddsTo(titled));
-  EXPECT_FALSE(RecordingTags().AddsTo(titled));
 }
 
 } // namespace

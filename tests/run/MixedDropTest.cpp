@@ -3,7 +3,7 @@
 // converted files would have one name or take each other's places, in one
 // drop and across the drops that later starts hand over.
 #include "FakeSystem.h"
-#include "LosslessOriginals.h"
+#include "FlacOriginals.h"
 #include "TestAudio.h"
 #include "conversion/ConvertedSize.h"
 #include "run/DropPlan.h"
@@ -25,7 +25,7 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
 
-using namespace lossless; // kFlac, PutFlac, Drop, FilesInTheWorkFolder, ...
+using namespace flacs; // kFlac, PutFlac, Drop, FilesInTheWorkFolder, ...
 
 const std::string kWav = testaudio::Wav(1.0);
 const std::string kMp3OfWav = testaudio::Mp3(30, 30);

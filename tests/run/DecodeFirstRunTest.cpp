@@ -1,10 +1,11 @@
-// Whole runs of one FLAC or AIFF on the fake disk: FLAC's decoder writes a
-// work WAV, the encoder makes the MP3 of it with a WAV's own command line,
-// and every way it ends leaves the original as it was, or its MP3 in place,
-// and nothing of the run in C:\.
+// Whole runs that decode before they encode, of one FLAC on the fake disk:
+// FLAC's decoder writes a work WAV, the encoder makes the MP3 of it with a
+// WAV's own command line, and every way it ends leaves the original as it
+// was, or its MP3 in place, and nothing of the run in C:\.
 #include "FakeSystem.h"
-#include "LosslessOriginals.h"
+#include "FlacOriginals.h"
 #include "TestAudio.h"
+#include "conversion/EncoderPlace.h"
 #include "conversion/OneConversion.h"
 #include "conversion/RunRecord.h"
 #include "conversion/SpaceForecast.h"
@@ -27,7 +28,7 @@ using testing::IsEmpty;
 using testing::IsSupersetOf;
 using testing::Not;
 
-using namespace lossless; // kFlac, Drop, FilesInTheWorkFolder, ...
+using namespace flacs; // kFlac, Drop, FilesInTheWorkFolder, ...
 
 const char kSource[] = "C:\\Music\\song.flac";
 const char kTarget[] = "C:\\Music\\song.mp3";
@@ -447,120 +448,6 @@ TEST_F(FlacRun, AWorkWavThatCouldNotBeRemovedStaysInTheRecordForALaterRun) {
   EXPECT_EQ(fake::Contents(kTarget), kMp3OfFlac);
   EXPECT_THAT(FilesInTheWorkFolder(), IsEmpty());
   EXPECT_THAT(fake::RecordNames(), IsEmpty());
-}
-
-// The progress a FLAC shows: its decoder's work is the first tenth, the
-// encoder's the rest; a WAV's is all the encoder's.
-TEST(LosslessShare, TheDecoderIsTheFirstTenth) {
-  fake::Reset();
-  fake::PutDecoder();
-  PutFlac(kSource);
-  std::string notes;
-  const EncoderPlace encoder{kUsersEncoder, kUsersEncoder};
-  OneConversion work(kSource, *ConversionFor("flac"), EncoderWindow::None, nullptr, &notes);
-
-  work.Start(encoder, FindDecoder(fake::Get().programFile));
-
-  ASSERT_TRUE(work.Decoding());
-  // The decoder has written half its WAV, of the forecast's 68 header bytes
-  // and 2205 samples of 16-bit stereo.
-  EXPECT_DOUBLE_EQ(work.Share(), 0.1 * (kDecodedFlac.size() / 2) / (68 + 2205 * 4));
-  const RunEvent decoded = WaitForRunEvent({work.encoder()}, 0);
-  ASSERT_EQ(decoded.kind, RunEvent::EncoderEnded);
-
-  work.EncodeTheDecoded(decoded.exitCode, encoder);
-
-  EXPECT_FALSE(work.Decoding());
-  // The encoder has written half its MP3, of a forecast of 0.05 s at 96
-  // kbit/s and LAME's frames.
-  EXPECT_DOUBLE_EQ(work.Share(), 0.1 + 0.9 * (kMp3OfFlac.size() / 2) / (600.0 + kMp3OverheadBytes));
-  const RunEvent encoded = WaitForRunEvent({work.encoder()}, 0);
-  ASSERT_EQ(encoded.kind, RunEvent::EncoderEnded);
-  work.Finish(encoded.exitCode);
-  EXPECT_EQ(fake::Contents(kTarget), kMp3OfFlac);
-}
-
-TEST(LosslessShare, OfAWavIsAllTheEncoders) {
-  fake::Reset();
-  fake::PutFile("C:\\Music\\take.wav", testaudio::Wav(1.0, 16000, 1));
-  fake::Get().encoderOutput = testaudio::Mp3(30, 30);
-  std::string notes;
-  OneConversion work("C:\\Music\\take.wav", *ConversionFor("wav"), EncoderWindow::None, nullptr,
-                     &notes);
-
-  work.Start(EncoderPlace{kUsersEncoder, kUsersEncoder}, FindDecoder(fake::Get().programFile));
-
-  EXPECT_FALSE(work.Decoding());
-  EXPECT_DOUBLE_EQ(work.Share(),
-                   (testaudio::Mp3(30, 30).size() / 2) / (12000.0 + kMp3OverheadBytes));
-}
-
-// An AIFF is the encoder's own input, given as a WAV is; an AIFF-C of
-// another compression is refused before anything is made.
-struct AiffCase {
-  const char *name;
-  const char *path;
-  const char *fixture;
-  const char *quality; // before the file on the command line
-  const char *options; // the encoder's, as a WAV's at that quality
-};
-void PrintTo(const AiffCase &c, std::ostream *os) {
-  *os << c.name;
-}
-
-class AiffConverts : public testing::TestWithParam<AiffCase> {
-protected:
-  void SetUp() override { fake::Reset(); } // and no FLAC decoder: an AIFF needs none
-};
-
-TEST_P(AiffConverts, WithAWavsCommandLine) {
-  const AiffCase &c = GetParam();
-  const std::string aiff = testaudio::Fixture(c.fixture);
-  fake::PutFile(c.path, aiff);
-  fake::Get().encoderOutput = testaudio::Mp3(2, 2);
-  const std::string target = std::string(c.path).substr(0, std::string(c.path).rfind('.')) + ".mp3";
-
-  EXPECT_EQ(Drop(std::string(c.quality) + c.path), ExitConverted);
-
-  EXPECT_THAT(fake::Get().calls,
-              ElementsAre("reserve C:\\song.mp3",
-                          std::string("run C:\\lame-3.93\\lame.exe | C:\\lame-3.93\\lame.exe ") +
-                              c.options + " \"" + c.path + "\" \"C:\\song.mp3\"",
-                          "copy C:\\song.mp3 -> " + target, "remove C:\\song.mp3",
-                          std::string("recycle ") + c.path));
-  EXPECT_THAT(fake::Get().boxes, IsEmpty());
-  EXPECT_EQ(fake::Contents(target), testaudio::Mp3(2, 2));
-  EXPECT_EQ(fake::Get().recycleBin.at(fake::Resolve(c.path)), aiff);
-  EXPECT_THAT(FilesInTheWorkFolder(), IsEmpty());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Aiffs, AiffConverts,
-    testing::Values(AiffCase{"Aiff", "C:\\Music\\song.aiff", "pcm.aiff", "", "-h -b 96 -S"},
-                    AiffCase{"Aif", "C:\\Music\\song.aif", "pcm.aiff", "", "-h -b 96 -S"},
-                    AiffCase{"AiffCNone", "C:\\Music\\song.aifc", "none.aifc", "", "-h -b 96 -S"},
-                    AiffCase{"AiffCSowt", "D:\\In\\song.AIFC", "sowt.aifc", "", "-h -b 96 -S"},
-                    AiffCase{"AtTheDropsQuality", "C:\\Music\\song.aiff", "pcm.aiff", "/mp3:V2 ",
-                             "-h -V 2 -S"}),
-    [](const testing::TestParamInfo<AiffCase> &info) { return info.param.name; });
-
-TEST(AiffRefused, OfAnotherCompressionIsSaidAndNothingIsStarted) {
-  fake::Reset();
-  const std::string ulaw = testaudio::Fixture("ulaw.aifc");
-  fake::PutFile("C:\\Music\\song.aifc", ulaw);
-  fake::Get().calls.clear();
-
-  EXPECT_EQ(Drop("C:\\Music\\song.aifc"), ExitFailed);
-
-  EXPECT_THAT(fake::Get().calls, ElementsAre("box DropConvert"));
-  ASSERT_EQ(fake::Get().boxes.size(), 1u);
-  EXPECT_THAT(fake::Get().boxes[0].text,
-              testing::StartsWith("DropConvert could not convert the file.\r\n\r\nFile: "
-                                  "C:\\Music\\song.aifc\r\nReason: "));
-  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("compressed as \"ulaw\""));
-  EXPECT_THAT(fake::Get().boxes[0].text, testing::EndsWith("Nothing was changed."));
-  EXPECT_EQ(fake::Contents("C:\\Music\\song.aifc"), ulaw);
-  EXPECT_THAT(FilesInTheWorkFolder(), IsEmpty());
 }
 
 } // namespace

@@ -1,0 +1,289 @@
+// The checks of the encoder's results against their originals: the
+// original's length, read before the encoder starts, or a refusal of it;
+// the WAV the FLAC decoder wrote, to the sample; and the result, whole or
+// not, of every kind of original.
+#include "audio/AudioCheck.h"
+#include "TestAudio.h"
+#include "WavShapes.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing::HasSubstr;
+using wavshapes::Fixture;
+using wavshapes::kDecoded;
+using wavshapes::WavSaying;
+using wavshapes::WavWithBlockAlign;
+using wavshapes::WavWithByteRate;
+
+// ---- The original's length: of no audio, and of FLACs and AIFFs.
+
+// A source of no audio is kept, whatever its encoder would make of it.
+TEST(OriginalLength, OfAFileOfNoAudioIsARefusal) {
+  using testaudio::AiffChunk;
+  const std::string kinds[][2] = {
+      {"wav", testaudio::Wav(0)},
+      {"wav", WavSaying(0, 0)}, // a placeholder size, and nothing after it either
+      {"aiff", testaudio::Aiff(testaudio::Comm(2, 0) + testaudio::Ssnd(0))}};
+  for (const auto &kind : kinds) {
+    ByteSource file = ByteSource::OfText(kind[1]);
+    EXPECT_EQ(ReadOriginalLength(kind[0], file).refused,
+              "It holds no audio: there is nothing in it to convert.")
+        << kind[0] << " of " << kind[1].size() << " bytes";
+  }
+  ByteSource oneSample = ByteSource::OfText(testaudio::Wav(1.0 / 8000));
+  EXPECT_THAT(ReadOriginalLength("wav", oneSample).refused, testing::IsEmpty());
+}
+
+struct LengthCase {
+  const char *file;
+  const char *kind;
+  long rate;
+  int channels, bits;
+  std::uint64_t samples; // 0: not counted
+  bool whatDecodes;
+  const char *refused;
+};
+void PrintTo(const LengthCase &c, std::ostream *os) {
+  *os << c.file;
+}
+
+class LosslessOriginalLength : public testing::TestWithParam<LengthCase> {};
+
+TEST_P(LosslessOriginalLength, GivesWhatTheConversionNeeds) {
+  const LengthCase &c = GetParam();
+  ByteSource file = ByteSource::OfText(Fixture(c.file));
+  const OriginalLength length = ReadOriginalLength(c.kind, file);
+  EXPECT_EQ(length.sampleRate, c.rate);
+  EXPECT_EQ(length.channels, c.channels);
+  EXPECT_EQ(length.bitsPerSample, c.bits);
+  EXPECT_EQ(length.samples.value_or(0), c.samples);
+  EXPECT_EQ(length.lengthIsWhatDecodes, c.whatDecodes);
+  EXPECT_THAT(length.refused, HasSubstr(c.refused));
+  EXPECT_EQ(length.refused.empty(), std::string(c.refused).empty());
+  EXPECT_EQ(length.seconds.has_value(), c.samples > 0 && !c.whatDecodes && c.refused[0] == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, LosslessOriginalLength,
+    testing::Values(LengthCase{"plain.flac", "flac", 44100, 2, 16, 2205, false, ""},
+                    LengthCase{"hires-24-96k.flac", "flac", 96000, 2, 24, 960, false, ""},
+                    LengthCase{"unknown-length.flac", "flac", 44100, 2, 16, 0, true, ""},
+                    LengthCase{"pcm-8k-mono.wav", "flac", 0, 0, 0, 0, false, ""},
+                    LengthCase{"pcm.aiff", "aiff", 44100, 2, 16, 882, false, ""},
+                    LengthCase{"ulaw.aifc", "aiff", 44100, 2, 8, 882, false, "\"ulaw\""}));
+
+TEST(LosslessOriginalLength, OfAFlacThatDoesNotCountItsSamplesIsWhatDecodes) {
+  ByteSource flac = ByteSource::OfText(Fixture("unknown-length.flac"));
+  OriginalLength length = ReadOriginalLength("flac", flac);
+  ASSERT_TRUE(length.lengthIsWhatDecodes);
+  // What flac -d makes of it: 2205 samples of 16-bit stereo.
+  ByteSource wav = ByteSource::OfText(testaudio::Wav(0.05, 44100, 2));
+  const DecodedWavCheck decoded = CheckDecodedWav(wav, length.samples, 2, 44100);
+  ASSERT_EQ(decoded.verdict, AudioVerdict::Whole) << decoded.reason;
+  EXPECT_EQ(decoded.samples, 2205u);
+  length.seconds = decoded.seconds;
+  for (const auto &[frames, verdict] :
+       {std::pair{2, AudioVerdict::Whole}, std::pair{6, AudioVerdict::Incomplete}}) {
+    ByteSource mp3 = ByteSource::OfText(testaudio::Mp3(frames, frames));
+    EXPECT_EQ(CheckConvertedAudio("flac", length, mp3).verdict, verdict) << frames;
+  }
+}
+
+// ---- The WAV that the FLAC decoder wrote, to the sample.
+
+struct DecodedCase {
+  const char *name;
+  std::string wav;
+  std::optional<std::uint64_t> expected;
+  int channels;
+  long rate;
+  AudioVerdict verdict;
+  const char *reason;
+};
+void PrintTo(const DecodedCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class DecodedWav : public testing::TestWithParam<DecodedCase> {};
+
+TEST_P(DecodedWav, IsWholeOnlyWithEverySampleTheFlacCounts) {
+  const DecodedCase &c = GetParam();
+  ByteSource wav = ByteSource::OfText(c.wav);
+  const DecodedWavCheck check = CheckDecodedWav(wav, c.expected, c.channels, c.rate);
+  EXPECT_EQ(check.verdict, c.verdict) << check.reason;
+  EXPECT_THAT(check.reason, HasSubstr(c.reason));
+  if (c.verdict == AudioVerdict::Whole) {
+    EXPECT_TRUE(check.reason.empty());
+    EXPECT_DOUBLE_EQ(check.seconds, static_cast<double>(check.samples) / c.rate);
+  }
+}
+
+// A 16-bit WAV of one sample frame more than its whole ones, with sizes that agree.
+std::string WavEndingInPartOfASample() {
+  std::string wav = testaudio::Wav(0.5, 8000, 2) + std::string(1, '\0');
+  wav.replace(40, 4, testaudio::Le32(8000 * 2 + 1));
+  return wav.replace(4, 4, testaudio::Le32(wav.size() - 8));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wavs, DecodedWav,
+    testing::Values(
+        DecodedCase{"WholeAndAllThere", kDecoded, 960, 2, 96000, AudioVerdict::Whole, ""},
+        DecodedCase{"OfAFlacThatDoesNotCountThem", kDecoded, std::nullopt, 2, 96000,
+                    AudioVerdict::Whole, ""},
+        DecodedCase{"OneSampleShort", kDecoded, 961, 2, 96000, AudioVerdict::Incomplete,
+                    "It holds 960 samples of each channel, and the FLAC's header counts 961."},
+        DecodedCase{"CutShort", kDecoded.substr(0, 3000), 960, 2, 96000, AudioVerdict::Incomplete,
+                    "more than the file holds"},
+        DecodedCase{"BytesAfterWhatItsRiffSizeSays", testaudio::Wav(0.5) + "junk", std::nullopt, 1,
+                    8000, AudioVerdict::Incomplete, "Its RIFF size is not the file's size."},
+        DecodedCase{"ADecoderThatNeverWroteTheSizes",
+                    testaudio::Wav(0.5).replace(40, 4, std::string(4, '\0')), std::nullopt, 1, 8000,
+                    AudioVerdict::Incomplete, "does not give the length"},
+        DecodedCase{"OfOtherChannels", kDecoded, 960, 1, 96000, AudioVerdict::Incomplete,
+                    "It holds 2 channels at 96000 Hz, the FLAC 1 at 96000 Hz."},
+        DecodedCase{"OfAnotherRate", kDecoded, 960, 2, 48000, AudioVerdict::Incomplete,
+                    "the FLAC 2 at 48000 Hz"},
+        DecodedCase{"EndingInPartOfASample", WavEndingInPartOfASample(), std::nullopt, 2, 8000,
+                    AudioVerdict::Incomplete, "part of a sample"},
+        DecodedCase{"NotAWav", Fixture("plain.flac"), 2205, 2, 44100, AudioVerdict::Incomplete,
+                    "not a RIFF/WAVE file"}),
+    [](const testing::TestParamInfo<DecodedCase> &info) { return info.param.name; });
+
+// ---- The result against the original.
+
+// A WAV whose RIFF size says `more` bytes more (or fewer) than the file has.
+std::string WavWithRiffSizeOff(double seconds, int more) {
+  std::string wav = testaudio::Wav(seconds);
+  const std::uint32_t said = static_cast<std::uint32_t>(wav.size() - 8 + more);
+  for (int i = 0; i < 4; ++i)
+    wav[4 + i] = static_cast<char>((said >> (8 * i)) & 0xFF);
+  return wav;
+}
+
+struct CheckCase {
+  const char *name;
+  const char *sourceKind;
+  std::string source, result;
+  AudioVerdict verdict;
+  const char *reason;
+};
+void PrintTo(const CheckCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class ResultCheck : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(ResultCheck, TellsAWholeResultFromAnIncompleteOne) {
+  const CheckCase &c = GetParam();
+  ByteSource source = ByteSource::OfText(c.source), result = ByteSource::OfText(c.result);
+  const AudioCheck check =
+      CheckConvertedAudio(c.sourceKind, ReadOriginalLength(c.sourceKind, source), result);
+  EXPECT_EQ(check.verdict, c.verdict);
+  EXPECT_THAT(check.reason, HasSubstr(c.reason));
+}
+
+using testaudio::Mp3;
+using testaudio::Wav;
+// 28 frames of 36 ms: 1.008 s, which is 8064 samples at 8 kHz.
+const double kSecondsOf28Frames = 1.008;
+const double kOneSample = 1.0 / 8000;
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, ResultCheck,
+    testing::Values(
+        CheckCase{"EncodedWithTheEncodersPadding", "wav", Wav(1.0), Mp3(30, 30),
+                  AudioVerdict::Whole, ""},
+        CheckCase{"EncodedFourFramesLonger", "wav", Wav(kSecondsOf28Frames), Mp3(32, 32),
+                  AudioVerdict::Whole, ""},
+        CheckCase{"EncodedFiveFramesLonger", "wav", Wav(kSecondsOf28Frames), Mp3(33, 33),
+                  AudioVerdict::Incomplete, "It holds 1.19 s of audio, the original 1.01 s"},
+        CheckCase{"EncoderKilledAtAFrameBoundary", "wav", Wav(60.0), Mp3(83),
+                  AudioVerdict::Incomplete, "It holds 2.99 s of audio, the original 60.00 s"},
+        CheckCase{"EncoderKilledMidFrame", "wav", Wav(1.0), Mp3(30, 30).substr(0, 432 * 20 + 100),
+                  AudioVerdict::Incomplete, "cut short"},
+        CheckCase{"FewerFramesThanItsInfoFrameCounts", "wav", Wav(1.0), Mp3(20, 30),
+                  AudioVerdict::Incomplete, "Its header counts 30 frames, but it holds 20"},
+        CheckCase{"NotAnMp3", "wav", Wav(1.0), Wav(1.0), AudioVerdict::Incomplete,
+                  "no MPEG audio frames"},
+        // A copy cut right after the frame that counts the others.
+        CheckCase{"OnlyItsInfoFrame", "wav", Wav(1.0), Mp3(30, 30).substr(0, 432),
+                  AudioVerdict::Incomplete,
+                  "The converted file is not complete. Its Xing, Info or VBRI frame counts 30 "
+                  "frames, and it holds none."},
+        // A recording ended before its header was finished: the encoder
+        // reads its audio to the end of the file, and is held to that.
+        CheckCase{"EncodedFromARecordingThatClaimsMore", "wav", Wav(5.0).substr(0, 44 + 16000),
+                  Mp3(30, 30), AudioVerdict::Whole, ""},
+        CheckCase{"EncodedShortFromARecordingThatClaimsMore", "wav", Wav(5.0).substr(0, 44 + 16000),
+                  Mp3(20, 20), AudioVerdict::Incomplete, "the original 1.00 s"},
+        CheckCase{"EncodedFromARecordingThatSaysNoData", "wav", WavSaying(1.0, 0), Mp3(30, 30),
+                  AudioVerdict::Whole, ""},
+        CheckCase{"EncodedFromARecordingOfUnknownLength", "wav", WavSaying(1.0, 0xFFFFFFFF),
+                  Mp3(30, 30), AudioVerdict::Whole, ""},
+        CheckCase{"EncodedLongFromARecordingOfUnknownLength", "wav", WavSaying(1.0, 0xFFFFFFFF),
+                  Mp3(60, 60), AudioVerdict::Incomplete, "the original 1.00 s"},
+        // Its samples are counted from its channels and bits, as the encoder
+        // counts them: the byte rate and the block align are not read.
+        CheckCase{"EncodedFromAWavWithoutAByteRate", "wav", WavWithByteRate(1.0, 0), Mp3(30),
+                  AudioVerdict::Whole, ""},
+        CheckCase{"EncodedFromAWavOfHalfItsByteRate", "wav", WavWithByteRate(1.0, 8000),
+                  Mp3(30, 30), AudioVerdict::Whole, ""},
+        CheckCase{"EncodedFromAWavOfTwiceItsBlockAlign", "wav", WavWithBlockAlign(1.0, 4),
+                  Mp3(30, 30), AudioVerdict::Whole, ""},
+        CheckCase{"EncodedShortFromAWavOfHalfItsByteRate", "wav", WavWithByteRate(1.0, 8000),
+                  Mp3(20, 20), AudioVerdict::Incomplete, "the original 1.00 s"},
+        CheckCase{"DecodedToTheSameLength", "mp3", Mp3(30, 30), Wav(1.08), AudioVerdict::Whole, ""},
+        CheckCase{"DecodedFourFramesShorter", "mp3", Mp3(32, 32), Wav(kSecondsOf28Frames),
+                  AudioVerdict::Whole, ""},
+        CheckCase{"DecodedFourFramesAndASampleShorter", "mp3", Mp3(32, 32),
+                  Wav(kSecondsOf28Frames - kOneSample), AudioVerdict::Incomplete,
+                  "the original 1.15 s"},
+        CheckCase{"DecodedOntoAFullDisk", "mp3", Mp3(333, 333), Wav(12.0).substr(0, 12000),
+                  AudioVerdict::Incomplete, "more than the file holds"},
+        // Audio of the right length, in a file of another size than its
+        // RIFF header gives: not a WAV the decoder finished.
+        CheckCase{"DecodedWithARiffSizeShortOfTheFile", "mp3", Mp3(30, 30),
+                  WavWithRiffSizeOff(1.08, -2), AudioVerdict::Incomplete,
+                  "Its RIFF size is not the file's size."},
+        CheckCase{"DecodedWithARiffSizeBeyondTheFile", "mp3", Mp3(30, 30),
+                  WavWithRiffSizeOff(1.08, 100), AudioVerdict::Incomplete,
+                  "Its RIFF size is not the file's size."},
+        CheckCase{"DecodedFromAnUntaggedStream", "mp3", Mp3(30), Wav(1.08), AudioVerdict::Whole,
+                  ""},
+        CheckCase{"DecodedFromAFileWithoutFrames", "mp3", std::string(5000, 'Z'), Wav(1.0),
+                  AudioVerdict::Unchecked, "no MPEG audio frames"}),
+    [](const testing::TestParamInfo<CheckCase> &info) { return info.param.name; });
+
+// FLAC and AIFF originals: their MP3s are checked as a WAV's are.
+// Frames of 36 ms: 0.05 s and 0.02 s are within the four frames of the
+// encoder's delay and padding of two and one frames, not of six.
+INSTANTIATE_TEST_SUITE_P(
+    LosslessResults, ResultCheck,
+    testing::Values(
+        CheckCase{"FlacEncoded", "flac", Fixture("plain.flac"), Mp3(2, 2), AudioVerdict::Whole, ""},
+        CheckCase{"FlacEncodedTooLong", "flac", Fixture("plain.flac"), Mp3(6, 6),
+                  AudioVerdict::Incomplete, "It holds 0.22 s of audio, the original 0.05 s"},
+        CheckCase{"FlacEncoderKilled", "flac", Fixture("hires-24-96k.flac"),
+                  Mp3(2, 2).substr(0, 500), AudioVerdict::Incomplete, "cut short"},
+        CheckCase{"FlacWithATagInFront", "flac", Fixture("id3-in-front.flac"), Mp3(2, 2),
+                  AudioVerdict::Whole, ""},
+        // Unless the conversion gives it the decoded WAV's length.
+        CheckCase{"FlacOfUnknownLength", "flac", Fixture("unknown-length.flac"), Mp3(2, 2),
+                  AudioVerdict::Unchecked, "does not give the length"},
+        CheckCase{"AiffEncoded", "aiff", Fixture("pcm.aiff"), Mp3(1, 1), AudioVerdict::Whole, ""},
+        CheckCase{"AiffCEncoded", "aiff", Fixture("sowt.aifc"), Mp3(1, 1), AudioVerdict::Whole, ""},
+        CheckCase{"AiffEncodedTooLong", "aiff", Fixture("none.aifc"), Mp3(6, 6),
+                  AudioVerdict::Incomplete, "the original 0.02 s"},
+        // LAME stops at COMM's count: the audio after it would be lost.
+        CheckCase{"AiffHoldingMoreThanItsCommCounts", "aiff",
+                  testaudio::Aiff(testaudio::Comm(2, 0) + testaudio::Ssnd(44100 * 4, 0)), Mp3(1, 1),
+                  AudioVerdict::Incomplete, "the original 1.00 s"},
+        CheckCase{"AiffCompressedOtherwise", "aiff", Fixture("ulaw.aifc"), Mp3(1, 1),
+                  AudioVerdict::Incomplete, "compressed as \"ulaw\""}),
+    [](const testing::TestParamInfo<CheckCase> &info) { return info.param.name; });
+
+} // namespace

@@ -1,0 +1,78 @@
+// The space a FLAC's or an AIFF's conversion needs: the decoder's WAV in the
+// work folder, and the MP3.
+#include "conversion/SpaceForecast.h"
+#include "TestAudio.h"
+#include "WavShapes.h"
+#include "audio/AudioCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using testaudio::Fixture;
+using wavshapes::kDecoded;
+
+// ---- The space: the decoder's WAV in the work folder, and the MP3.
+
+TEST(LosslessForecast, TheDecodedWavIsWhatTheDecoderWritesWithinItsHeader) {
+  for (const char *name : {"plain.flac", "hires-24-96k.flac"}) {
+    ByteSource flac = ByteSource::OfText(Fixture(name));
+    const unsigned long long forecast =
+        SpaceForecast("flac").DecodedWavBytes(ReadOriginalLength("flac", flac), flac.size());
+    // flac -d of them: 44 bytes of header at 16 bits, 68 above.
+    const unsigned long long decoded = name[0] == 'p' ? 44 + 2205 * 4 : kDecoded.size();
+    EXPECT_GE(forecast, decoded) << name;
+    EXPECT_LE(forecast, decoded + (kDecodedWavHeaderBytes - 44)) << name;
+  }
+}
+
+TEST(LosslessForecast, TheMp3IsForecastAsAWavsOfTheSameLength) {
+  for (const char *kind : {"flac", "aiff"}) {
+    ByteSource original =
+        ByteSource::OfText(Fixture(kind[0] == 'f' ? "hires-24-96k.flac" : "pcm.aiff"));
+    const OriginalLength length = ReadOriginalLength(kind, original);
+    ASSERT_TRUE(length.seconds) << kind;
+    for (const char *quality : {"96", "320", "V0"}) {
+      const Mp3Quality q = *Mp3QualityNamed(quality);
+      EXPECT_EQ(SpaceForecast(kind, q).FromLength(length, original.size()),
+                SpaceForecast("wav", q).FromLength(length, original.size()))
+          << kind << " " << quality;
+    }
+  }
+}
+
+TEST(LosslessForecast, OnlyAFlacIsDecodedFirst) {
+  OriginalLength length;
+  length.seconds = 60;
+  length.sampleRate = 44100;
+  length.channels = 2;
+  length.bitsPerSample = 16;
+  length.samples = 60 * 44100;
+  EXPECT_EQ(SpaceForecast("flac").DecodedWavBytes(length, 1000000),
+            kDecodedWavHeaderBytes + 60ULL * 44100 * 4);
+  for (const char *kind : {"aiff", "wav", "mp3"})
+    EXPECT_EQ(SpaceForecast(kind).DecodedWavBytes(length, 1000000), 0u) << kind;
+}
+
+TEST(LosslessForecast, AFlacThatDoesNotCountItsSamplesIsTakenAtTheLargerRatio) {
+  ByteSource flac = ByteSource::OfText(Fixture("unknown-length.flac"));
+  const OriginalLength length = ReadOriginalLength("flac", flac);
+  const unsigned long long pcm = static_cast<unsigned long long>(std::ceil(flac.size() * 11.025));
+  EXPECT_EQ(SpaceForecast("flac").DecodedWavBytes(length, flac.size()),
+            kDecodedWavHeaderBytes + pcm);
+  // Its MP3: of as long as that WAV lasts.
+  OriginalLength asLong = length;
+  asLong.seconds = static_cast<double>(pcm) / (44100 * 4);
+  EXPECT_EQ(SpaceForecast("flac").FromLength(length, flac.size()),
+            SpaceForecast("wav").FromLength(asLong, 0));
+}
+
+TEST(LosslessForecast, FromTheSizeAloneAFlacIsHalfItsCdAudio) {
+  EXPECT_EQ(SpaceForecast("flac").FromSize(882000), 120000u + kMp3OverheadBytes);
+  EXPECT_EQ(SpaceForecast("aiff").FromSize(1764000), SpaceForecast("wav").FromSize(1764000));
+  EXPECT_EQ(SpaceForecast("wav").FromSize(1764000), 120000u + kMp3OverheadBytes);
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "audio/AiffHeader.h"
 #include "audio/FlacHeader.h"
+#include "text/FailureTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,7 +145,11 @@ AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLeng
                       " frames, but it holds " + std::to_string(mp3.frames) + ".");
   if (!original.seconds)
     return Unchecked(original.problem);
-  return CompareLengths(*original.seconds, *mp3.seconds, LengthTolerance(mp3));
+  const AudioCheck lengths = CompareLengths(*original.seconds, *mp3.seconds, LengthTolerance(mp3));
+  // As long as what it decoded to, which may be only what was left of it.
+  if (lengths.verdict == AudioVerdict::Whole && original.wholenessUnknown)
+    return {AudioVerdict::Unchecked, kFlacOfUnknownWholenessReason};
+  return lengths;
 }
 
 DecodedWavCheck CheckDecodedWav(ByteSource &wav, std::optional<std::uint64_t> expectedSamples,

@@ -12,7 +12,8 @@
 enum class AudioVerdict {
   Whole,      // a well-formed result as long as the original
   Incomplete, // malformed, cut short, or of another length than the original
-  Unchecked,  // a well-formed result, but the original's length could not be read
+  Unchecked,  // a well-formed result, but the original's length could not be read, or
+              // nothing shows that the original itself is whole
 };
 
 struct AudioCheck {

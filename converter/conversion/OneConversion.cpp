@@ -435,9 +435,6 @@ void OneConversion::CheckTheOriginalMayGo(const AudioCheck &audio) {
   const std::string placedKept = ConvertedFileAtOriginalKept(targetFile_, sourcePath_);
   if (audio.verdict == AudioVerdict::Unchecked)
     throw RunFailure("check the converted file", sourcePath_, audio.reason, placedKept);
-  if (originalLength_.wholenessUnknown)
-    throw RunFailure("check the converted file", sourcePath_, kFlacOfUnknownWholenessReason,
-                     placedKept);
   const PathFacts sourceNow = LookAtPath(sourcePath_);
   if (!sourceNow.result.ok)
     throw RunFailure("delete the original file", sourcePath_, sourceNow.result.reason, placedKept);

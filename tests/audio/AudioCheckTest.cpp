@@ -85,11 +85,21 @@ TEST(LosslessOriginalLength, OfAFlacThatDoesNotCountItsSamplesIsWhatDecodes) {
   ASSERT_EQ(decoded.verdict, AudioVerdict::Whole) << decoded.reason;
   EXPECT_EQ(decoded.samples, 2205u);
   length.seconds = decoded.seconds;
+  // Nor does it hold an MD5 signature: an MP3 as long as what it decoded to
+  // is as long as what was left of it, which nothing shows is all of it.
+  ASSERT_TRUE(length.wholenessUnknown);
   for (const auto &[frames, verdict] :
-       {std::pair{2, AudioVerdict::Whole}, std::pair{6, AudioVerdict::Incomplete}}) {
+       {std::pair{2, AudioVerdict::Unchecked}, std::pair{6, AudioVerdict::Incomplete}}) {
     ByteSource mp3 = ByteSource::OfText(testaudio::Mp3(frames, frames));
     EXPECT_EQ(CheckConvertedAudio("flac", length, mp3).verdict, verdict) << frames;
   }
+  ByteSource asLong = ByteSource::OfText(testaudio::Mp3(2, 2));
+  EXPECT_THAT(CheckConvertedAudio("flac", length, asLong).reason,
+              HasSubstr("It counts neither its samples nor the signature of its audio"));
+  // With a signature its decoder checked, it is whole.
+  length.wholenessUnknown = false;
+  ByteSource withSignature = ByteSource::OfText(testaudio::Mp3(2, 2));
+  EXPECT_EQ(CheckConvertedAudio("flac", length, withSignature).verdict, AudioVerdict::Whole);
 }
 
 // ---- The WAV that the FLAC decoder wrote, to the sample.

@@ -1,8 +1,9 @@
 # Fails when a file of the program's logic includes a header of a folder
-# above its own: text/ is the lowest, then audio/, tags/, conversion/ and
-# run/; windows/ is the program's seam to the system, above them all.
+# above its own: text/ is the lowest, then audio/, tags/, kinds/ (the table
+# of the kinds of file converted, with their readers), conversion/ and run/;
+# windows/ is the program's seam to the system, above them all.
 #   cmake -DROOT=<the checkout> -P cmake/CheckLayers.cmake
-set(layers text audio tags conversion run windows)
+set(layers text audio tags kinds conversion run windows)
 set(wrong "")
 foreach(layer IN LISTS layers)
   list(FIND layers ${layer} rank)

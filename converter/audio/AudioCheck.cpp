@@ -43,6 +43,20 @@ double LengthTolerance(const Mp3Facts &mp3) {
 namespace {
 const char kHoldsNoAudio[] = "It holds no audio: there is nothing in it to convert.";
 
+// What a FLAC's header and an AIFF's give alike.
+template <typename Facts> OriginalLength LosslessLength(const Facts &facts) {
+  OriginalLength length;
+  length.seconds = facts.seconds;
+  length.problem = facts.problem;
+  if (facts.found) {
+    length.sampleRate = static_cast<long>(facts.sampleRate); // an AIFF's, in whole hertz
+    length.channels = facts.channels;
+    length.bitsPerSample = facts.bitsPerSample;
+  }
+  return length;
+}
+} // namespace
+
 OriginalLength LengthOfMp3(ByteSource &source) {
   OriginalLength length;
   const Mp3Facts mp3 = ReadMp3Facts(source);
@@ -78,19 +92,6 @@ OriginalLength LengthOfWav(ByteSource &source) {
   return length;
 }
 
-// What a FLAC's header and an AIFF's give alike.
-template <typename Facts> OriginalLength LosslessLength(const Facts &facts) {
-  OriginalLength length;
-  length.seconds = facts.seconds;
-  length.problem = facts.problem;
-  if (facts.found) {
-    length.sampleRate = static_cast<long>(facts.sampleRate); // an AIFF's, in whole hertz
-    length.channels = facts.channels;
-    length.bitsPerSample = facts.bitsPerSample;
-  }
-  return length;
-}
-
 OriginalLength LengthOfFlac(ByteSource &source) {
   const FlacFacts flac = ReadFlacFacts(source);
   OriginalLength length = LosslessLength(flac);
@@ -112,17 +113,6 @@ OriginalLength LengthOfAiff(ByteSource &source) {
       length.refused = kHoldsNoAudio;
   }
   return length;
-}
-} // namespace
-
-OriginalLength ReadOriginalLength(const std::string &sourceKind, ByteSource &source) {
-  if (sourceKind == "mp3")
-    return LengthOfMp3(source);
-  if (sourceKind == "flac")
-    return LengthOfFlac(source);
-  if (sourceKind == "aiff")
-    return LengthOfAiff(source);
-  return LengthOfWav(source);
 }
 
 AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLength &original,

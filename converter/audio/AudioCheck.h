@@ -46,11 +46,14 @@ struct OriginalLength {
   // it is to be.
   std::string refused;
 };
-// `sourceKind` is "mp3" (the result is a WAV), or "wav", "flac" or "aiff"
-// (the result is an MP3). A FLAC's length is its STREAMINFO's samples over
-// its rate, an AIFF's the sample frames of its COMM chunk (or of its SSND
-// chunk, where it holds more) over its rate.
-OriginalLength ReadOriginalLength(const std::string &sourceKind, ByteSource &source);
+// Each kind's, by its own header: an MP3's frames; a WAV's samples as the
+// encoder counts them; a FLAC's STREAMINFO samples over its rate; an AIFF's
+// sample frames of its COMM chunk (or of its SSND chunk, where it holds
+// more) over its rate. (ReadOriginalLength, with the kinds, picks one.)
+OriginalLength LengthOfMp3(ByteSource &source);
+OriginalLength LengthOfWav(ByteSource &source);
+OriginalLength LengthOfFlac(ByteSource &source);
+OriginalLength LengthOfAiff(ByteSource &source);
 
 // An MP3 result is checked the same way whatever the original was.
 AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLength &original,

@@ -1,6 +1,7 @@
 #include "conversion/Conversions.h"
 
 #include "conversion/RunFailure.h"
+#include "kinds/SourceKinds.h"
 #include "text/AsciiCase.h"
 #include "text/FailureTexts.h"
 #include "text/PathParts.h"
@@ -21,28 +22,37 @@ std::string KindByLastThreeCharacters(const std::string &sourcePath) {
 
 std::string KindOf(const std::string &sourcePath) {
   const std::string lastThree = KindByLastThreeCharacters(sourcePath);
-  if (lastThree == "mp3" || lastThree == "wav")
-    return lastThree;
+  for (const SourceKind &kind : SourceKinds())
+    if (kind.byLastThreeCharacters && lastThree == kind.name)
+      return lastThree;
   const std::size_t slash = sourcePath.rfind('\\');
   const std::size_t dot = sourcePath.rfind('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-    const std::string extension = AsciiLower(sourcePath.substr(dot + 1));
-    if (extension == "flac")
-      return "flac";
-    if (extension == "aif" || extension == "aiff" || extension == "aifc")
-      return "aiff";
+    const std::string extension = AsciiLower(sourcePath.substr(dot));
+    for (const SourceKind &kind : SourceKinds())
+      for (const std::string &its : kind.extensions)
+        if (extension == its)
+          return kind.name;
   }
   return lastThree;
 }
 
 std::optional<Conversion> ConversionFor(const std::string &sourceKind, const Mp3Quality &quality) {
-  if (sourceKind == "mp3")
-    return Conversion{"mp3", kDecodeOptions, ".wav", quality};
-  if (sourceKind == "wav" || sourceKind == "aiff")
-    return Conversion{sourceKind, quality.options, ".mp3", quality};
-  if (sourceKind == "flac")
-    return Conversion{"flac", quality.options, ".mp3", quality, true};
-  return std::nullopt;
+  const SourceKind *kind = SourceKindNamed(sourceKind);
+  if (kind == nullptr)
+    return std::nullopt;
+  // What becomes a WAV is decoded by the encoder; the rest are encoded.
+  const bool decoded = std::string(kind->resultExtension) == ".wav";
+  return Conversion{kind->name, decoded ? kDecodeOptions : quality.options, kind->resultExtension,
+                    quality, kind->decoding == Decoding::ByFlacsDecoder};
+}
+
+std::string KindsConverted() {
+  return ExtensionsListed("and");
+}
+
+std::string KindsConvertedOr() {
+  return ExtensionsListed("or");
 }
 
 std::string DecoderCommandLine(const EncoderPlace &decoder, const std::string &decodedName,

@@ -16,15 +16,16 @@ inline constexpr char kWorkFolder[] = "C:\\";
 // stands before them: "mp3" for C:\x\Song.MP3, and for C:\x\songmp3 too.
 std::string KindByLastThreeCharacters(const std::string &sourcePath);
 
-// The kind of file the run takes `sourcePath` for: "mp3" or "wav" by its last
-// three characters, as always; else by its extension, folded, "flac" for
-// .flac, and "aiff" for .aif, .aiff and .aifc; else its last three
-// characters, a kind that is not converted.
+// The kind of file the run takes `sourcePath` for (kinds/SourceKinds.h):
+// "mp3" or "wav" by its last three characters, as always; else by its
+// extension, folded, "flac" for .flac, and "aiff" for .aif, .aiff and .aifc;
+// else its last three characters, a kind that is not converted.
 std::string KindOf(const std::string &sourcePath);
 
-// The files that are converted, for the words that name them.
-inline constexpr char kKindsConverted[] = ".mp3, .wav, .flac, .aif, .aiff and .aifc";
-inline constexpr char kKindsConvertedOr[] = ".mp3, .wav, .flac, .aif, .aiff or .aifc";
+// The files that are converted, for the words that name them: ".mp3, .wav,
+// .flac, .aif, .aiff and .aifc", and the same with "or".
+std::string KindsConverted();
+std::string KindsConvertedOr();
 
 // How one kind of file is converted.
 struct Conversion {

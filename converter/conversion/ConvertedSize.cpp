@@ -4,6 +4,7 @@
 #include "audio/AudioCheck.h"
 #include "audio/FileBytes.h"
 #include "conversion/SpaceForecast.h"
+#include "kinds/SourceKinds.h"
 #include "tags/CarriedTags.h"
 
 unsigned long long ConvertedSizeAtMost(const std::string &sourcePath,

@@ -5,6 +5,7 @@
 #include "conversion/FileFacts.h"
 #include "conversion/RunFailure.h"
 #include "conversion/SpaceForecast.h"
+#include "kinds/SourceKinds.h"
 #include "tags/CarriedTags.h"
 #include "text/EncoderWords.h"
 #include "text/FailureTexts.h"

@@ -1,5 +1,7 @@
 #include "conversion/SpaceForecast.h"
 
+#include "kinds/SourceKinds.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,12 +21,25 @@ unsigned long long FrameBytes(const OriginalLength &length) {
 }
 } // namespace
 
+namespace {
+bool IsDecodedToWav(const std::string &sourceKind) {
+  const SourceKind *kind = SourceKindNamed(sourceKind);
+  return kind != nullptr && std::string(kind->resultExtension) == ".wav";
+}
+
+bool IsDecodedFirst(const std::string &sourceKind) {
+  const SourceKind *kind = SourceKindNamed(sourceKind);
+  return kind != nullptr && kind->decoding == Decoding::ByFlacsDecoder;
+}
+} // namespace
+
 unsigned long long Mp3OverheadBytes(unsigned kbps) {
   return kbps <= 96 ? kMp3OverheadBytes : (kMp3OverheadBytes * kbps + 95) / 96;
 }
 
 SpaceForecast::SpaceForecast(const std::string &sourceKind, const Mp3Quality &quality)
-    : toWav_(sourceKind == "mp3"), decodedFirst_(sourceKind == "flac"), quality_(quality) {}
+    : toWav_(IsDecodedToWav(sourceKind)), decodedFirst_(IsDecodedFirst(sourceKind)),
+      quality_(quality) {}
 
 unsigned long long SpaceForecast::DecodedWavBytes(const OriginalLength &length,
                                                   unsigned long long originalBytes) const {

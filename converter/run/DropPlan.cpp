@@ -83,7 +83,7 @@ void PlanFolder(const std::string &folder, DropPlan &plan, Seen &seen) {
   if (walk.files.empty() && walk.unreadable.empty())
     plan.entries.push_back(
         Refused(folder, RunFailure("find files to convert in this folder", folder,
-                                   std::string("It holds no ") + kKindsConvertedOr + " files.",
+                                   "It holds no " + KindsConvertedOr() + " files.",
                                    kLeftAsItWas)));
 }
 } // namespace
@@ -151,7 +151,7 @@ DropPlan PlanDrop(const std::vector<std::string> &items, bool lastItemCut,
     } else {
       plan.entries.push_back(
           Refused(path, RunFailure("convert this kind of file", path,
-                                   std::string("Only ") + kKindsConverted + " files are converted.",
+                                   "Only " + KindsConverted() + " files are converted.",
                                    kLeftAsItWas)));
     }
   }

@@ -1,6 +1,7 @@
 #include "run/LargeDropQuestion.h"
 
 #include "conversion/Conversions.h"
+#include "kinds/SourceKinds.h"
 #include "text/AsciiCase.h"
 
 #include <set>
@@ -16,8 +17,6 @@ struct KindsFound {
   std::vector<std::string> encoded;    // "WAV", "FLAC", "AIFF"
 };
 
-const char *const kExtensions[] = {".mp3", ".wav", ".flac", ".aif", ".aiff", ".aifc"};
-
 // The extension a file is counted by: its own, folded; or, for one taken by
 // its last three characters with no such extension ("songmp3",
 // "song.xmp3"), its kind's.
@@ -26,16 +25,15 @@ std::string CountedExtension(const std::string &path, const std::string &kind) {
   const std::size_t dot = path.rfind('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
     const std::string extension = AsciiLower(path.substr(dot));
-    for (const char *known : kExtensions)
-      if (extension == known)
-        return extension;
+    for (const SourceKind &kind : SourceKinds())
+      for (const std::string &known : kind.extensions)
+        if (extension == known)
+          return extension;
   }
   return "." + kind;
 }
 
 KindsFound KindsOf(const DropPlan &plan) {
-  static const std::pair<const char *, const char *> kEncoded[] = {
-      {"wav", "WAV"}, {"flac", "FLAC"}, {"aiff", "AIFF"}};
   std::set<std::string> extensions, kinds;
   for (const PlannedEntry &entry : plan.entries) {
     if (entry.refusal)
@@ -45,12 +43,13 @@ KindsFound KindsOf(const DropPlan &plan) {
     extensions.insert(CountedExtension(entry.path, kind));
   }
   KindsFound found;
-  for (const char *extension : kExtensions)
-    if (extensions.count(extension) != 0)
-      found.extensions.push_back(extension);
-  for (const auto &[kind, name] : kEncoded)
-    if (kinds.count(kind) != 0)
-      found.encoded.push_back(name);
+  for (const SourceKind &kind : SourceKinds()) {
+    for (const std::string &extension : kind.extensions)
+      if (extensions.count(extension) != 0)
+        found.extensions.push_back(extension);
+    if (kinds.count(kind.name) != 0 && std::string(kind.resultExtension) == ".mp3")
+      found.encoded.push_back(kind.words);
+  }
   return found;
 }
 

@@ -107,27 +107,37 @@ std::string Id3ForFlac(ByteSource &original) {
 }
 } // namespace
 
-CarriedTags TagsToCarry(const std::string &sourceKind, ByteSource &original) {
+CarriedTags TagsOfWav(ByteSource &original) {
+  const RiffTags riff = ReadRiffTags(original);
   CarriedTags carried;
-  if (sourceKind == "wav") {
-    const RiffTags riff = ReadRiffTags(original);
-    carried.before = Id3v23Of(riff.id3, Merge(riff.id3, {&riff.info, &riff.bext}));
-  } else if (sourceKind == "flac") {
-    carried.before = Id3ForFlac(original);
-  } else if (sourceKind == "aiff") {
-    const AiffTags aiff = ReadAiffTags(original);
-    carried.before = Id3v23Of(aiff.id3, Merge(aiff.id3, {&aiff.text}));
-  } else if (sourceKind == "mp3") {
-    const Mp3Tags mp3 = ReadMp3Tags(original);
-    std::vector<const RecordingTags *> later;
-    for (const RecordingTags &tags : mp3.others)
-      later.push_back(&tags);
-    const Merged merged = Merge(mp3.first, later);
-    carried.after = MakeInfoChunk(merged.tags);
-    const std::string tag = Id3v23Of(mp3.first, merged);
-    if (!tag.empty())
-      carried.after += MakeId3Chunk(tag);
-  }
+  carried.before = Id3v23Of(riff.id3, Merge(riff.id3, {&riff.info, &riff.bext}));
+  return carried;
+}
+
+CarriedTags TagsOfFlac(ByteSource &original) {
+  CarriedTags carried;
+  carried.before = Id3ForFlac(original);
+  return carried;
+}
+
+CarriedTags TagsOfAiff(ByteSource &original) {
+  const AiffTags aiff = ReadAiffTags(original);
+  CarriedTags carried;
+  carried.before = Id3v23Of(aiff.id3, Merge(aiff.id3, {&aiff.text}));
+  return carried;
+}
+
+CarriedTags TagsOfMp3(ByteSource &original) {
+  const Mp3Tags mp3 = ReadMp3Tags(original);
+  std::vector<const RecordingTags *> later;
+  for (const RecordingTags &tags : mp3.others)
+    later.push_back(&tags);
+  const Merged merged = Merge(mp3.first, later);
+  CarriedTags carried;
+  carried.after = MakeInfoChunk(merged.tags);
+  const std::string tag = Id3v23Of(mp3.first, merged);
+  if (!tag.empty())
+    carried.after += MakeId3Chunk(tag);
   return carried;
 }
 

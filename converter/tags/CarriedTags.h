@@ -30,8 +30,15 @@ struct CarriedTags {
   // How much they add to the result, at most.
   std::uint64_t bytes() const { return before.size() + after.size() + (after.empty() ? 0 : 1); }
 };
-// `sourceKind` is the original's: "mp3", "wav", "flac" or "aiff".
-CarriedTags TagsToCarry(const std::string &sourceKind, ByteSource &original);
+// Each kind's, from its own tags (TagsToCarry, with the kinds, picks one):
+// a WAV's ID3 chunk, LIST INFO and bext description, a FLAC's Vorbis
+// comments and pictures (and an ID3v2 tag in front), an AIFF's ID3 and text
+// chunks, as the MP3's ID3v2.3 tag; an MP3's tags as the WAV's INFO and ID3
+// chunks.
+CarriedTags TagsOfWav(ByteSource &original);
+CarriedTags TagsOfFlac(ByteSource &original);
+CarriedTags TagsOfAiff(ByteSource &original);
+CarriedTags TagsOfMp3(ByteSource &original);
 
 // Writes the tags into the result, in place. A WAV result whose RIFF size is
 // not its file's is left as it is, for the check to refuse. False, with the

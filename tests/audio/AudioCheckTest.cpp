@@ -5,6 +5,7 @@
 #include "audio/AudioCheck.h"
 #include "TestAudio.h"
 #include "WavShapes.h"
+#include "kinds/SourceKinds.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "audio/AudioHeaders.h"
 #include "audio/FlacHeader.h"
 #include "audio/Id3Places.h"
+#include "kinds/SourceKinds.h"
 #include "tags/CarriedTags.h"
 #include "tags/Mp3Tags.h"
 

@@ -4,6 +4,7 @@
 #include "TestAudio.h"
 #include "audio/AudioCheck.h"
 #include "audio/AudioHeaders.h"
+#include "kinds/SourceKinds.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "TestAudio.h"
 #include "WavShapes.h"
 #include "audio/AudioCheck.h"
+#include "kinds/SourceKinds.h"
 
 #include <gtest/gtest.h>
 

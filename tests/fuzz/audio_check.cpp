@@ -6,6 +6,7 @@
 #include "FuzzChecks.h"
 #include "audio/AudioCheck.h"
 #include "conversion/SpaceForecast.h"
+#include "kinds/SourceKinds.h"
 
 #include <cmath>
 

@@ -9,6 +9,7 @@
 #include "audio/AudioCheck.h"
 #include "audio/ByteOrder.h"
 #include "audio/RiffChunks.h"
+#include "kinds/SourceKinds.h"
 #include "tags/AiffTags.h"
 #include "tags/CarriedTags.h"
 #include "tags/FlacTags.h"

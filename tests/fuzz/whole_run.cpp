@@ -7,6 +7,7 @@
 #include "FakeSystem.h"
 #include "FuzzChecks.h"
 #include "audio/AudioCheck.h"
+#include "kinds/SourceKinds.h"
 #include "run/Program.h"
 #include "text/BoxesAndExitCodes.h"
 #include "text/Unicode.h"

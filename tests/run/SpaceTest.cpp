@@ -5,6 +5,7 @@
 #include "TestAudio.h"
 #include "conversion/OneConversion.h"
 #include "conversion/SpaceForecast.h"
+#include "kinds/SourceKinds.h"
 #include "run/Drop.h"
 #include "run/DropPlan.h"
 #include "run/HandOvers.h"

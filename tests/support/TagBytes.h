@@ -4,6 +4,7 @@
 // readers and writers: RIFF chunks and INFO items, ID3v2 frames, FLAC's
 // pictures; and what the program carries of a file, looked at again.
 #include "TestAudio.h"
+#include "kinds/SourceKinds.h"
 #include "tags/CarriedTags.h"
 #include "tags/RiffTags.h"
 

@@ -8,6 +8,7 @@
 #include "TestAudio.h"
 #include "audio/AudioCheck.h"
 #include "audio/AudioHeaders.h"
+#include "kinds/SourceKinds.h"
 #include "tags/Id3v2.h"
 #include "tags/RiffTags.h"
 

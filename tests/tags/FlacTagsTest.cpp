@@ -5,6 +5,7 @@
 #include "TagBytes.h"
 #include "TestAudio.h"
 #include "audio/AudioCheck.h"
+#include "kinds/SourceKinds.h"
 #include "tags/CarriedTags.h"
 #include "tags/Id3v2.h"
 

@@ -69,6 +69,14 @@ const Kind *KindOf(std::string extension) {
   return nullptr;
 }
 
+} // namespace
+
+std::string ConvertedExtension(const std::string &extension) {
+  const Kind *kind = KindOf(extension);
+  return kind != nullptr ? kind->converted : "";
+}
+
+namespace {
 bool IsAudio(const fs::path &path) {
   return KindOf(path.extension().string()) != nullptr;
 }

@@ -48,6 +48,11 @@ std::vector<Record> DecodeJournal(const std::string &journal);
 // Gives each stand-in in `text` its own name back: for what the program says.
 std::string Translated(const std::string &text, const std::vector<Record> &journal);
 
+// The extension of the file that the program converts a file of this
+// extension to, in any case (".mp3" of ".FLAC"); empty for one it does not
+// convert.
+std::string ConvertedExtension(const std::string &extension);
+
 // A path as a trash record's Path= holds it, and back.
 std::string PercentEncoded(const std::string &path);
 std::string PercentDecoded(const std::string &text);

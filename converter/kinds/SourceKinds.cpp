@@ -1,0 +1,75 @@
+#include "kinds/SourceKinds.h"
+
+const std::vector<SourceKind> &SourceKinds() {
+  static const std::vector<SourceKind> kinds = {
+      {"mp3",
+       {".mp3"},
+       true,
+       "MP3",
+       ".wav",
+       Decoding::ByTheEncoder,
+       LengthOfMp3,
+       TagsOfMp3,
+       {"audio/mpeg"}},
+      {"wav",
+       {".wav"},
+       true,
+       "WAV",
+       ".mp3",
+       Decoding::ByTheEncoder,
+       LengthOfWav,
+       TagsOfWav,
+       {"audio/x-wav", "audio/wav", "audio/vnd.wave"}},
+      {"flac",
+       {".flac"},
+       false,
+       "FLAC",
+       ".mp3",
+       Decoding::ByFlacsDecoder,
+       LengthOfFlac,
+       TagsOfFlac,
+       {"audio/flac", "audio/x-flac"}},
+      {"aiff",
+       {".aif", ".aiff", ".aifc"},
+       false,
+       "AIFF",
+       ".mp3",
+       Decoding::ByTheEncoder,
+       LengthOfAiff,
+       TagsOfAiff,
+       {"audio/aiff", "audio/x-aiff", "audio/x-aifc"}},
+  };
+  return kinds;
+}
+
+const SourceKind *SourceKindNamed(const std::string &name) {
+  for (const SourceKind &kind : SourceKinds())
+    if (name == kind.name)
+      return &kind;
+  return nullptr;
+}
+
+std::string ExtensionsListed(const std::string &lastWord) {
+  std::vector<std::string> all;
+  for (const SourceKind &kind : SourceKinds())
+    all.insert(all.end(), kind.extensions.begin(), kind.extensions.end());
+  std::string text;
+  for (std::size_t i = 0; i < all.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == all.size() ? " " + lastWord + " " : ", ") + all[i];
+  return text;
+}
+
+OriginalLength ReadOriginalLength(const std::string &sourceKind, ByteSource &source) {
+  const SourceKind *kind = SourceKindNamed(sourceKind);
+  if (kind == nullptr) {
+    OriginalLength none;
+    none.problem = "It is of no kind that is converted.";
+    return none;
+  }
+  return kind->readLength(source);
+}
+
+CarriedTags TagsToCarry(const std::string &sourceKind, ByteSource &original) {
+  const SourceKind *kind = SourceKindNamed(sourceKind);
+  return kind != nullptr ? kind->readTags(original) : CarriedTags{};
+}

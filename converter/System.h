@@ -8,17 +8,18 @@
 #include <vector>
 
 // Everything the program needs of the system, in the program's own terms.
-// Names and texts are UTF-8; only the encoder's command line is in the
-// system's ANSI code page, which the encoder takes.
+// Names and texts are UTF-8; only an outside program's command line (the
+// encoder's, LAME, and FLAC's decoder's) is in the system's ANSI code page,
+// which they take.
 //
 // On Windows these are implemented, a file for each part below, by
 //   converter/windows/Boxes.cpp          the command line and message boxes
 //   converter/windows/SummaryDialog.cpp  the summary of a run
 //   converter/windows/Files.cpp          files, names and folders
 //   converter/windows/Shell.cpp          the shell's copy and Recycle Bin
-//   converter/windows/Encoders.cpp       the encoder processes, the run's wait and
+//   converter/windows/Programs.cpp       the outside programs' processes, the run's wait and
 //                                        the clock
-//   converter/windows/Beside.cpp         work done beside the encoders
+//   converter/windows/Beside.cpp         work done beside the programs
 //   converter/windows/ProgressWindow.cpp the progress window
 //   converter/windows/Runs.cpp           this run and the record of runs
 //   converter/windows/Starts.cpp         later starts that hand their drops over
@@ -245,77 +246,77 @@ ShellOutcome ShellCopy(const std::string &source, const std::string &destination
 // before deleting it for good; declining aborts.
 ShellOutcome MoveToRecycleBin(const std::string &path);
 
-// ---- The encoder processes, the run's wait and the clock (windows/Encoders.cpp)
+// ---- The outside programs' processes, the run's wait and the clock (windows/Programs.cpp)
 
-// An encoder process that has been started. Whoever holds it owns the
-// process: destroying it ends the process, if it is still running, and
-// waits until it is gone and has let go of its files.
-class Encoder {
+// An outside program (the encoder, or FLAC's decoder) that has been started. Whoever holds it owns
+// the process: destroying it ends the process, if it is still running, and waits until it is gone
+// and has let go of its files.
+class RunningProgram {
 public:
-  virtual ~Encoder() = default;
+  virtual ~RunningProgram() = default;
   // Ends the process at once, without waiting for it to be gone: to end
   // several at once, then wait for each.
   virtual void Terminate() = 0;
-  // What the encoder wrote to its standard output and error, at most the
+  // What it wrote to its standard output and error, at most the
   // last few thousand characters of it, in UTF-8.
   virtual std::string Words() = 0;
 };
 
-// Whether the encoder's console window is shown (minimized), or it has no
+// Whether the program's console window is shown (minimized), or it has no
 // console at all.
-enum class EncoderWindow { Minimized, None };
+enum class ProgramWindow { Minimized, None };
 
-struct EncoderStart {
-  SystemResult result;              // whether the process could be started
-  std::unique_ptr<Encoder> encoder; // set when it was
+struct ProgramStart {
+  SystemResult result;                     // whether the process could be started
+  std::unique_ptr<RunningProgram> program; // set when it was
 };
 // Starts `application` with `ansiCommandLine`. The process ends with the
 // program, however the program ends: it cannot be left writing on its own.
-EncoderStart StartEncoder(const std::string &application, const std::string &ansiCommandLine,
-                          EncoderWindow window);
+ProgramStart StartProgram(const std::string &application, const std::string &ansiCommandLine,
+                          ProgramWindow window);
 
 // What the run's wait saw first: something for the run to see to. Events
 // are in the run's terms; how the system is waited on is its own affair.
 struct RunEvent {
   enum Kind {
-    EncoderEnded, // the encoder at `index` of those given has ended
-    BesideDone,   // a job beside the encoders has been done (see DoBeside)
+    ProgramEnded, // the program at `index` of those given has ended
+    BesideDone,   // a job beside the programs has been done (see DoBeside)
     LookAgain,    // the time given is up, or the user asked to cancel (CancelRequested)
     WaitFailed,   // the wait itself failed: `failure` says why
   } kind = LookAgain;
   std::size_t index = 0;
   unsigned long exitCode = 0;
-  SystemResult failure; // for EncoderEnded: whether the exit code could be learnt
+  SystemResult failure; // for ProgramEnded: whether the exit code could be learnt
 };
 // Waits, without polling, until one of `running` ends, a job beside them
 // has been done, the user asks to cancel or `timeoutMs` pass. The program's
 // windows answer meanwhile. Once the user has asked to cancel, it waits no
 // more.
-RunEvent WaitForRunEvent(const std::vector<Encoder *> &running, unsigned timeoutMs);
+RunEvent WaitForRunEvent(const std::vector<RunningProgram *> &running, unsigned timeoutMs);
 
-// How many encoders may run side by side: the machine's logical processors,
+// How many programs may run side by side: the machine's logical processors,
 // and no more than the wait can watch at once.
-unsigned MostEncodersAtOnce();
+unsigned MostProgramsAtOnce();
 
 // Milliseconds since some fixed moment.
 unsigned long long MillisecondsNow();
 
-// ---- Work beside the encoders (windows/Beside.cpp)
+// ---- Work beside the programs (windows/Beside.cpp)
 
-// What a job beside the encoders does, which its thread is made ready for.
+// What a job beside the programs does, which its thread is made ready for.
 enum class BesideWork {
-  EncoderStart, // starts an encoder (StartEncoder), and nothing of the shell's
+  ProgramStart, // starts a program (StartProgram), and nothing of the shell's
   Placing,      // places a converted file: it may use the shell's operations,
                 // and show what they show
 };
 // Hands `job` to a thread of the program's own, while this thread goes on
-// starting and waiting for encoders. Jobs are begun in the order given,
-// save that an encoder's start goes before any placing (a slot waits on a
+// starting and waiting for programs. Jobs are begun in the order given,
+// save that a program's start goes before any placing (a slot waits on a
 // start), and several may be under way at once, each on its own thread, so
 // they end in any order. Each job done is said once: by one wait that it ends
 // (RunEvent::BesideDone, or WaitForBeside's true). A job must not throw.
 void DoBeside(std::function<void()> job, BesideWork work);
-// Waits until a job beside the encoders has been done (true) or `timeoutMs`
+// Waits until a job beside the programs has been done (true) or `timeoutMs`
 // pass (false); the program's windows answer meanwhile.
 bool WaitForBeside(unsigned timeoutMs);
 // Waits until every job given has been done, while the program's windows do

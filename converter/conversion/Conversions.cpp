@@ -55,7 +55,7 @@ std::string KindsConvertedOr() {
   return ExtensionsListed("or");
 }
 
-std::string DecoderCommandLine(const EncoderPlace &decoder, const std::string &decodedName,
+std::string DecoderCommandLine(const ProgramPlace &decoder, const std::string &decodedName,
                                const std::string &sourceName) {
   return decoder.CommandName() + " -d -s -f --no-preserve-modtime -o " + Quoted(decodedName) + " " +
          Quoted(sourceName);
@@ -65,7 +65,7 @@ std::string DecodedFileFor(const std::string &baseName) {
   return kWorkFolder + baseName + ".wav";
 }
 
-std::string EncoderCommandLine(const EncoderPlace &encoder, const Conversion &conversion,
+std::string EncoderCommandLine(const ProgramPlace &encoder, const Conversion &conversion,
                                const std::string &sourceName, const std::string &workName) {
   return encoder.CommandName() + " " + conversion.options + " " + Quoted(sourceName) + " " +
          Quoted(workName);

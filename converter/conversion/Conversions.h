@@ -1,7 +1,7 @@
 #pragma once
 
-#include "conversion/EncoderPlace.h"
 #include "conversion/Mp3Quality.h"
+#include "conversion/ProgramPlace.h"
 
 #include <optional>
 #include <string>
@@ -44,7 +44,7 @@ std::optional<Conversion> ConversionFor(const std::string &sourceKind,
 
 // The command line of `encoder`, with the names by which it is to open the
 // source and the work file (in the ANSI code page, as it takes them).
-std::string EncoderCommandLine(const EncoderPlace &encoder, const Conversion &conversion,
+std::string EncoderCommandLine(const ProgramPlace &encoder, const Conversion &conversion,
                                const std::string &sourceName, const std::string &workName);
 // The decoder's command line: `flac.exe -d -s -f --no-preserve-modtime -o
 // "C:\song.wav" "D:\in\song.flac"`, with the names by which it is to write
@@ -53,7 +53,7 @@ std::string EncoderCommandLine(const EncoderPlace &encoder, const Conversion &co
 // its progress; --no-preserve-modtime, since the decoder would otherwise
 // give the work WAV the source's times and permissions, read-only among
 // them, after which it could not be deleted as it is.
-std::string DecoderCommandLine(const EncoderPlace &decoder, const std::string &decodedName,
+std::string DecoderCommandLine(const ProgramPlace &decoder, const std::string &decodedName,
                                const std::string &sourceName);
 std::string WorkFileFor(const Conversion &conversion, const std::string &baseName);
 

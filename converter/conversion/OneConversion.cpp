@@ -1,8 +1,8 @@
 #include "conversion/OneConversion.h"
 
 #include "audio/FileBytes.h"
-#include "conversion/EncoderNames.h"
 #include "conversion/FileFacts.h"
+#include "conversion/ProgramNames.h"
 #include "conversion/RunFailure.h"
 #include "conversion/SpaceForecast.h"
 #include "kinds/SourceKinds.h"
@@ -35,7 +35,7 @@ std::optional<std::string> FullFolder(const std::string &folder, unsigned long l
 }
 
 OneConversion::OneConversion(std::string sourcePath, const Conversion &conversion,
-                             EncoderWindow window, RunRecord *record, std::string *notes,
+                             ProgramWindow window, RunRecord *record, std::string *notes,
                              ResultPlace place)
     : sourcePath_(std::move(sourcePath)), conversion_(conversion), window_(window), record_(record),
       notes_(notes), place_(std::move(place)) {
@@ -136,7 +136,7 @@ OneConversion::MakeAtFreeName(const std::string &name, const std::string &step,
   throw RunFailure(step, name, kAllNamesTakenReason, NamedFilesLeft());
 }
 
-void OneConversion::Start(const EncoderPlace &encoder, const FoundEncoder &decoder) {
+void OneConversion::Start(const ProgramPlace &encoder, const FoundProgram &decoder) {
   // Everything is named before anything is written.
   if (workFile_.empty())
     GetBaseName(sourcePath_); // throws the naming failure
@@ -149,7 +149,7 @@ void OneConversion::Start(const EncoderPlace &encoder, const FoundEncoder &decod
     throw RunFailure("open the dropped file", sourcePath_,
                      sourceAtStart_.result.ok ? kFileNotFoundReason : sourceAtStart_.result.reason,
                      kNothingChanged);
-  std::string sourceName = EncoderInputNameFor(sourcePath_).ansi;
+  std::string sourceName = ProgramInputNameFor(sourcePath_).ansi;
   if (sourceName.empty()) {
     // A name the encoder cannot take: it reads a stand-in of an ASCII name,
     // made before the original is held (a link needs the file unheld).
@@ -172,45 +172,45 @@ void OneConversion::Start(const EncoderPlace &encoder, const FoundEncoder &decod
     // The encoder reads the work WAV by a name it turns back into the long
     // name: one the ANSI code page cannot hold is named, as a stand-in is,
     // after the original's identity.
-    if (EncoderInputNameFor(decodedFile_).kind == EncoderName::None)
+    if (ProgramInputNameFor(decodedFile_).kind == ProgramName::None)
       decodedFile_ =
           StandInFor(sourceAtStart_.identity.volume, sourceAtStart_.identity.index, "wav");
     decoded_ = ReserveDecodedFile();
   }
   work_ = ReserveWorkFile();
   // Reserved under their own names first: only an existing file has a short name.
-  const std::string workName = ProgramsNameFor(work_.path());
+  const std::string workName = NameForPrograms(work_.path());
   if (!conversion_.decodedFirst) {
-    StartProgram(encoder, EncoderCommandLine(encoder, conversion_, sourceName, workName),
-                 "start the encoder");
+    Launch(encoder, EncoderCommandLine(encoder, conversion_, sourceName, workName),
+           "start the encoder");
     return;
   }
-  StartProgram(*decoder.place,
-               DecoderCommandLine(*decoder.place, ProgramsNameFor(decoded_.path()), sourceName),
-               "start the FLAC decoder");
+  Launch(*decoder.place,
+         DecoderCommandLine(*decoder.place, NameForPrograms(decoded_.path()), sourceName),
+         "start the FLAC decoder");
   decoding_ = true;
 }
 
-std::string OneConversion::ProgramsNameFor(const std::string &workFile,
-                                           EncoderName (*nameFor)(const std::string &)) const {
-  const EncoderName name = nameFor(workFile);
-  if (name.kind == EncoderName::None)
+std::string OneConversion::NameForPrograms(const std::string &workFile,
+                                           ProgramName (*nameFor)(const std::string &)) const {
+  const ProgramName name = nameFor(workFile);
+  if (name.kind == ProgramName::None)
     throw RunFailure("read the dropped file's name", workFile, kNoAnsiNameReason,
                      OriginalKeptRenameIt(sourcePath_));
   return name.ansi;
 }
 
-void OneConversion::StartProgram(const EncoderPlace &program, const std::string &commandLine,
-                                 const std::string &step) {
-  EncoderStart started = StartEncoder(program.ansiName, commandLine, window_);
+void OneConversion::Launch(const ProgramPlace &program, const std::string &commandLine,
+                           const std::string &step) {
+  ProgramStart started = StartProgram(program.ansiName, commandLine, window_);
   if (!started.result.ok)
     throw RunFailure(step, program.path, started.result.reason, OriginalKept(sourcePath_));
-  encoder_ = std::move(started.encoder);
+  running_ = std::move(started.program);
 }
 
-void OneConversion::EncodeTheDecoded(unsigned long exitCode, const EncoderPlace &encoder) {
-  const std::string words = encoder_->Words();
-  encoder_.reset(); // it has ended: this only lets go of it
+void OneConversion::EncodeTheDecoded(unsigned long exitCode, const ProgramPlace &encoder) {
+  const std::string words = running_->Words();
+  running_.reset(); // it has ended: this only lets go of it
   decoding_ = false;
   const std::string kept = OriginalKept(sourcePath_);
   if (exitCode != 0)
@@ -233,15 +233,14 @@ void OneConversion::EncodeTheDecoded(unsigned long exitCode, const EncoderPlace 
     forecastBytes_ = SpaceForecast(conversion_.sourceKind, conversion_.quality)
                          .FromLength(originalLength_, decodedBytes.size());
   }
-  const std::string input = ProgramsNameFor(decoded_.path(), EncoderInputNameFor);
-  StartProgram(encoder,
-               EncoderCommandLine(encoder, conversion_, input, ProgramsNameFor(work_.path())),
-               "start the encoder");
+  const std::string input = NameForPrograms(decoded_.path(), ProgramInputNameFor);
+  Launch(encoder, EncoderCommandLine(encoder, conversion_, input, NameForPrograms(work_.path())),
+         "start the encoder");
 }
 
 void OneConversion::Finish(unsigned long exitCode) {
-  const std::string words = encoder_->Words();
-  encoder_.reset(); // it has ended: this only lets go of it
+  const std::string words = running_->Words();
+  running_.reset(); // it has ended: this only lets go of it
   // A FLAC's work WAV has served: it goes first, while nothing is placed yet.
   const std::string decoded = decoded_.path();
   const SystemResult decodedRemoved = decoded_.Remove();
@@ -314,7 +313,7 @@ double OneConversion::Share() const {
                ? 0.0
                : std::min(1.0, static_cast<double>(written) / static_cast<double>(expected));
   };
-  if (!encoder_)
+  if (!running_)
     return 0;
   const double encoded = part(work_.owned() ? BytesInFile(work_.path()) : 0, forecastBytes_);
   if (!conversion_.decodedFirst)

@@ -4,8 +4,8 @@
 #include "audio/AudioCheck.h"
 #include "conversion/Conversions.h"
 #include "conversion/CopyUnderWay.h"
-#include "conversion/EncoderNames.h"
 #include "conversion/MadeFile.h"
+#include "conversion/ProgramNames.h"
 
 #include <functional>
 #include <memory>
@@ -30,18 +30,18 @@ struct ResultPlace {
 };
 
 // The conversion of one dropped file, in the two halves that the wait for its
-// encoder separates, so that several can run side by side. Either half throws
+// programs separates, so that several can run side by side. Either half throws
 // RunFailure when a step fails; the failure's `kept` says what became of the
 // user's files.
 //
 // Everything the conversion makes has one owner here, and destroying the
-// conversion undoes what is still owned, whichever way it ends: the encoder
-// is ended and waited for, the hold on the original let go of, an incomplete
+// conversion undoes what is still owned, whichever way it ends: the program
+// running is ended and waited for, the hold on the original let go of, an incomplete
 // copy at the target removed, the stand-in and the work file removed while
 // they are still the files it made. What that did is added to `notes`.
 class OneConversion {
 public:
-  OneConversion(std::string sourcePath, const Conversion &conversion, EncoderWindow window,
+  OneConversion(std::string sourcePath, const Conversion &conversion, ProgramWindow window,
                 RunRecord *record, std::string *notes, ResultPlace place = {});
   OneConversion(const OneConversion &) = delete;
   OneConversion &operator=(const OneConversion &) = delete;
@@ -58,19 +58,19 @@ public:
   // rename or delete it until just before it goes), reads its length,
   // reserves the work file and starts `encoder`; a FLAC's, the work WAV
   // too, and `decoder` first, which the encoder follows (EncodeTheDecoded).
-  void Start(const EncoderPlace &encoder, const FoundEncoder &decoder);
+  void Start(const ProgramPlace &encoder, const FoundProgram &decoder);
 
   // Whether what runs now is the decoder, which the encoder is to follow.
   bool Decoding() const { return decoding_; }
   // The decoder has ended: checks that the work WAV is whole and holds every
   // sample of the FLAC, and starts `encoder` on it.
-  void EncodeTheDecoded(unsigned long exitCode, const EncoderPlace &encoder);
+  void EncodeTheDecoded(unsigned long exitCode, const ProgramPlace &encoder);
 
   // The encoder has ended: checks that the result is whole, copies it into
   // place, deletes the work file and moves the original to the Recycle Bin,
   // unless it is kept.
   void Finish(unsigned long exitCode);
-  // (The run calls Start, EncodeTheDecoded and Finish beside the encoders,
+  // (The run calls Start, EncodeTheDecoded and Finish beside the programs,
   // each on a thread of its own, and looks at nothing of this conversion
   // until they return; conversions share only the run's record.)
 
@@ -88,7 +88,8 @@ public:
   // A FLAC's work WAV, under its own name likewise; empty for other kinds.
   const std::string &decodedFile() const { return decodedFile_; }
   const std::string &targetFile() const { return targetFile_; }
-  Encoder *encoder() const { return encoder_.get(); }
+  // The program that runs now: the decoder, then the encoder.
+  RunningProgram *running() const { return running_.get(); }
   // How far the encoder has got, from 0 to 1, as its output's size against
   // the size expected of it; 0 when that is unknown. Of a FLAC, the decoder's
   // work counts for its first tenth.
@@ -99,13 +100,12 @@ private:
   MadeFile ReserveWorkFile();
   MadeFile ReserveDecodedFile();
   // The name by which the decoder and the encoder are to open `workFile`:
-  // by `nameFor`, as a file they write (EncoderNameFor) or one the encoder
-  // reads (EncoderInputNameFor).
-  std::string ProgramsNameFor(const std::string &workFile,
-                              EncoderName (*nameFor)(const std::string &) = EncoderNameFor) const;
+  // by `nameFor`, as a file they write (ProgramNameFor) or one the encoder
+  // reads (ProgramInputNameFor).
+  std::string NameForPrograms(const std::string &workFile,
+                              ProgramName (*nameFor)(const std::string &) = ProgramNameFor) const;
   // Starts `program` on `commandLine`; `step` says what a failure was not done.
-  void StartProgram(const EncoderPlace &program, const std::string &commandLine,
-                    const std::string &step);
+  void Launch(const ProgramPlace &program, const std::string &commandLine, const std::string &step);
   // The first of `name` and its numbered names at which `make` can make a
   // new file, owned as `madeName`; `step` is what a failure says was not done.
   MadeFile MakeAtFreeName(const std::string &name, const std::string &step,
@@ -136,7 +136,7 @@ private:
 
   std::string sourcePath_;
   Conversion conversion_;
-  EncoderWindow window_;
+  ProgramWindow window_;
   RunRecord *record_;
   std::string *notes_;
   ResultPlace place_;
@@ -155,5 +155,5 @@ private:
   MadeFile standIn_; // the encoder's name for an original it cannot be given
   Opened source_;    // the hold on the original
   std::optional<CopyUnderWay> copy_;
-  std::unique_ptr<Encoder> encoder_;
+  std::unique_ptr<RunningProgram> running_;
 };

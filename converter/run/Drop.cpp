@@ -50,9 +50,9 @@ struct ProgressEnder {
 
 class Run {
 public:
-  Run(bool takesOthers, EncoderPlace encoder, FoundEncoder decoder)
+  Run(bool takesOthers, ProgramPlace encoder, FoundProgram decoder)
       : laterDrops_(takesOthers), encoder_(std::move(encoder)), decoder_(std::move(decoder)),
-        slots_(std::max(1u, MostEncodersAtOnce())), progress_(items_) {
+        slots_(std::max(1u, MostProgramsAtOnce())), progress_(items_) {
     items_.Watch([this](const Item &item, ItemState from) {
       progress_.Changed(item, from);
       if (item.state() != ItemState::Done)
@@ -66,7 +66,7 @@ public:
   Run(const Run &) = delete;
   Run &operator=(const Run &) = delete;
 
-  void Add(const DropPlan &plan, unsigned sender, EncoderWindow window) {
+  void Add(const DropPlan &plan, unsigned sender, ProgramWindow window) {
     const std::size_t drop = replies_.Took(sender, plan.entries.size());
     space_.LookAgain(); // the files done since the last drop take their room now
     const DropItems::Taken taken = items_.Take(plan, drop, window);
@@ -124,7 +124,7 @@ private:
   std::optional<std::string> Loop() {
     for (;;) {
       laterDrops_.Take([this](const DropPlan &plan, unsigned sender) {
-        Add(plan, sender, EncoderWindow::None);
+        Add(plan, sender, ProgramWindow::None);
       });
       if (CancelRequested())
         return Cancel(); // after a last look at what was handed over
@@ -138,11 +138,11 @@ private:
         laterDrops_.Close();
         continue;
       }
-      std::vector<Encoder *> encoders;
+      std::vector<RunningProgram *> running;
       for (std::size_t index : items_.In(ItemState::Running))
-        encoders.push_back(items_[index].conversion->encoder());
-      const RunEvent event = WaitForRunEvent(encoders, kProgressTickMs);
-      if (event.kind == RunEvent::EncoderEnded)
+        running.push_back(items_[index].conversion->running());
+      const RunEvent event = WaitForRunEvent(running, kProgressTickMs);
+      if (event.kind == RunEvent::ProgramEnded)
         FinishOne(event);
       else if (event.kind == RunEvent::BesideDone)
         TakeFromBeside(jobs_.TakeDone());
@@ -183,7 +183,7 @@ private:
       // Started beside, several at once: starting a process is slow.
       try {
         record_.Settle();
-        Give(index, BesideWork::EncoderStart,
+        Give(index, BesideWork::ProgramStart,
              [this](OneConversion &conversion) { conversion.Start(encoder_, decoder_); });
       } catch (const std::exception &unforeseen) {
         items_.FailUnforeseen(index, unforeseen.what());
@@ -287,7 +287,7 @@ private:
       const unsigned long exitCode = ended.exitCode;
       // A FLAC's decoder is followed by the encoder, started beside as any is.
       if (items_[index].conversion->Decoding())
-        Give(index, BesideWork::EncoderStart, [this, exitCode](OneConversion &conversion) {
+        Give(index, BesideWork::ProgramStart, [this, exitCode](OneConversion &conversion) {
           conversion.EncodeTheDecoded(exitCode, encoder_);
         });
       else
@@ -336,7 +336,7 @@ private:
   template <typename FailureFor> void StopRunningWith(const FailureFor &failureFor) {
     const std::list<std::size_t> running = items_.In(ItemState::Running);
     for (std::size_t index : running)
-      items_[index].conversion->encoder()->Terminate();
+      items_[index].conversion->running()->Terminate();
     for (std::size_t index : running)
       items_.Fail(index, failureFor(items_[index]));
   }
@@ -359,8 +359,8 @@ private:
   }
 
   LaterDrops laterDrops_;
-  const EncoderPlace encoder_; // read by the starts beside, never written
-  const FoundEncoder decoder_; // likewise
+  const ProgramPlace encoder_; // read by the starts beside, never written
+  const FoundProgram decoder_; // likewise
   bool cancelled_ = false;
   unsigned slots_;
   RunRecord record_;
@@ -376,8 +376,8 @@ private:
 
 } // namespace
 
-DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers, const EncoderPlace &encoder,
-                        const FoundEncoder &decoder) {
+DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers, const ProgramPlace &encoder,
+                        const FoundProgram &decoder) {
   // What an ended run left behind never stands in this one's way.
   CleanUpAfterEndedRuns();
   // A drop of one file shows its encoder minimized, as it always has; for
@@ -385,7 +385,7 @@ DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers, const EncoderPlac
   const std::size_t convertible = static_cast<std::size_t>(std::count_if(
       own.entries.begin(), own.entries.end(), [](const PlannedEntry &e) { return !e.refusal; }));
   Run run(takesOthers, encoder, decoder);
-  run.Add(own, 0, convertible > 1 ? EncoderWindow::None : EncoderWindow::Minimized);
+  run.Add(own, 0, convertible > 1 ? ProgramWindow::None : ProgramWindow::Minimized);
   run.Go();
   return run.Outcome();
 }

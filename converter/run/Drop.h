@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/EncoderPlace.h"
+#include "conversion/ProgramPlace.h"
 #include "conversion/RunFailure.h"
 #include "run/DropPlan.h"
 
@@ -42,5 +42,5 @@ struct DropOutcome {
 // Converts this start's drop with `encoder`, taking the drops of later
 // starts as well when `takesOthers`, until every one has been seen to.
 // A FLAC is decoded first by `decoder`, or fails with why there is none.
-DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers, const EncoderPlace &encoder,
-                        const FoundEncoder &decoder);
+DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers, const ProgramPlace &encoder,
+                        const FoundProgram &decoder);

@@ -24,7 +24,7 @@ std::string TargetKeyOf(const Item &item) {
 }
 } // namespace
 
-DropItems::Taken DropItems::Take(const DropPlan &plan, std::size_t drop, EncoderWindow window) {
+DropItems::Taken DropItems::Take(const DropPlan &plan, std::size_t drop, ProgramWindow window) {
   Taken taken;
   std::vector<std::size_t> fresh;
   for (std::size_t e = 0; e < plan.entries.size(); ++e) {

@@ -61,7 +61,7 @@ struct Item {
   Outcome outcome;    // once it is Done
   Mp3Quality quality; // of its drop
   ResultPlace place;  // of its drop: where its converted file goes, and whether its original stays
-  EncoderWindow window = EncoderWindow::None;
+  ProgramWindow window = ProgramWindow::None;
   // What undoing the conversion's leftovers did; declared before the
   // conversion, which writes to it as it is destroyed.
   std::string notes;
@@ -96,7 +96,7 @@ public:
     std::vector<std::size_t> toConvert;
     std::vector<std::pair<std::size_t, Holder>> joinedDone;
   };
-  Taken Take(const DropPlan &plan, std::size_t drop, EncoderWindow window);
+  Taken Take(const DropPlan &plan, std::size_t drop, ProgramWindow window);
 
   // The item's turn has come, and its file is looked at: false when it is
   // not to be converted after all, being another name of a file another

@@ -1,7 +1,7 @@
 #include "run/Program.h"
 
 #include "System.h"
-#include "conversion/EncoderPlace.h"
+#include "conversion/ProgramPlace.h"
 #include "conversion/RunFailure.h"
 #include "conversion/RunRecord.h"
 #include "run/AskFirst.h"
@@ -122,13 +122,13 @@ Joined JoinTheRunningOne(DropPlan &plan) {
 int ConvertHere(const DropPlan &plan, const Joined &joined, bool oneItem) {
   // Looked for before the question: a drop that cannot be converted is not
   // asked about. A drop handed over is converted by the running one's.
-  const FoundEncoder encoder = FindEncoder(ProgramFile());
+  const FoundProgram encoder = FindProgram(ProgramKind::Encoder, ProgramFile());
   if (!encoder.place)
     throw *encoder.failure;
   if (!UserAgreesTo(plan))
     return ExitNotStarted;
-  const DropOutcome outcome =
-      ConvertDrop(plan, joined.takesOthers, *encoder.place, FindDecoder(ProgramFile()));
+  const DropOutcome outcome = ConvertDrop(plan, joined.takesOthers, *encoder.place,
+                                          FindProgram(ProgramKind::FlacDecoder, ProgramFile()));
   const int own = outcome.ownConverted && joined.handedAllConverted ? ExitConverted : ExitFailed;
   if (outcome.notConverted.empty())
     return own;

@@ -55,11 +55,11 @@ std::string NotTheSameBytesReason(const std::string &workFile) {
   return "It does not hold the same bytes as " + workFile + ".";
 }
 
-std::string EncoderPlaceNotLookedAt(const std::string &reason) {
+std::string ProgramPlaceNotLookedAt(const std::string &reason) {
   return " (it could not be looked at: " + reason + ")";
 }
 
-std::string EncoderNotFoundReason(const std::string &usersEncoder, const std::string &usersWhyNot,
+std::string ProgramNotFoundReason(const std::string &usersEncoder, const std::string &usersWhyNot,
                                   const std::string &beside, const std::string &besideWhyNot) {
   return "It is neither at " + usersEncoder + usersWhyNot + " nor beside DropConvert at " + beside +
          besideWhyNot + ".";

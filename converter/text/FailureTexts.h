@@ -55,13 +55,13 @@ inline constexpr char kStillThereAfterRecycleReason[] =
 // Where the encoder was looked for and not found.
 inline constexpr char kNoProgramFolderReason[] = "The program's own folder could not be learnt.";
 // What stands at a place looked at: " (it could not be looked at: ...)".
-std::string EncoderPlaceNotLookedAt(const std::string &reason);
+std::string ProgramPlaceNotLookedAt(const std::string &reason);
 inline constexpr char kNotTheEncoderThere[] =
     " (a folder or link of that name is there, not the encoder)";
 inline constexpr char kNotTheDecoderThere[] =
     " (a folder or link of that name is there, not the decoder)";
 // `usersWhyNot` and `besideWhyNot` as the two above say them, or "".
-std::string EncoderNotFoundReason(const std::string &usersEncoder, const std::string &usersWhyNot,
+std::string ProgramNotFoundReason(const std::string &usersEncoder, const std::string &usersWhyNot,
                                   const std::string &beside, const std::string &besideWhyNot);
 std::string EncoderNotFoundKept(const std::string &usersEncoder);
 std::string EncoderFolderNotAnsiKept(const std::string &usersEncoder);

@@ -1,13 +1,13 @@
 #include "conversion/Conversions.h"
-#include "conversion/EncoderPlace.h"
 #include "conversion/Mp3Quality.h"
+#include "conversion/ProgramPlace.h"
 #include "conversion/RunFailure.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const EncoderPlace kUsers{kUsersEncoder, kUsersEncoder};
+const ProgramPlace kUsers{kUsersEncoder, kUsersEncoder};
 
 struct KindCase {
   const char *path;
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ConversionOfKind,
 // progress, and --no-preserve-modtime, since it would give the work WAV a
 // read-only source's attribute.
 TEST(DecoderCommandLine, IsExactlyTheOneDocumented) {
-  const EncoderPlace decoder{kUsersDecoder, kUsersDecoder};
+  const ProgramPlace decoder{kUsersDecoder, kUsersDecoder};
   EXPECT_EQ(DecoderCommandLine(decoder, "C:\\song.wav", "D:\\in\\song.flac"),
             "C:\\lame-3.93\\flac.exe -d -s -f --no-preserve-modtime -o \"C:\\song.wav\" "
             "\"D:\\in\\song.flac\"");
@@ -106,7 +106,7 @@ TEST(DecoderCommandLine, IsExactlyTheOneDocumented) {
 }
 
 TEST(DecoderCommandLine, QuotesADecoderWhoseNameHoldsABlank) {
-  const EncoderPlace beside{"C:\\Program Files (x86)\\DropConvert\\flac.exe",
+  const ProgramPlace beside{"C:\\Program Files (x86)\\DropConvert\\flac.exe",
                             "C:\\Program Files (x86)\\DropConvert\\flac.exe"};
   EXPECT_EQ(DecoderCommandLine(beside, "C:\\a (2).wav", "C:\\My Music\\a.flac"),
             "\"C:\\Program Files (x86)\\DropConvert\\flac.exe\" -d -s -f --no-preserve-modtime -o "
@@ -157,14 +157,14 @@ TEST(EncoderCommandLine, EncodesWavAt96Kbits) {
 // The encoder that comes with the program, in a folder with blanks, is
 // quoted: unquoted, its name would end at the first blank.
 TEST(EncoderCommandLine, QuotesAnEncoderWhoseNameHoldsABlank) {
-  const EncoderPlace beside{"C:\\Program Files (x86)\\DropConvert\\lame.exe",
+  const ProgramPlace beside{"C:\\Program Files (x86)\\DropConvert\\lame.exe",
                             "C:\\Program Files (x86)\\DropConvert\\lame.exe"};
   EXPECT_EQ(EncoderCommandLine(beside, *ConversionFor("wav"), "C:\\a.wav", "C:\\a.mp3"),
             "\"C:\\Program Files (x86)\\DropConvert\\lame.exe\" -h -b 96 -S \"C:\\a.wav\" "
             "\"C:\\a.mp3\"");
-  const EncoderPlace tabbed{"D:\\a\tb\\lame.exe", "D:\\a\tb\\lame.exe"};
+  const ProgramPlace tabbed{"D:\\a\tb\\lame.exe", "D:\\a\tb\\lame.exe"};
   EXPECT_EQ(tabbed.CommandName(), "\"D:\\a\tb\\lame.exe\"");
-  const EncoderPlace plain{"D:\\Tools\\lame.exe", "D:\\Tools\\lame.exe"};
+  const ProgramPlace plain{"D:\\Tools\\lame.exe", "D:\\Tools\\lame.exe"};
   EXPECT_EQ(plain.CommandName(), "D:\\Tools\\lame.exe");
 }
 

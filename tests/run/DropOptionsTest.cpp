@@ -2,7 +2,7 @@
 #include "run/DropOptions.h"
 #include "FakeSystem.h"
 #include "conversion/Conversions.h"
-#include "conversion/EncoderPlace.h"
+#include "conversion/ProgramPlace.h"
 #include "run/DropPlan.h"
 
 #include <gmock/gmock.h>
@@ -10,7 +10,7 @@
 
 namespace {
 
-const EncoderPlace kUsers{kUsersEncoder, kUsersEncoder};
+const ProgramPlace kUsers{kUsersEncoder, kUsersEncoder};
 
 using testing::ElementsAre;
 using testing::HasSubstr;

@@ -565,7 +565,7 @@ TEST_F(Drop, ADropOfOneFileShowsItsEncoderMinimizedAndOfSeveralNone) {
   EXPECT_EQ(DropText("C:\\x\\a.wav"), ExitConverted);
   EXPECT_EQ(DropText("C:\\x\\b.wav C:\\x\\c.wav"), ExitConverted);
   EXPECT_THAT(fake::Get().windows,
-              ElementsAre(EncoderWindow::Minimized, EncoderWindow::None, EncoderWindow::None));
+              ElementsAre(ProgramWindow::Minimized, ProgramWindow::None, ProgramWindow::None));
 }
 
 // What the encoder said, and an original that another program holds.

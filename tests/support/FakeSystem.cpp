@@ -1,6 +1,6 @@
 #include "FakeSystem.h"
 
-#include "conversion/EncoderPlace.h"
+#include "conversion/ProgramPlace.h"
 #include "text/ArgumentText.h"
 #include "text/Unicode.h"
 
@@ -170,11 +170,11 @@ std::optional<Value> GivenFor(const std::map<std::string, Value> &given,
 
 // An encoder: a process of its own, which holds its input and its output
 // from its start until it has ended and been waited for.
-class FakeEncoder : public Encoder {
+class FakeProgram : public RunningProgram {
 public:
   // FLAC's decoder is told its output first (-o "C:\song.wav") and its
   // source last; the encoder the other way round.
-  explicit FakeEncoder(const std::string &commandLine)
+  explicit FakeProgram(const std::string &commandLine)
       : decodes_(commandLine.find(" -d -s -f ") != std::string::npos),
         source_(decodes_ ? LastQuoted(commandLine) : FirstQuoted(commandLine)),
         output_(decodes_ ? FirstQuoted(commandLine) : LastQuoted(commandLine)) {
@@ -189,7 +189,7 @@ public:
     Get().runningSources.push_back(source_);
     Get().mostRunningAtOnce = std::max(Get().mostRunningAtOnce, Get().runningSources.size());
   }
-  ~FakeEncoder() override {
+  ~FakeProgram() override {
     // Its owner lets go of it: a process still running is ended first.
     if (!stopped_)
       Log("terminate " + source_);
@@ -426,16 +426,16 @@ Reservation ReserveNewFile(const std::string &path) {
   return reserved;
 }
 
-EncoderStart StartEncoder(const std::string &application, const std::string &commandLine,
-                          EncoderWindow window) {
+ProgramStart StartProgram(const std::string &application, const std::string &commandLine,
+                          ProgramWindow window) {
   Log("run " + application + " | " + commandLine);
   Get().windows.push_back(window);
-  EncoderStart started;
+  ProgramStart started;
   const std::shared_ptr<File> file = FileAt(application);
   if (!Get().encoderStarts || file == nullptr)
     started.result = kNotFound;
   else
-    started.encoder = std::make_unique<FakeEncoder>(commandLine);
+    started.program = std::make_unique<FakeProgram>(commandLine);
   return started;
 }
 
@@ -488,7 +488,7 @@ void WaitUntilBesideIsDone() {
   }
 }
 
-RunEvent WaitForRunEvent(const std::vector<Encoder *> &running, unsigned timeoutMs) {
+RunEvent WaitForRunEvent(const std::vector<RunningProgram *> &running, unsigned timeoutMs) {
   if (++Get().waits > 100000)
     throw std::logic_error("the run waits for its encoders again and again: it never ends");
   HandleMessages();
@@ -513,22 +513,22 @@ RunEvent WaitForRunEvent(const std::vector<Encoder *> &running, unsigned timeout
   }
   std::size_t ending = 0;
   for (const std::string &named : Get().endFirst) {
-    const auto found = std::find_if(running.begin(), running.end(), [&](Encoder *encoder) {
-      return static_cast<FakeEncoder *>(encoder)->source() == named;
+    const auto found = std::find_if(running.begin(), running.end(), [&](RunningProgram *encoder) {
+      return static_cast<FakeProgram *>(encoder)->source() == named;
     });
     if (found != running.end()) {
       ending = static_cast<std::size_t>(found - running.begin());
       break;
     }
   }
-  auto &encoder = static_cast<FakeEncoder &>(*running[ending]);
+  auto &encoder = static_cast<FakeProgram &>(*running[ending]);
   if (encoder.ticks < Get().ticksPerEncoder) {
     ++encoder.ticks;
     Get().nowMs += timeoutMs;
     return event;
   }
   Get().nowMs += Get().encoderMs;
-  event.kind = RunEvent::EncoderEnded;
+  event.kind = RunEvent::ProgramEnded;
   event.index = ending;
   event.exitCode = encoder.End();
   if (Fails("exit code"))
@@ -542,7 +542,7 @@ bool CancelRequested() {
   return Get().cancelPressed;
 }
 
-unsigned MostEncodersAtOnce() {
+unsigned MostProgramsAtOnce() {
   // As on Windows, where one wait watches at most 62 encoders.
   return std::min(Get().processors, 62u);
 }

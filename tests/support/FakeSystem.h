@@ -92,7 +92,7 @@ struct State {
   std::map<std::string, std::string> outputFor;     // source path as given, to output
   std::map<std::string, unsigned long> exitCodeFor; // source path as given, to exit code
   std::map<std::string, std::string> wordsFor;      // source path as given, to words
-  std::vector<EncoderWindow> windows;               // each encoder's, in the order started
+  std::vector<ProgramWindow> windows;               // each encoder's, in the order started
   // FLAC's decoder (a command line of `-d -s -f ... -o "OUTPUT" "SOURCE"`) writes
   // the WAV given for its source, else `decoderOutput`, as the encoder
   // writes; it exits with 0 and says nothing unless its source is given an

@@ -5,8 +5,9 @@
 #include <optional>
 #include <string>
 
-// Where the encoder is: C:\lame-3.93\lame.exe, where users have always put
-// it, else the lame.exe that comes with the program, beside its own file.
+// Where the outside programs a conversion runs are. The encoder is LAME:
+// C:\lame-3.93\lame.exe, where users have always put it, else the lame.exe
+// that comes with the program, beside its own file.
 
 inline constexpr char kUsersEncoder[] = "C:\\lame-3.93\\lame.exe";
 inline constexpr char kEncoderFile[] = "lame.exe";
@@ -15,19 +16,24 @@ inline constexpr char kEncoderFile[] = "lame.exe";
 inline constexpr char kUsersDecoder[] = "C:\\lame-3.93\\flac.exe";
 inline constexpr char kDecoderFile[] = "flac.exe";
 
-struct EncoderPlace {
+// The outside programs, one kind each.
+enum class ProgramKind {
+  Encoder,     // LAME, for every file
+  FlacDecoder, // FLAC's own, before the encoder, for a FLAC
+};
+
+struct ProgramPlace {
   std::string path;     // UTF-8, for the boxes
   std::string ansiName; // in the ANSI code page, to start it by
   // How its command line names it: quoted where a blank would split it.
   std::string CommandName() const;
 };
 
-struct FoundEncoder {
-  std::optional<EncoderPlace> place;
+struct FoundProgram {
+  std::optional<ProgramPlace> place;
   std::optional<RunFailure> failure; // where there is none: it says where it looked
 };
-// Looks at C:\lame-3.93\lame.exe, then beside `programFile`.
-FoundEncoder FindEncoder(const std::string &programFile);
-// Looks at C:\lame-3.93\flac.exe, then beside `programFile`. Only a FLAC
-// needs it: where there is none, the failure is each FLAC's.
-FoundEncoder FindDecoder(const std::string &programFile);
+// Looks at the user's (C:\lame-3.93\lame.exe, C:\lame-3.93\flac.exe), then
+// beside `programFile`. Only a FLAC needs FLAC's decoder: where there is
+// none, the failure is each FLAC's.
+FoundProgram FindProgram(ProgramKind kind, const std::string &programFile);

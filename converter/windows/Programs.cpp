@@ -62,15 +62,15 @@ std::string FromAnsi(const std::string &ansi) {
   return Utf8(wide);
 }
 
-class WindowsEncoder : public Encoder {
+class WindowsProgram : public RunningProgram {
 public:
-  explicit WindowsEncoder(UniqueHandle output) : output_(std::move(output)) {}
+  explicit WindowsProgram(UniqueHandle output) : output_(std::move(output)) {}
   // Takes the process the moment it is created.
   void Own(const PROCESS_INFORMATION &started) {
     process_.reset(started.hProcess);
     thread_.reset(started.hThread);
   }
-  ~WindowsEncoder() override {
+  ~WindowsProgram() override {
     // Ended already, this does nothing; else the work file it writes is
     // removed only once it is gone.
     if (!process_.valid())
@@ -140,7 +140,7 @@ private:
 // Creates the encoder's process, suspended until it is owned and in the
 // job: minimized, its words into `output` where there is one.
 SystemResult CreateSuspended(const std::string &application, const std::string &ansiCommandLine,
-                             EncoderWindow window, HANDLE output, PROCESS_INFORMATION &process) {
+                             ProgramWindow window, HANDLE output, PROCESS_INFORMATION &process) {
   const bool captured = output != nullptr && output != INVALID_HANDLE_VALUE;
   STARTUPINFOEXA startupEx{};
   STARTUPINFOA &startup = startupEx.StartupInfo;
@@ -167,7 +167,7 @@ SystemResult CreateSuspended(const std::string &application, const std::string &
   // output file, and no console host is started beside each one (under Wine
   // a whole process of its own each time, which on many small files loaded
   // the wineserver as much as the encoders did).
-  const DWORD flags = CREATE_SUSPENDED | (window == EncoderWindow::None ? DETACHED_PROCESS : 0) |
+  const DWORD flags = CREATE_SUSPENDED | (window == ProgramWindow::None ? DETACHED_PROCESS : 0) |
                       (startupEx.lpAttributeList != nullptr ? EXTENDED_STARTUPINFO_PRESENT : 0);
   const BOOL created =
       CreateProcessA(application.c_str(), mutableCommandLine.data(), nullptr, nullptr, captured,
@@ -191,12 +191,12 @@ SystemResult JoinTheJobAndResume(const PROCESS_INFORMATION &process) {
 
 } // namespace
 
-EncoderStart StartEncoder(const std::string &application, const std::string &ansiCommandLine,
-                          EncoderWindow window) {
-  EncoderStart started;
+ProgramStart StartProgram(const std::string &application, const std::string &ansiCommandLine,
+                          ProgramWindow window) {
+  ProgramStart started;
   // The owner is made first, so that nothing stands between the process's
   // creation and its owner: a process that could not be owned is never left.
-  auto encoder = std::make_unique<WindowsEncoder>(OutputFile());
+  auto encoder = std::make_unique<WindowsProgram>(OutputFile());
   PROCESS_INFORMATION process{};
   started.result =
       CreateSuspended(application, ansiCommandLine, window, encoder->output(), process);
@@ -205,11 +205,11 @@ EncoderStart StartEncoder(const std::string &application, const std::string &ans
   encoder->Own(process);
   started.result = JoinTheJobAndResume(process);
   if (started.result.ok) // else its owner ends it
-    started.encoder = std::move(encoder);
+    started.program = std::move(encoder);
   return started;
 }
 
-RunEvent WaitForRunEvent(const std::vector<Encoder *> &running, unsigned timeoutMs) {
+RunEvent WaitForRunEvent(const std::vector<RunningProgram *> &running, unsigned timeoutMs) {
   RunEvent event;
   // The signal of work done beside first, where there is one, then the
   // encoders.
@@ -217,8 +217,8 @@ RunEvent WaitForRunEvent(const std::vector<Encoder *> &running, unsigned timeout
   if (BesideDoneSignal() != nullptr)
     handles.push_back(BesideDoneSignal());
   const std::size_t first = handles.size(); // the first encoder's
-  for (Encoder *encoder : running)
-    handles.push_back(static_cast<WindowsEncoder *>(encoder)->process());
+  for (RunningProgram *encoder : running)
+    handles.push_back(static_cast<WindowsProgram *>(encoder)->process());
   const WaitEnd woke = WaitHandlingMessages(handles, Deadline(timeoutMs), CancelRequested);
   if (woke.kind == WaitEnd::Failed) {
     event.kind = RunEvent::WaitFailed;
@@ -226,7 +226,7 @@ RunEvent WaitForRunEvent(const std::vector<Encoder *> &running, unsigned timeout
   } else if (woke.kind == WaitEnd::Signalled && woke.index < first) {
     event.kind = RunEvent::BesideDone;
   } else if (woke.kind == WaitEnd::Signalled) {
-    event.kind = RunEvent::EncoderEnded;
+    event.kind = RunEvent::ProgramEnded;
     event.index = woke.index - first;
     DWORD exitCode = 0;
     if (!GetExitCodeProcess(handles[woke.index], &exitCode))
@@ -236,7 +236,7 @@ RunEvent WaitForRunEvent(const std::vector<Encoder *> &running, unsigned timeout
   return event; // else LookAgain: the time is up, or the user asked to cancel
 }
 
-unsigned MostEncodersAtOnce() {
+unsigned MostProgramsAtOnce() {
   // One wait takes at most 64 handles: the encoders, the signal of work done
   // beside them, and the message queue.
   const DWORD mostOneWaitWatches = MAXIMUM_WAIT_OBJECTS - 2;

@@ -1,10 +1,10 @@
 // Which encoder a drop is converted with: the user's own at
 // C:\lame-3.93\lame.exe first, else the one beside the program, else a box
 // that says where it looked.
-#include "conversion/EncoderPlace.h"
+#include "conversion/ProgramPlace.h"
 #include "FakeSystem.h"
 #include "TestAudio.h"
-#include "conversion/EncoderNames.h"
+#include "conversion/ProgramNames.h"
 #include "run/Program.h"
 #include "text/BoxesAndExitCodes.h"
 #include "text/FailureTexts.h"
@@ -218,7 +218,7 @@ protected:
 
 TEST_P(DecoderPlaceChosen, IsTheOneFoundFirstOrSaysWhereItLooked) {
   const DecoderPlaceCase &c = GetParam();
-  const FoundEncoder found = FindDecoder(c.programFile);
+  const FoundProgram found = FindProgram(ProgramKind::FlacDecoder, c.programFile);
   if (c.path != nullptr) {
     ASSERT_TRUE(found.place);
     EXPECT_FALSE(found.failure);

@@ -1,4 +1,4 @@
-#include "conversion/EncoderNames.h"
+#include "conversion/ProgramNames.h"
 
 #include "System.h"
 #include "conversion/Conversions.h"
@@ -6,22 +6,22 @@
 
 #include <cstdio>
 
-EncoderName EncoderNameFor(const std::string &path) {
+ProgramName ProgramNameFor(const std::string &path) {
   if (const std::optional<std::string> exact = ExactAnsi(path))
-    return {EncoderName::Exact, *exact};
+    return {ProgramName::Exact, *exact};
   const ShortPath shortPath = ShortPathOf(path);
   if (shortPath.result.ok)
     if (const std::optional<std::string> exact = ExactAnsi(shortPath.path))
-      return {EncoderName::ShortName, *exact};
+      return {ProgramName::ShortName, *exact};
   return {};
 }
 
-EncoderName EncoderInputNameFor(const std::string &path) {
+ProgramName ProgramInputNameFor(const std::string &path) {
   if (const std::optional<std::string> exact = ExactAnsi(path))
-    return {EncoderName::Exact, *exact};
+    return {ProgramName::Exact, *exact};
   if (!ExactAnsi(FileNameOf(path)))
     return {};
-  const EncoderName name = EncoderNameFor(path);
+  const ProgramName name = ProgramNameFor(path);
   return name;
 }
 

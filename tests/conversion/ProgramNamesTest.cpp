@@ -1,4 +1,4 @@
-#include "conversion/EncoderNames.h"
+#include "conversion/ProgramNames.h"
 #include "FakeSystem.h"
 #include "TestAudio.h"
 #include "conversion/Conversions.h"
@@ -19,10 +19,10 @@ using testing::HasSubstr;
 
 struct NameCase {
   const char *name;
-  EncoderName (*choose)(const std::string &); // for a file written, or the one read
+  ProgramName (*choose)(const std::string &); // for a file written, or the one read
   std::string path;
   bool shortNames;
-  EncoderName::Kind kind;
+  ProgramName::Kind kind;
   std::string ansi;
 };
 void PrintTo(const NameCase &c, std::ostream *os) {
@@ -38,24 +38,24 @@ TEST_P(EncoderNames, AreExactOrShortOrNone) {
   const NameCase &c = GetParam();
   fake::PutFile(c.path, "audio");
   fake::Get().shortNames = c.shortNames;
-  const EncoderName name = c.choose(c.path);
+  const ProgramName name = c.choose(c.path);
   EXPECT_EQ(name.kind, c.kind);
   EXPECT_EQ(name.ansi, c.ansi);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, EncoderNames,
-    testing::Values(NameCase{"Ascii", EncoderNameFor, "C:\\Music\\song.mp3", true,
-                             EncoderName::Exact, "C:\\Music\\song.mp3"},
-                    NameCase{"InTheCodePage", EncoderNameFor, "C:\\Caf\xc3\xa9.wav", true,
-                             EncoderName::Exact, "C:\\Caf\xe9.wav"},
-                    NameCase{"OutsideTheCodePage", EncoderNameFor, "C:\\x\\\xe6\x9b\xb2.wav", true,
-                             EncoderName::ShortName, "c:\\x\\_~1.wav"},
+    testing::Values(NameCase{"Ascii", ProgramNameFor, "C:\\Music\\song.mp3", true,
+                             ProgramName::Exact, "C:\\Music\\song.mp3"},
+                    NameCase{"InTheCodePage", ProgramNameFor, "C:\\Caf\xc3\xa9.wav", true,
+                             ProgramName::Exact, "C:\\Caf\xe9.wav"},
+                    NameCase{"OutsideTheCodePage", ProgramNameFor, "C:\\x\\\xe6\x9b\xb2.wav", true,
+                             ProgramName::ShortName, "c:\\x\\_~1.wav"},
                     // Never a best fit: U+FF41 is not a.
-                    NameCase{"FullWidth", EncoderNameFor, "C:\\x\\\xef\xbd\x81.mp3", true,
-                             EncoderName::ShortName, "c:\\x\\_~1.mp3"},
-                    NameCase{"NoShortNames", EncoderNameFor, "C:\\x\\\xce\xa9.mp3", false,
-                             EncoderName::None, ""}),
+                    NameCase{"FullWidth", ProgramNameFor, "C:\\x\\\xef\xbd\x81.mp3", true,
+                             ProgramName::ShortName, "c:\\x\\_~1.mp3"},
+                    NameCase{"NoShortNames", ProgramNameFor, "C:\\x\\\xce\xa9.mp3", false,
+                             ProgramName::None, ""}),
     [](const testing::TestParamInfo<NameCase> &info) { return info.param.name; });
 
 // The name the encoder reads its original by: a short name only where the
@@ -63,13 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
 // its input's name back to the long name.
 INSTANTIATE_TEST_SUITE_P(
     InputNames, EncoderNames,
-    testing::Values(NameCase{"Ascii", EncoderInputNameFor, "C:\\Music\\song.mp3", true,
-                             EncoderName::Exact, "C:\\Music\\song.mp3"},
-                    NameCase{"FolderOutsideTheCodePage", EncoderInputNameFor,
-                             "C:\\\xe6\x9b\xb2\\song.mp3", true, EncoderName::ShortName,
+    testing::Values(NameCase{"Ascii", ProgramInputNameFor, "C:\\Music\\song.mp3", true,
+                             ProgramName::Exact, "C:\\Music\\song.mp3"},
+                    NameCase{"FolderOutsideTheCodePage", ProgramInputNameFor,
+                             "C:\\\xe6\x9b\xb2\\song.mp3", true, ProgramName::ShortName,
                              "c:\\_~1\\song.mp3"},
-                    NameCase{"NameOutsideTheCodePage", EncoderInputNameFor,
-                             "C:\\x\\\xe6\x9b\xb2.wav", true, EncoderName::None, ""}),
+                    NameCase{"NameOutsideTheCodePage", ProgramInputNameFor,
+                             "C:\\x\\\xe6\x9b\xb2.wav", true, ProgramName::None, ""}),
     [](const testing::TestParamInfo<NameCase> &info) { return info.param.name; });
 
 // Whole runs with such names.

@@ -4,7 +4,7 @@
 
 // How the encoder, which takes its command line in the ANSI code page, is to
 // name a file whose name the program keeps in UTF-8.
-struct EncoderName {
+struct ProgramName {
   enum Kind {
     Exact,     // the name itself, in the ANSI code page
     ShortName, // the file's short (8.3) name, whose characters are all there
@@ -14,13 +14,13 @@ struct EncoderName {
 };
 // For a file the encoder writes. `path` must name an existing file, for its
 // short name to be read.
-EncoderName EncoderNameFor(const std::string &path);
+ProgramName ProgramNameFor(const std::string &path);
 
 // For the file the encoder reads. LAME's Windows front end takes the last
 // part of its input's name back to the long name, in the ANSI code page, so a
 // short name serves only when the file's own name has an exact ANSI form;
 // otherwise None, and the encoder is to be given a stand-in.
-EncoderName EncoderInputNameFor(const std::string &path);
+ProgramName ProgramInputNameFor(const std::string &path);
 
 // The stand-in for an original the encoder cannot be given by any name of its
 // own: a link to it (or, on another volume, a copy) in the work folder, named

@@ -54,6 +54,10 @@ TEST_F(OneConversion, AMoveToTheRecycleBinThatTheShellSaysFailedIsSaidThoughTheO
   const std::string box = ErrorBoxText();
   EXPECT_THAT(box, HasSubstr("could not move the original file to the Recycle Bin"));
   EXPECT_THAT(box, HasSubstr("Reason: An unknown error occurred."));
+  // Where the original is now, as a look after the move found it.
+  EXPECT_THAT(box, Not(HasSubstr("Your original file is still at")));
+  EXPECT_THAT(box, HasSubstr("The converted file is at C:\\Music\\take.mp3. Your original file "
+                             "is no longer at C:\\Music\\take.wav."));
 }
 
 TEST_F(OneConversion, AMoveToTheRecycleBinWhoseLookAfterFailsIsNotTakenForDone) {

@@ -283,7 +283,11 @@ void OneConversion::MoveOriginalToRecycleBin() {
                                : recycled.kind == ShellOutcome::Failed ? recycled.reason
                                : left.result.ok ? kStillThereAfterRecycleReason
                                                 : left.result.reason;
-    throw RunFailure(step, sourcePath_, reason, bothKept);
+    // A shell that says it failed may have moved the original all the same.
+    const bool gone = left.result.ok && !left.exists();
+    throw RunFailure(step, sourcePath_, reason,
+                     gone ? ConvertedFileAt(targetFile_) + " " + OriginalNoLongerAt(sourcePath_)
+                          : bothKept);
   }
 }
 

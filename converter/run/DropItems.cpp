@@ -293,8 +293,7 @@ void DropItems::FailUnforeseen(std::size_t index, const std::string &unforeseen)
   const PathFacts original = LookAtPath(item.path);
   Fail(index,
        RunFailure("convert the file", item.path, unforeseen,
-                  original.exists() ? OriginalKept(item.path)
-                                    : "Your original file is no longer at " + item.path + "."));
+                  original.exists() ? OriginalKept(item.path) : OriginalNoLongerAt(item.path)));
 }
 
 void DropItems::Converted(std::size_t index, Outcome::Kind how) {

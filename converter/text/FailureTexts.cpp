@@ -30,6 +30,10 @@ std::string BothFilesKept(const std::string &sourcePath, const std::string &targ
          targetFile + ".";
 }
 
+std::string OriginalNoLongerAt(const std::string &sourcePath) {
+  return "Your original file is no longer at " + sourcePath + ".";
+}
+
 std::string TargetNotChanged(const std::string &targetFile) {
   return targetFile + " was not changed.";
 }

@@ -23,6 +23,8 @@ std::string ConvertedFileAtOriginalKept(const std::string &targetFile,
                                         const std::string &sourcePath);
 // Both, once the original was to go to the Recycle Bin.
 std::string BothFilesKept(const std::string &sourcePath, const std::string &targetFile);
+// Of an original that a look found gone.
+std::string OriginalNoLongerAt(const std::string &sourcePath);
 // Of a target that was looked at before anything was copied over it.
 std::string TargetNotChanged(const std::string &targetFile);
 std::string NothingInTargetChanged(const std::string &targetFile);

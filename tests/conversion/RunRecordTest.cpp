@@ -1,5 +1,6 @@
 // The record each run keeps of the files it makes, and the clean-up after
 // runs that were ended before they could remove them.
+#include "conversion/RunRecord.h"
 #include "FakeSystem.h"
 #include "TestAudio.h"
 #include "audio/FileBytes.h"
@@ -11,8 +12,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -376,5 +379,83 @@ TEST_F(AfterAnEndedRun, WithoutARecordFolderTheRunStillConverts) {
   EXPECT_EQ(DropTake(), ExitConverted);
   EXPECT_EQ(fake::Contents(kTarget), testaudio::Mp3(30, 30));
 }
+
+// The uninstaller's clean-up, alone.
+int CleanUp() {
+  fake::Get().calls.clear();
+  fake::Get().commandLine = u"DropConvert.exe /CleanUp";
+  return RunProgram();
+}
+
+// A copy's target is the ended run's only where the file at its work file's
+// name is still that work file: another file there proves nothing.
+TEST_F(AfterAnEndedRun, ATargetIsNotRemovedForAFileThatMerelyHasItsWorkFilesName) {
+  const std::string work = "C:\\song.wav", target = "D:\\x\\song.wav";
+  fake::PutFile(work, "RIFF the whole converted file");
+  EndedRunRecorded([&](RunRecord &record) {
+    record.Made(work, IdentityAt(work));
+    record.Copying(IdentityAt(work), target);
+  });
+  // Since, the user's own song under both names.
+  fake::Get().files.erase(fake::Resolve(work));
+  fake::PutFile(work, "RIFF the user's own song");
+  fake::PutFile(target, "RIFF the user's own song");
+
+  EXPECT_EQ(CleanUp(), ExitConverted);
+
+  ASSERT_TRUE(fake::Exists(target)) << "the user's own song was removed";
+  EXPECT_EQ(fake::Contents(target), "RIFF the user's own song");
+  EXPECT_EQ(fake::Contents(work), "RIFF the user's own song");
+  EXPECT_THAT(fake::Get().calls, IsEmpty());
+  EXPECT_THAT(fake::RecordNames(), IsEmpty()) << "nothing of it is left to see to";
+}
+
+// An ended run's record stays while anything in it may still be its own:
+// each file is tried, and a later clean-up sees to what is left.
+struct NotAllSeenToCase {
+  const char *name;
+  std::string failing;              // "RECORD" for the ended run's record
+  std::vector<std::string> staying; // of C:\a.mp3 and C:\b.mp3
+};
+void PrintTo(const NotAllSeenToCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class NotAllSeenTo : public AfterAnEndedRun,
+                     public testing::WithParamInterface<NotAllSeenToCase> {};
+
+TEST_P(NotAllSeenTo, KeepsTheRecordForALaterCleanUpThatRemovesTheRest) {
+  const NotAllSeenToCase &c = GetParam();
+  for (const char *path : {"C:\\a.mp3", "C:\\b.mp3"})
+    fake::PutFile(path, "the ended run's");
+  EndedRunRecorded([](RunRecord &record) {
+    for (const char *path : {"C:\\a.mp3", "C:\\b.mp3"})
+      record.Made(path, IdentityAt(path));
+  });
+  fake::Get().failing = {c.failing == "RECORD" ? "read " + RecordOf(kEndedRun) : c.failing};
+
+  EXPECT_EQ(CleanUp(), ExitConverted);
+
+  for (const char *path : {"C:\\a.mp3", "C:\\b.mp3"}) {
+    const bool stays = std::find(c.staying.begin(), c.staying.end(), path) != c.staying.end();
+    EXPECT_EQ(fake::Exists(path), stays) << path;
+  }
+  EXPECT_THAT(fake::RecordNames(), ElementsAre(RecordNameFor(kEndedRun)));
+
+  fake::Get().failing.clear();
+  EXPECT_EQ(CleanUp(), ExitConverted);
+
+  EXPECT_FALSE(fake::Exists("C:\\a.mp3"));
+  EXPECT_FALSE(fake::Exists("C:\\b.mp3"));
+  EXPECT_THAT(fake::RecordNames(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, NotAllSeenTo,
+    testing::Values(NotAllSeenToCase{"AFileThatCannotBeLookedAt", "look C:\\a.mp3", {"C:\\a.mp3"}},
+                    NotAllSeenToCase{"AFileThatCannotBeRemoved", "remove C:\\a.mp3", {"C:\\a.mp3"}},
+                    NotAllSeenToCase{
+                        "ARecordThatCannotBeRead", "RECORD", {"C:\\a.mp3", "C:\\b.mp3"}}),
+    [](const testing::TestParamInfo<NotAllSeenToCase> &info) { return info.param.name; });
 
 } // namespace

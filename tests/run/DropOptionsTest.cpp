@@ -223,6 +223,10 @@ INSTANTIATE_TEST_SUITE_P(
                          {"/to:\\MP3"},
                          "/to:\\MP3",
                          "was given a folder that is not a whole path, such as D:\\MP3"},
+        RefusedPlaceCase{"ToALetterAndMoreBeforeABackslash",
+                         {"/to:ab\\c"},
+                         "/to:ab\\c",
+                         "was given a folder that is not a whole path, such as D:\\MP3"},
         RefusedPlaceCase{"ToADriveAlone",
                          {"/to:D:"},
                          "/to:D:",
@@ -253,6 +257,17 @@ TEST(RefusedPlace, ADriveThatCannotBeLookedAtIsNotTakenForOneThatIsThere) {
   EXPECT_THAT(*options.wrong, HasSubstr("on a drive that is not there: /to:D:\\MP3"));
 }
 
+TEST(RefusedPlace, AFolderThatCannotBeLookedAtIsNotTaken) {
+  fake::Reset();
+  fake::PutFolder("D:\\MP3");
+  fake::Get().failing.insert("look D:\\MP3");
+  const DropOptions options = ReadDropOptions({"/to:D:\\MP3", "C:\\a.wav"});
+  ASSERT_TRUE(options.wrong);
+  EXPECT_THAT(*options.wrong, HasSubstr("could not look at the folder for the converted files "
+                                        "(Access is denied.): /to:D:\\MP3"));
+  EXPECT_TRUE(options.resultsFolder.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Options, Refused,
     testing::Values(RefusedCase{"V10", {"/mp3:V10"}, "/mp3:V10"},
@@ -260,6 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"ARateWithALeadingZero", {"/mp3:096"}, "/mp3:096"},
                     RefusedCase{"NoQuality", {"/mp3:"}, "/mp3:"},
                     RefusedCase{"AnotherOption", {"/bitrate"}, "/bitrate"},
+                    RefusedCase{"KeepWithMoreAfterIt", {"/keepall"}, "/keepall"},
                     RefusedCase{"AQualityWithoutItsPrefix", {"/V2"}, "/V2"},
                     RefusedCase{"TwoQualities", {"/mp3:96", "/mp3:V2"}, "/mp3:V2"}),
     [](const testing::TestParamInfo<RefusedCase> &info) { return info.param.name; });

@@ -103,6 +103,18 @@ std::vector<std::string> PathsOf(const DropPlan &plan) {
   return paths;
 }
 
+// A folder reached again is known by its identity: folders that cannot be
+// looked at have none to be told apart by, and each is walked.
+TEST_F(Folders, EveryFolderThatCannotBeLookedAtIsWalked) {
+  Put({"C:\\Lib\\A\\1.wav", "C:\\Lib\\B\\2.wav"});
+  fake::Get().failing = {"look C:\\Lib\\A", "look C:\\Lib\\B"};
+
+  const FolderWalk walk = WalkFolder("C:\\Lib");
+
+  EXPECT_THAT(Paths(walk), ElementsAre("C:\\Lib\\A\\1.wav", "C:\\Lib\\B\\2.wav"));
+  EXPECT_THAT(walk.unreadable, IsEmpty());
+}
+
 TEST_F(Folders, AFileReachedTwiceIsPlannedOnce) {
   Put({"C:\\Album\\a.wav", "C:\\Album\\b.wav"});
   fake::Get().currentFolder = "C:\\Album\\";

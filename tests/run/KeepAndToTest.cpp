@@ -2,6 +2,7 @@
 // originals that stay.
 #include "DropOriginals.h"
 #include "FakeSystem.h"
+#include "WholeRun.h"
 #include "run/HandOverMessages.h"
 #include "run/LargeDropQuestion.h"
 #include "run/Program.h"
@@ -23,23 +24,8 @@ using testing::Not;
 
 using namespace originals; // kWav, Put, Converted, ...
 
-class Keep : public testing::Test {
+class Keep : public WholeRun {
 protected:
-  void SetUp() override { fake::Reset(); }
-
-  static int Start(const std::string &text) {
-    fake::Get().commandLine = u"DropConvert.exe " + *Utf16FromUtf8(text);
-    return RunProgram();
-  }
-
-  static std::vector<std::string> CallsStartingWith(const std::string &kind) {
-    std::vector<std::string> found;
-    for (const std::string &call : fake::Get().calls)
-      if (call.rfind(kind, 0) == 0)
-        found.push_back(call);
-    return found;
-  }
-
   // The one summary's text.
   static std::string Summary() {
     EXPECT_EQ(fake::Get().boxes.size(), 1u);

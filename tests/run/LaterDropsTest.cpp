@@ -131,4 +131,23 @@ TEST_F(Later, OnceClosedNoMoreCanComeAndWhatCameBeforeIsStillTaken) {
   EXPECT_THAT(Take(drops), ElementsAre(Given{{"C:\\Q\\b.wav"}, 77}));
 }
 
+// A drop onto the window of many files in folders is asked about, as any
+// drop of them is.
+TEST_F(Later, ALargeDropOntoTheWindowIsAskedAboutAndNotTakenWhenDeclined) {
+  for (int i = 0; i < 101; ++i)
+    Put("C:\\Takes\\" + std::to_string(i) + ".wav");
+  fake::Get().answerYes = false;
+  LaterDrops drops(true);
+  drops.Open();
+  fake::Get().progressOpen = true;
+  fake::Get().droppedOnProgress = {{0, {"C:\\Takes"}}};
+
+  EXPECT_THAT(Take(drops), IsEmpty());
+
+  ASSERT_EQ(fake::Get().boxes.size(), 1u);
+  EXPECT_TRUE(fake::Get().boxes[0].question);
+  EXPECT_THAT(fake::Get().boxes[0].text, testing::HasSubstr("DropConvert found 101 "));
+  EXPECT_THAT(fake::Get().told, IsEmpty());
+}
+
 } // namespace

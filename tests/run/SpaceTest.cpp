@@ -565,4 +565,40 @@ TEST_F(LittleRoom, TheQuestionBeforeALargeDropSaysWhatItWillTakeOnEachVolume) {
               HasSubstr("The converted files will take about 1.6 MB on D:\\. Convert them?"));
 }
 
+// Converted in the work folder, its work file is its converted file: the
+// room it needs there is for one of them.
+TEST_F(LittleRoom, AFileConvertedInTheWorkFolderNeedsRoomForItsConvertedFileOnce) {
+  const std::string text = Takes("C:\\", 1);
+  fake::Get().capacity["C:"] = kWav.size() + kReserveBytes + kForecast + kForecast / 2;
+
+  EXPECT_EQ(Drop(text), ExitConverted);
+
+  EXPECT_TRUE(Converted("C:\\", 1));
+  EXPECT_THAT(fake::Get().boxes, IsEmpty());
+}
+
+// Where the space cannot be learnt, nothing is refused or said on a guess.
+class SpaceUnknown : public testing::Test {
+protected:
+  void SetUp() override {
+    fake::Reset();
+    fake::Get().noSpaceOfMissingFolders = true;
+  }
+};
+
+TEST_F(SpaceUnknown, NoFileIsRefusedNorHeldBack) {
+  SpaceLedger space;
+  SpaceLedger::Need need;
+  need.bytes = 1ULL << 30;
+  need.target = space.FileSystemOf("Q:\\Music\\");
+
+  EXPECT_EQ(space.Plan(need), std::nullopt);
+  const SpaceLedger::Start start = space.CanStart(need, {});
+  EXPECT_EQ(start.verdict, SpaceLedger::Verdict::Now) << start.reason;
+}
+
+TEST_F(SpaceUnknown, AFailedCopyIsNotSaidToHaveFoundTheDiskFull) {
+  EXPECT_EQ(FullFolder("Q:\\Music\\", 1ULL << 30, 0), std::nullopt);
+}
+
 } // namespace

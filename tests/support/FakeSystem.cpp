@@ -836,6 +836,10 @@ ShellOutcome MoveToRecycleBin(const std::string &path) {
   } else {
     Get().recycleBin[Resolve(path)] = Contents(path);
     Get().files.erase(Resolve(path));
+    if (Get().recycleFailsAfterMoving) {
+      outcome.kind = ShellOutcome::Failed;
+      outcome.reason = "An unknown error occurred.";
+    }
   }
   return outcome;
 }
@@ -844,6 +848,8 @@ TextFile ReadTextFile(const std::string &path) {
   TextFile file;
   if (!Exists(path))
     file.result = kNotFound;
+  else if (Fails("read " + path))
+    file.result = kAccessDenied;
   else
     file.text = Contents(path);
   return file;

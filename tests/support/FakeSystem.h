@@ -176,6 +176,9 @@ struct State {
   std::vector<std::string> askedToDeleteForGood;
   // The shell says it moved the file, and the file is still where it was.
   bool recycleLeavesTheFile = false;
+  // Or moves it there and still says it failed, as a move whose last step
+  // (the Recycle Bin's record of where the file came from) failed does.
+  bool recycleFailsAfterMoving = false;
 
   // The user's answer to the program's own Yes/No question.
   bool answerYes = false;
@@ -206,8 +209,9 @@ struct State {
   std::set<unsigned long> processesGoing;
 
   // Operations that fail, as "reserve", "wait", "exit code", "look PATH",
-  // "open PATH", "read PATH", "write PATH", "remove PATH", "list PATH", "link",
-  // "recycle" or "make PATH" (a folder).
+  // "open PATH", "read PATH" (of an open file, or of a text file read whole),
+  // "write PATH", "remove PATH", "list PATH", "link", "recycle" or
+  // "make PATH" (a folder).
   std::set<std::string> failing;
   // Looks that fail as a test chooses, beside "look PATH" above, which fails
   // every look at PATH: each look asks it, with the path as it was given.

@@ -2,7 +2,8 @@
 ;
 ;   makensis -DVERSION=1.0.0 -DCOPYRIGHT=<its holders> -DSTAGE=<folder of the files>
 ;            -DOUTFILE=<setup.exe> -DICON=<its icon> -DWELCOME=<its pages' picture>
-;            -DLAME_SOURCE=<archive's name> -DFLAC_SOURCE=<archive's name> DropConvert.nsi
+;            -DLAME_SOURCE=<archive's name> -DFLAC_SOURCE=<archive's name>
+;            -DFFMPEG_SOURCE=<archive's name> DropConvert.nsi
 ;
 ; It installs for the machine under the 32-bit Program Files, makes a Start
 ; menu entry, a desktop shortcut to drop files onto and Send To entries, and
@@ -34,8 +35,8 @@ Unicode true
 !include "LogicLib.nsh"
 !include "MUI2.nsh"
 
-!ifndef VERSION | COPYRIGHT | STAGE | OUTFILE | ICON | WELCOME | LAME_SOURCE | FLAC_SOURCE
-  !error "VERSION, COPYRIGHT (the program's LegalCopyright), STAGE (the folder of the files to install), OUTFILE, ICON, WELCOME (the Welcome and Finish pages' 164x314 picture), LAME_SOURCE and FLAC_SOURCE (the names of LAME's and FLAC's source archives in STAGE) must be defined"
+!ifndef VERSION | COPYRIGHT | STAGE | OUTFILE | ICON | WELCOME | LAME_SOURCE | FLAC_SOURCE | FFMPEG_SOURCE
+  !error "VERSION, COPYRIGHT (the program's LegalCopyright), STAGE (the folder of the files to install), OUTFILE, ICON, WELCOME (the Welcome and Finish pages' 164x314 picture), LAME_SOURCE, FLAC_SOURCE and FFMPEG_SOURCE (the names of LAME's, FLAC's and FFmpeg's source archives in STAGE) must be defined"
 !endif
 
 !define PRODUCT "DropConvert"
@@ -92,6 +93,10 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
   !insertmacro ${Do} "FLAC-COPYING-GPL.txt"
   !insertmacro ${Do} "FLAC-COPYING-Xiph.txt"
   !insertmacro ${Do} "${FLAC_SOURCE}"
+  !insertmacro ${Do} "ffmpeg.exe"
+  !insertmacro ${Do} "FFMPEG-COPYING-LGPLv2.1.txt"
+  !insertmacro ${Do} "FFMPEG-CONFIGURED.txt"
+  !insertmacro ${Do} "${FFMPEG_SOURCE}"
   !insertmacro ${Do} "LICENSE.txt"
 !macroend
 !macro PutFile Name

@@ -254,12 +254,66 @@ dc_need_flac() {
   rm -rf "$work"
 }
 
+DC_FFMPEG_DIR="$DC_CACHE/ffmpeg-i686"
+DC_FFMPEG_EXE="$DC_FFMPEG_DIR/ffmpeg.exe"
+# FFmpeg's libraries are under the GNU LGPL 2.1 or later as configured here
+# (no GPL or non-free part): its licence, how it was configured, and the
+# source go with the binary.
+DC_FFMPEG_COPYING="$DC_FFMPEG_DIR/COPYING.LGPLv2.1"
+DC_FFMPEG_CONFIGURED="$DC_FFMPEG_DIR/CONFIGURED.txt"
+DC_FFMPEG_SOURCE_NAME="ffmpeg-source.tar.gz"
+DC_FFMPEG_SOURCE="$DC_FFMPEG_DIR/$DC_FFMPEG_SOURCE_NAME"
+# Only what the program asks of it: the decoders, demuxers and parsers of
+# the kinds it hands over (AAC and ALAC in MP4; the WAVs that LAME cannot
+# read), the WAV muxer and the PCM encoders of the work WAV, and the file
+# protocol. Nothing found on the build machine is taken in.
+DC_FFMPEG_CONFIGURATION="--target-os=mingw32 --arch=x86 --cross-prefix=i686-w64-mingw32- \
+--enable-cross-compile --disable-everything --disable-autodetect --disable-network \
+--disable-doc --disable-debug --disable-ffplay --disable-ffprobe --disable-shared --enable-static \
+--enable-decoder=aac,aac_latm,alac,pcm_s16le,pcm_s24le,pcm_s32le,pcm_f32le,pcm_f64le,pcm_alaw,pcm_mulaw,adpcm_ima_wav,adpcm_ms,gsm_ms \
+--enable-demuxer=mov,wav --enable-parser=aac --enable-muxer=wav \
+--enable-encoder=pcm_s16le,pcm_s24le,pcm_f32le --enable-protocol=file \
+--enable-swresample --enable-filter=aresample,aformat,anull \
+--extra-ldflags=-static"
+
+dc_make_ffmpeg() {
+  # shellcheck disable=SC2086 # the configuration is words
+  ./configure $DC_FFMPEG_CONFIGURATION && make -j"$(nproc)" ffmpeg.exe
+}
+
+dc_need_ffmpeg() {
+  # FFmpeg's ffmpeg.exe from Debian's source package, cross-built once into
+  # our cache, with its licence, its configuration and its source beside it.
+  [ -x "$DC_FFMPEG_EXE" ] && [ -f "$DC_FFMPEG_COPYING" ] && [ -f "$DC_FFMPEG_CONFIGURED" ] &&
+    [ -f "$DC_FFMPEG_SOURCE" ] && return 0
+  # Its assembly is assembled with nasm.
+  dc_apt_install nasm
+  dc_cross_build_debian_source ffmpeg dc_make_ffmpeg
+  local work=$DC_SOURCE_WORK
+  mkdir -p "$DC_FFMPEG_DIR"
+  cp "$work/src/COPYING.LGPLv2.1" "$DC_FFMPEG_COPYING"
+  { echo "ffmpeg.exe was built from Debian's ffmpeg source package (its source is"
+    echo "$DC_FFMPEG_SOURCE_NAME, Debian's patches applied) with the MinGW-w64 cross"
+    echo "compiler for 32-bit Windows, configured so:"
+    echo
+    echo "./configure $DC_FFMPEG_CONFIGURATION" | sed 's/ --/ \\\n  --/g'
+    echo
+    echo "Its licence, as ffmpeg.exe -L says, is the GNU LGPL version 2.1 or later"
+    echo "(FFMPEG-COPYING-LGPLv2.1.txt)."
+  } >"$DC_FFMPEG_CONFIGURED"
+  cp "$work/ffmpeg-source.tar.gz" "$DC_FFMPEG_SOURCE"
+  i686-w64-mingw32-strip -o "$DC_FFMPEG_EXE.tmp" "$work/src/ffmpeg.exe"
+  mv "$DC_FFMPEG_EXE.tmp" "$DC_FFMPEG_EXE"
+  rm -rf "$work"
+}
+
 DC_DIST="$DC_BUILD/dist"
 dc_build_dist() {
   # The installer and the portable zip, both of the same files, named by
   # the version CMake gave the program.
   dc_need_lame
   dc_need_flac
+  dc_need_ffmpeg
   dc_apt_install nsis zip
   # The version and the licence's holders, as the program's version record has them.
   local made="$DC_BUILD/windows/generated" version copyright
@@ -271,7 +325,8 @@ dc_build_dist() {
   rm -rf "$stage" "$DC_DIST/$name" && mkdir -p "$stage"
   # Without the debug sections that the MinGW runtime brings: a third the size.
   i686-w64-mingw32-strip -o "$stage/DropConvert.exe" "$DC_EXE"
-  cp "$DC_LAME_EXE" "$DC_LAME_SOURCE" "$DC_FLAC_EXE" "$DC_FLAC_SOURCE" "$stage/"
+  cp "$DC_LAME_EXE" "$DC_LAME_SOURCE" "$DC_FLAC_EXE" "$DC_FLAC_SOURCE" "$DC_FFMPEG_EXE" \
+    "$DC_FFMPEG_SOURCE" "$stage/"
   # Text files as Notepad shows them, with CR LF line ends.
   # The users' README, in UTF-8 with a byte-order mark, so that Notepad does
   # not take it for the ANSI code page.
@@ -279,11 +334,14 @@ dc_build_dist() {
   sed 's/$/\r/' "$DC_LAME_COPYING" >"$stage/LAME-COPYING.txt"
   sed 's/$/\r/' "$DC_FLAC_COPYING_GPL" >"$stage/FLAC-COPYING-GPL.txt"
   sed 's/$/\r/' "$DC_FLAC_COPYING_XIPH" >"$stage/FLAC-COPYING-Xiph.txt"
+  sed 's/$/\r/' "$DC_FFMPEG_COPYING" >"$stage/FFMPEG-COPYING-LGPLv2.1.txt"
+  sed 's/$/\r/' "$DC_FFMPEG_CONFIGURED" >"$stage/FFMPEG-CONFIGURED.txt"
   sed 's/$/\r/' "$DC_ROOT/LICENSE" >"$stage/LICENSE.txt"
   # The icon and the pages' picture are the build's, drawn by make_icon.py.
   makensis -V2 -DVERSION="$version" -DCOPYRIGHT="$copyright" -DSTAGE="$stage" \
     -DICON="$made/DropConvert.ico" -DWELCOME="$made/Welcome.bmp" \
-    -DLAME_SOURCE="$DC_LAME_SOURCE_NAME" -DFLAC_SOURCE="$DC_FLAC_SOURCE_NAME" -DOUTFILE="$DC_DIST/$name-setup.exe.tmp" \
+    -DLAME_SOURCE="$DC_LAME_SOURCE_NAME" -DFLAC_SOURCE="$DC_FLAC_SOURCE_NAME" \
+    -DFFMPEG_SOURCE="$DC_FFMPEG_SOURCE_NAME" -DOUTFILE="$DC_DIST/$name-setup.exe.tmp" \
     "$DC_ROOT/installer/DropConvert.nsi" >/dev/null
   mv "$DC_DIST/$name-setup.exe.tmp" "$DC_DIST/$name-setup.exe"
   # The zip unpacks to a folder of its own name.
@@ -304,8 +362,8 @@ dc_put_into_prefix() {
 }
 
 dc_need_prefix() {
-  # A private Wine prefix holding the encoder and FLAC's decoder where the
-  # program expects them.
+  # A private Wine prefix holding the encoder, FLAC's decoder and FFmpeg's
+  # where the program expects them.
   dc_need_wine_tools
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     dc_log "making the Wine prefix $WINEPREFIX"
@@ -315,8 +373,10 @@ dc_need_prefix() {
   fi
   dc_need_lame
   dc_need_flac
+  dc_need_ffmpeg
   dc_put_into_prefix "$DC_LAME_EXE" drive_c/lame-3.93/lame.exe
   dc_put_into_prefix "$DC_FLAC_EXE" drive_c/lame-3.93/flac.exe
+  dc_put_into_prefix "$DC_FFMPEG_EXE" drive_c/lame-3.93/ffmpeg.exe
 }
 
 DC_XVFB_PID=

@@ -143,14 +143,16 @@ AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLeng
 }
 
 DecodedWavCheck CheckDecodedWav(ByteSource &wav, std::optional<std::uint64_t> expectedSamples,
-                                int channels, long sampleRate) {
+                                int channels, long sampleRate, const DecodedFrom &from) {
   DecodedWavCheck check;
   const WavFacts facts = ReadWavFacts(wav);
   const auto incomplete = [&](const std::string &reason) {
     check.reason = "The decoder's WAV file is not complete. " + reason;
     return check;
   };
-  if (!facts.found || !facts.pcm || !facts.unreadable.empty() || facts.frameBytes <= 0 ||
+  // Integers, or for a lossy original 32-bit floating point: what LAME reads.
+  const bool samplesTaken = facts.pcm || (from.lossy && facts.unreadable.empty());
+  if (!facts.found || !samplesTaken || !facts.unreadable.empty() || facts.frameBytes <= 0 ||
       facts.sampleRate <= 0)
     return incomplete(facts.problem.empty() ? "It is not a PCM WAV file." : facts.problem);
   if (!facts.sizesAgree || !facts.samples)
@@ -159,13 +161,17 @@ DecodedWavCheck CheckDecodedWav(ByteSource &wav, std::optional<std::uint64_t> ex
     return incomplete("It ends in part of a sample.");
   if (facts.channels != channels || facts.sampleRate != sampleRate)
     return incomplete("It holds " + std::to_string(facts.channels) + " channels at " +
-                      std::to_string(facts.sampleRate) + " Hz, the FLAC " +
+                      std::to_string(facts.sampleRate) + " Hz, the " + from.words + " " +
                       std::to_string(channels) + " at " + std::to_string(sampleRate) + " Hz.");
   check.samples = *facts.samples;
   check.seconds = *facts.seconds;
-  if (expectedSamples && check.samples != *expectedSamples)
+  const std::uint64_t off =
+      expectedSamples ? (check.samples > *expectedSamples ? check.samples - *expectedSamples
+                                                          : *expectedSamples - check.samples)
+                      : 0;
+  if (off > from.toleratedSamples)
     return incomplete("It holds " + std::to_string(check.samples) +
-                      " samples of each channel, and the FLAC's header counts " +
+                      " samples of each channel, and the " + from.words + "'s header counts " +
                       std::to_string(*expectedSamples) + ".");
   check.verdict = AudioVerdict::Whole;
   return check;

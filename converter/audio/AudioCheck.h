@@ -28,7 +28,12 @@ struct OriginalLength {
   std::string problem;           // why `seconds` is empty
   long sampleRate = 0;           // of the original's audio, when its header gives it
   int channels = 0;
-  int bitsPerSample = 0; // of a FLAC or an AIFF
+  int bitsPerSample = 0; // of a FLAC, an AIFF or an ALAC
+  // Its audio was compressed with loss (AAC): what decodes of it is as long
+  // as `samples` only to within `toleratedSamples`, its encoder's priming and
+  // padding as the decoder takes them off or leaves them.
+  bool lossy = false;
+  std::uint64_t toleratedSamples = 0;
   // Of each channel, where a FLAC's or an AIFF's header counts them.
   std::optional<std::uint64_t> samples;
   // A FLAC whose header does not count its samples (one written to a pipe):
@@ -70,8 +75,15 @@ struct DecodedWavCheck {
   std::uint64_t samples = 0;                       // of each channel, that it holds
   double seconds = 0;                              // that they last
 };
+// Of what kind of original it was decoded from: its words for the box
+// ("FLAC", "M4A"), and for a lossy one, how far its samples may be off.
+struct DecodedFrom {
+  std::string words = "FLAC";
+  bool lossy = false;
+  std::uint64_t toleratedSamples = 0;
+};
 DecodedWavCheck CheckDecodedWav(ByteSource &wav, std::optional<std::uint64_t> expectedSamples,
-                                int channels, long sampleRate);
+                                int channels, long sampleRate, const DecodedFrom &from = {});
 
 // How far the two lengths may differ: the encoder's delay and padding. LAME
 // 3.100 makes an MP3 from one to three of its frames longer than the WAV it

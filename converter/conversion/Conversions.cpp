@@ -43,8 +43,13 @@ std::optional<Conversion> ConversionFor(const std::string &sourceKind, const Mp3
     return std::nullopt;
   // What becomes a WAV is decoded by the encoder; the rest are encoded.
   const bool decoded = std::string(kind->resultExtension) == ".wav";
-  return Conversion{kind->name, decoded ? kDecodeOptions : quality.options, kind->resultExtension,
-                    quality, kind->decoding == Decoding::ByFlacsDecoder};
+  return Conversion{kind->name,
+                    decoded ? kDecodeOptions : quality.options,
+                    kind->resultExtension,
+                    quality,
+                    kind->decoding != Decoding::ByTheEncoder,
+                    kind->decoding == Decoding::ByTheGeneralDecoder ? ProgramKind::GeneralDecoder
+                                                                    : ProgramKind::FlacDecoder};
 }
 
 std::string KindsConverted() {
@@ -59,6 +64,19 @@ std::string DecoderCommandLine(const ProgramPlace &decoder, const std::string &d
                                const std::string &sourceName) {
   return decoder.CommandName() + " -d -s -f --no-preserve-modtime -o " + Quoted(decodedName) + " " +
          Quoted(sourceName);
+}
+
+std::string GeneralDecoderCommandLine(const ProgramPlace &decoder, const std::string &sourceName,
+                                      const std::string &decodedName, const std::string &samples) {
+  return decoder.CommandName() + " -nostdin -hide_banner -v error -xerror -i " +
+         Quoted(sourceName) + " -map 0:a:0 -vn -map_metadata -1 -c:a " + samples + " -f wav -y " +
+         Quoted(decodedName);
+}
+
+std::string WorkWavSamplesFor(const OriginalLength &original) {
+  if (original.lossy)
+    return "pcm_f32le";
+  return original.bitsPerSample > 16 ? "pcm_s24le" : "pcm_s16le";
 }
 
 std::string DecodedFileFor(const std::string &baseName) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/AudioCheck.h"
 #include "conversion/Mp3Quality.h"
 #include "conversion/ProgramPlace.h"
 
@@ -33,9 +34,11 @@ struct Conversion {
   std::string options;         // the encoder's, before the files
   std::string outputExtension; // with its dot
   Mp3Quality quality;          // of the MP3 made of a WAV; decoding is always the same
-  // A FLAC is first decoded into a work WAV by FLAC's own decoder, which the
-  // encoder then encodes as it encodes a WAV dropped.
+  // A FLAC is first decoded into a work WAV by FLAC's own decoder, an M4A by
+  // the general decoder (`decoder`), which the encoder then encodes as it
+  // encodes a WAV dropped.
   bool decodedFirst = false;
+  ProgramKind decoder = ProgramKind::FlacDecoder;
 };
 // Empty for a kind the encoder is not run on. A WAV, an AIFF and a FLAC's
 // decoded WAV are encoded at `quality`, with the very same options.
@@ -55,6 +58,19 @@ std::string EncoderCommandLine(const ProgramPlace &encoder, const Conversion &co
 // them, after which it could not be deleted as it is.
 std::string DecoderCommandLine(const ProgramPlace &decoder, const std::string &decodedName,
                                const std::string &sourceName);
+// FFmpeg's command line, for the kinds LAME cannot read: `ffmpeg.exe -nostdin
+// -hide_banner -v error -xerror -i "D:\in\song.m4a" -map 0:a:0 -vn
+// -map_metadata -1 -c:a pcm_s16le -f wav -y "C:\song.wav"`: the first audio
+// stream alone (an .mp4's video is left), nothing but its samples (the tags
+// are carried by the program itself), the work WAV's sample format as
+// `samples` says, over the name the program reserved; its error, and only
+// its error, on its standard error, and it stops at the first.
+std::string GeneralDecoderCommandLine(const ProgramPlace &decoder, const std::string &sourceName,
+                                      const std::string &decodedName, const std::string &samples);
+// The work WAV's samples for that original: 32-bit floating point for a
+// lossy one (AAC), which holds what its decoder gives beyond full scale
+// unclipped, and LAME reads; else integers of its own bits, 16 or 24.
+std::string WorkWavSamplesFor(const OriginalLength &original);
 std::string WorkFileFor(const Conversion &conversion, const std::string &baseName);
 
 // The base name the converted file is named by (BaseNameOf). Throws

@@ -136,10 +136,11 @@ OneConversion::MakeAtFreeName(const std::string &name, const std::string &step,
   throw RunFailure(step, name, kAllNamesTakenReason, NamedFilesLeft());
 }
 
-void OneConversion::Start(const ProgramPlace &encoder, const FoundProgram &decoder) {
+void OneConversion::Start(const ProgramPlace &encoder, const Decoders &decoders) {
   // Everything is named before anything is written.
   if (workFile_.empty())
     GetBaseName(sourcePath_); // throws the naming failure
+  const FoundProgram &decoder = decoders.For(conversion_.decoder);
   if (conversion_.decodedFirst && !decoder.place)
     throw *decoder.failure;
 
@@ -185,9 +186,15 @@ void OneConversion::Start(const ProgramPlace &encoder, const FoundProgram &decod
            "start the encoder");
     return;
   }
-  Launch(*decoder.place,
-         DecoderCommandLine(*decoder.place, NameForPrograms(decoded_.path()), sourceName),
-         "start the FLAC decoder");
+  const std::string decodedName = NameForPrograms(decoded_.path());
+  if (conversion_.decoder == ProgramKind::GeneralDecoder)
+    Launch(*decoder.place,
+           GeneralDecoderCommandLine(*decoder.place, sourceName, decodedName,
+                                     WorkWavSamplesFor(originalLength_)),
+           "start the decoder");
+  else
+    Launch(*decoder.place, DecoderCommandLine(*decoder.place, decodedName, sourceName),
+           "start the FLAC decoder");
   decoding_ = true;
 }
 
@@ -220,8 +227,11 @@ void OneConversion::EncodeTheDecoded(unsigned long exitCode, const ProgramPlace 
   if (!decoded.result.ok)
     throw RunFailure("check the decoded file", decoded_.path(), decoded.result.reason, kept);
   ByteSource decodedBytes = BytesOf(*decoded.file);
+  const SourceKind *kind = SourceKindNamed(conversion_.sourceKind);
   const DecodedWavCheck check = CheckDecodedWav(
-      decodedBytes, originalLength_.samples, originalLength_.channels, originalLength_.sampleRate);
+      decodedBytes, originalLength_.samples, originalLength_.channels, originalLength_.sampleRate,
+      {kind != nullptr ? kind->words : conversion_.sourceKind, originalLength_.lossy,
+       originalLength_.toleratedSamples});
   decoded.file.reset();
   if (check.verdict != AudioVerdict::Whole)
     throw RunFailure("decode the file", sourcePath_, check.reason, kept);

@@ -58,7 +58,7 @@ public:
   // rename or delete it until just before it goes), reads its length,
   // reserves the work file and starts `encoder`; a FLAC's, the work WAV
   // too, and `decoder` first, which the encoder follows (EncodeTheDecoded).
-  void Start(const ProgramPlace &encoder, const FoundProgram &decoder);
+  void Start(const ProgramPlace &encoder, const Decoders &decoders);
 
   // Whether what runs now is the decoder, which the encoder is to follow.
   bool Decoding() const { return decoding_; }

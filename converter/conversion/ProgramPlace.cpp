@@ -78,7 +78,13 @@ const ProgramWords &WordsOf(ProgramKind kind) {
       kUsersDecoder,           kDecoderFile,        "start the FLAC decoder",
       "find the FLAC decoder", kNotTheDecoderThere, DecoderFolderNotAnsiKept,
       DecoderNotFoundKept};
-  return kind == ProgramKind::Encoder ? kEncoder : kFlacDecoder;
+  static const ProgramWords kGeneralDecoder{
+      kUsersGeneralDecoder,      kGeneralDecoderFile, "start the decoder",
+      "find the decoder",        kNotTheDecoderThere, GeneralDecoderFolderNotAnsiKept,
+      GeneralDecoderNotFoundKept};
+  return kind == ProgramKind::Encoder       ? kEncoder
+         : kind == ProgramKind::FlacDecoder ? kFlacDecoder
+                                            : kGeneralDecoder;
 }
 } // namespace
 
@@ -98,4 +104,9 @@ FoundProgram FindProgram(ProgramKind kind, const std::string &programFile) {
                                          looked.besidePath, WhyNot(looked.beside, words.notThere)),
                    words.notFoundKept(words.usersPath));
   return found;
+}
+
+Decoders FindDecoders(const std::string &programFile) {
+  return {FindProgram(ProgramKind::FlacDecoder, programFile),
+          FindProgram(ProgramKind::GeneralDecoder, programFile)};
 }

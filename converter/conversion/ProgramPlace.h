@@ -15,11 +15,15 @@ inline constexpr char kEncoderFile[] = "lame.exe";
 // the one that comes with the program.
 inline constexpr char kUsersDecoder[] = "C:\\lame-3.93\\flac.exe";
 inline constexpr char kDecoderFile[] = "flac.exe";
+// FFmpeg's, the general decoder, likewise.
+inline constexpr char kUsersGeneralDecoder[] = "C:\\lame-3.93\\ffmpeg.exe";
+inline constexpr char kGeneralDecoderFile[] = "ffmpeg.exe";
 
 // The outside programs, one kind each.
 enum class ProgramKind {
-  Encoder,     // LAME, for every file
-  FlacDecoder, // FLAC's own, before the encoder, for a FLAC
+  Encoder,        // LAME, for every file
+  FlacDecoder,    // FLAC's own, before the encoder, for a FLAC
+  GeneralDecoder, // FFmpeg's, before the encoder, for the kinds LAME cannot read (M4A)
 };
 
 struct ProgramPlace {
@@ -37,3 +41,13 @@ struct FoundProgram {
 // beside `programFile`. Only a FLAC needs FLAC's decoder: where there is
 // none, the failure is each FLAC's.
 FoundProgram FindProgram(ProgramKind kind, const std::string &programFile);
+
+// The decoders of a drop, each looked for once: where one is not found, the
+// failure is each file's that needs it.
+struct Decoders {
+  FoundProgram flac, general;
+  const FoundProgram &For(ProgramKind kind) const {
+    return kind == ProgramKind::GeneralDecoder ? general : flac;
+  }
+};
+Decoders FindDecoders(const std::string &programFile);

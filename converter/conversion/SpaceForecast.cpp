@@ -29,7 +29,7 @@ bool IsDecodedToWav(const std::string &sourceKind) {
 
 bool IsDecodedFirst(const std::string &sourceKind) {
   const SourceKind *kind = SourceKindNamed(sourceKind);
-  return kind != nullptr && kind->decoding == Decoding::ByFlacsDecoder;
+  return kind != nullptr && kind->decoding != Decoding::ByTheEncoder;
 }
 } // namespace
 

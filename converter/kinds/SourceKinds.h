@@ -17,8 +17,9 @@
 
 // How a kind's audio reaches the encoder.
 enum class Decoding {
-  ByTheEncoder,   // LAME reads the file itself (and decodes an MP3)
-  ByFlacsDecoder, // FLAC's own decoder writes a work WAV, which LAME encodes
+  ByTheEncoder,        // LAME reads the file itself (and decodes an MP3)
+  ByFlacsDecoder,      // FLAC's own decoder writes a work WAV, which LAME encodes
+  ByTheGeneralDecoder, // FFmpeg's does
 };
 
 struct SourceKind {

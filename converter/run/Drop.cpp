@@ -50,8 +50,8 @@ struct ProgressEnder {
 
 class Run {
 public:
-  Run(bool takesOthers, ProgramPlace encoder, FoundProgram decoder)
-      : laterDrops_(takesOthers), encoder_(std::move(encoder)), decoder_(std::move(decoder)),
+  Run(bool takesOthers, ProgramPlace encoder, Decoders decoders)
+      : laterDrops_(takesOthers), encoder_(std::move(encoder)), decoders_(std::move(decoders)),
         slots_(std::max(1u, MostProgramsAtOnce())), progress_(items_) {
     items_.Watch([this](const Item &item, ItemState from) {
       progress_.Changed(item, from);
@@ -184,7 +184,7 @@ private:
       try {
         record_.Settle();
         Give(index, BesideWork::ProgramStart,
-             [this](OneConversion &conversion) { conversion.Start(encoder_, decoder_); });
+             [this](OneConversion &conversion) { conversion.Start(encoder_, decoders_); });
       } catch (const std::exception &unforeseen) {
         items_.FailUnforeseen(index, unforeseen.what());
       }
@@ -322,12 +322,15 @@ private:
     StopRunningWith([&](const Item &item) { return WaitFailed(item, reason); });
   }
 
-  // The wait for the program the item runs failed: the encoder, or a FLAC's
+  // The wait for the program the item runs failed: the encoder, or a
   // decoder before it.
   RunFailure WaitFailed(const Item &item, const std::string &reason) const {
-    if (item.conversion->Decoding())
-      return RunFailure("wait for the FLAC decoder", decoder_.place->path, reason,
+    if (item.conversion->Decoding()) {
+      const bool flac = item.conversion->conversion().decoder == ProgramKind::FlacDecoder;
+      return RunFailure(flac ? "wait for the FLAC decoder" : "wait for the decoder",
+                        decoders_.For(item.conversion->conversion().decoder).place->path, reason,
                         OriginalKept(item.path));
+    }
     return RunFailure("wait for the encoder", encoder_.path, reason, OriginalKept(item.path));
   }
 
@@ -360,7 +363,7 @@ private:
 
   LaterDrops laterDrops_;
   const ProgramPlace encoder_; // read by the starts beside, never written
-  const FoundProgram decoder_; // likewise
+  const Decoders decoders_;    // likewise
   bool cancelled_ = false;
   unsigned slots_;
   RunRecord record_;
@@ -377,14 +380,14 @@ private:
 } // namespace
 
 DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers, const ProgramPlace &encoder,
-                        const FoundProgram &decoder) {
+                        const Decoders &decoders) {
   // What an ended run left behind never stands in this one's way.
   CleanUpAfterEndedRuns();
   // A drop of one file shows its encoder minimized, as it always has; for
   // more, the progress window stands for them all.
   const std::size_t convertible = static_cast<std::size_t>(std::count_if(
       own.entries.begin(), own.entries.end(), [](const PlannedEntry &e) { return !e.refusal; }));
-  Run run(takesOthers, encoder, decoder);
+  Run run(takesOthers, encoder, decoders);
   run.Add(own, 0, convertible > 1 ? ProgramWindow::None : ProgramWindow::Minimized);
   run.Go();
   return run.Outcome();

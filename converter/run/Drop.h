@@ -41,6 +41,7 @@ struct DropOutcome {
 
 // Converts this start's drop with `encoder`, taking the drops of later
 // starts as well when `takesOthers`, until every one has been seen to.
-// A FLAC is decoded first by `decoder`, or fails with why there is none.
+// A FLAC or an M4A is decoded first by its decoder of `decoders`, or fails
+// with why there is none.
 DropOutcome ConvertDrop(const DropPlan &own, bool takesOthers, const ProgramPlace &encoder,
-                        const FoundProgram &decoder);
+                        const Decoders &decoders);

@@ -127,8 +127,8 @@ int ConvertHere(const DropPlan &plan, const Joined &joined, bool oneItem) {
     throw *encoder.failure;
   if (!UserAgreesTo(plan))
     return ExitNotStarted;
-  const DropOutcome outcome = ConvertDrop(plan, joined.takesOthers, *encoder.place,
-                                          FindProgram(ProgramKind::FlacDecoder, ProgramFile()));
+  const DropOutcome outcome =
+      ConvertDrop(plan, joined.takesOthers, *encoder.place, FindDecoders(ProgramFile()));
   const int own = outcome.ownConverted && joined.handedAllConverted ? ExitConverted : ExitFailed;
   if (outcome.notConverted.empty())
     return own;

@@ -81,16 +81,33 @@ std::string EncoderFolderNotAnsiKept(const std::string &usersEncoder) {
          usersEncoder + ".";
 }
 
-std::string DecoderNotFoundKept(const std::string &usersDecoder) {
-  return std::string(kLeftAsItWas) + " Install DropConvert again, or put FLAC's flac.exe at " +
+namespace {
+std::string NotFoundKept(const std::string &program, const std::string &usersDecoder) {
+  return std::string(kLeftAsItWas) + " Install DropConvert again, or put " + program + " at " +
          usersDecoder + ".";
 }
 
-std::string DecoderFolderNotAnsiKept(const std::string &usersDecoder) {
+std::string FolderNotAnsiKept(const std::string &file, const std::string &usersDecoder) {
   return std::string(kLeftAsItWas) +
-         " Move DropConvert's folder to a place whose name the decoder can take, or put flac.exe "
-         "at " +
-         usersDecoder + ".";
+         " Move DropConvert's folder to a place whose name the decoder can take, or put " + file +
+         " at " + usersDecoder + ".";
+}
+} // namespace
+
+std::string DecoderNotFoundKept(const std::string &usersDecoder) {
+  return NotFoundKept("FLAC's flac.exe", usersDecoder);
+}
+
+std::string DecoderFolderNotAnsiKept(const std::string &usersDecoder) {
+  return FolderNotAnsiKept("flac.exe", usersDecoder);
+}
+
+std::string GeneralDecoderNotFoundKept(const std::string &usersDecoder) {
+  return NotFoundKept("FFmpeg's ffmpeg.exe", usersDecoder);
+}
+
+std::string GeneralDecoderFolderNotAnsiKept(const std::string &usersDecoder) {
+  return FolderNotAnsiKept("ffmpeg.exe", usersDecoder);
 }
 
 std::string CouldNotBeLookedAt(const std::string &what, const std::string &reason) {

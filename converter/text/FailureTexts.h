@@ -73,6 +73,9 @@ inline constexpr char kFlacOfUnknownWholenessReason[] =
     "whole: its decoder would have decoded a cut one up to where it was cut.";
 std::string DecoderNotFoundKept(const std::string &usersDecoder);
 std::string DecoderFolderNotAnsiKept(const std::string &usersDecoder);
+// The same of FFmpeg's, the decoder of the kinds LAME cannot read.
+std::string GeneralDecoderNotFoundKept(const std::string &usersDecoder);
+std::string GeneralDecoderFolderNotAnsiKept(const std::string &usersDecoder);
 
 // The notes of the owners of what a conversion made, each a sentence that
 // follows what was kept. `what` names the file by one of these names and its

@@ -105,6 +105,27 @@ TEST(DecoderCommandLine, IsExactlyTheOneDocumented) {
   EXPECT_EQ(DecodedFileFor("my.song"), "C:\\my.song.wav");
 }
 
+// FFmpeg's decoder writes the first audio stream alone, without its tags,
+// over the work WAV the program reserved, in the work WAV's samples of the
+// original: floating point for a lossy one, else integers of its bits.
+TEST(GeneralDecoderCommandLine, IsExactlyTheOneDocumented) {
+  const ProgramPlace decoder{"C:\\Program Files (x86)\\DropConvert\\ffmpeg.exe",
+                             "C:\\PROGRA~2\\DROPCO~1\\ffmpeg.exe"};
+  OriginalLength aac;
+  aac.lossy = true;
+  EXPECT_EQ(GeneralDecoderCommandLine(decoder, "D:\\in\\song.m4a", "C:\\song.wav",
+                                      WorkWavSamplesFor(aac)),
+            "C:\\PROGRA~2\\DROPCO~1\\ffmpeg.exe -nostdin -hide_banner -v error -xerror -i "
+            "\"D:\\in\\song.m4a\" -map 0:a:0 -vn -map_metadata -1 -c:a pcm_f32le -f wav -y "
+            "\"C:\\song.wav\"");
+  OriginalLength alac;
+  for (const auto &[bits, samples] : {std::pair{16, "pcm_s16le"}, std::pair{24, "pcm_s24le"},
+                                      std::pair{20, "pcm_s24le"}, std::pair{0, "pcm_s16le"}}) {
+    alac.bitsPerSample = bits;
+    EXPECT_EQ(WorkWavSamplesFor(alac), samples) << bits;
+  }
+}
+
 TEST(DecoderCommandLine, QuotesADecoderWhoseNameHoldsABlank) {
   const ProgramPlace beside{"C:\\Program Files (x86)\\DropConvert\\flac.exe",
                             "C:\\Program Files (x86)\\DropConvert\\flac.exe"};

@@ -32,7 +32,7 @@ TEST(LosslessShare, TheDecoderIsTheFirstTenth) {
   const ProgramPlace encoder{kUsersEncoder, kUsersEncoder};
   OneConversion work(kSource, *ConversionFor("flac"), ProgramWindow::None, nullptr, &notes);
 
-  work.Start(encoder, FindProgram(ProgramKind::FlacDecoder, fake::Get().programFile));
+  work.Start(encoder, FindDecoders(fake::Get().programFile));
 
   ASSERT_TRUE(work.Decoding());
   // The decoder has written half its WAV, of the forecast's 68 header bytes
@@ -62,7 +62,7 @@ TEST(LosslessShare, OfAWavIsAllTheEncoders) {
                      &notes);
 
   work.Start(ProgramPlace{kUsersEncoder, kUsersEncoder},
-             FindProgram(ProgramKind::FlacDecoder, fake::Get().programFile));
+             FindDecoders(fake::Get().programFile));
 
   EXPECT_FALSE(work.Decoding());
   EXPECT_DOUBLE_EQ(work.Share(),

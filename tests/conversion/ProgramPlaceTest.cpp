@@ -270,4 +270,31 @@ INSTANTIATE_TEST_SUITE_P(
                          nullptr, "start the FLAC decoder", kNoAnsiNameReason}),
     [](const testing::TestParamInfo<DecoderPlaceCase> &info) { return info.param.name; });
 
+// FFmpeg's decoder is looked for as FLAC's is, by its own name, and where
+// there is none each file that needs it says so.
+TEST(GeneralDecoderPlace, IsTheUsersElseTheOneBesideTheProgramElseSaysWhereItLooked) {
+  fake::Reset();
+  fake::Get().programFile = "C:\\Tools\\DropConvert.exe";
+  const FoundProgram none = FindDecoders(fake::Get().programFile).general;
+  ASSERT_TRUE(none.failure);
+  EXPECT_FALSE(none.place);
+  EXPECT_EQ(none.failure->step, "find the decoder");
+  EXPECT_EQ(none.failure->reason, "It is neither at C:\\lame-3.93\\ffmpeg.exe nor beside "
+                                  "DropConvert at C:\\Tools\\ffmpeg.exe.");
+  EXPECT_EQ(none.failure->kept, "It was left as it was. Install DropConvert again, or put "
+                                "FFmpeg's ffmpeg.exe at C:\\lame-3.93\\ffmpeg.exe.");
+
+  fake::PutFile("C:\\Tools\\ffmpeg.exe", "");
+  const FoundProgram beside = FindProgram(ProgramKind::GeneralDecoder, fake::Get().programFile);
+  ASSERT_TRUE(beside.place);
+  EXPECT_EQ(beside.place->path, "C:\\Tools\\ffmpeg.exe");
+
+  fake::PutGeneralDecoder();
+  const Decoders both = FindDecoders(fake::Get().programFile);
+  ASSERT_TRUE(both.general.place);
+  EXPECT_EQ(both.general.place->path, kUsersGeneralDecoder);
+  EXPECT_EQ(&both.For(ProgramKind::GeneralDecoder), &both.general);
+  EXPECT_EQ(&both.For(ProgramKind::FlacDecoder), &both.flac);
+}
+
 } // namespace

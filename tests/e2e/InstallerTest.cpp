@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
+#include <sstream>
 
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
@@ -39,16 +42,18 @@ TEST_F(FreshWindows, TheSilentInstallPutsEveryFileShortcutAndValueInPlace) {
 
   // The zip's files, and the uninstaller.
   std::set<std::string> expected = ZipFiles();
-  EXPECT_THAT(expected, testing::IsSupersetOf({"DropConvert.exe", "lame.exe", "README.txt",
-                                               "LAME-COPYING.txt", "lame-source.tar.gz", "flac.exe",
-                                               "FLAC-COPYING-GPL.txt", "FLAC-COPYING-Xiph.txt",
-                                               "flac-source.tar.gz", "LICENSE.txt"}));
+  EXPECT_THAT(expected, testing::IsSupersetOf(
+                            {"DropConvert.exe", "lame.exe", "README.txt", "LAME-COPYING.txt",
+                             "lame-source.tar.gz", "flac.exe", "FLAC-COPYING-GPL.txt",
+                             "FLAC-COPYING-Xiph.txt", "flac-source.tar.gz", "ffmpeg.exe",
+                             "FFMPEG-COPYING-LGPLv2.1.txt", "FFMPEG-CONFIGURED.txt",
+                             "ffmpeg-source.tar.gz", "LICENSE.txt"}));
   expected.insert("Uninstall.exe");
   std::set<std::string> installed;
   for (const auto &entry : fs::directory_iterator(OnC(kInstalled)))
     installed.insert(entry.path().filename().string());
   EXPECT_EQ(installed, expected);
-  for (const char *program : {"lame.exe", "flac.exe"})
+  for (const char *program : {"lame.exe", "flac.exe", "ffmpeg.exe"})
     EXPECT_EQ(Shell("file -b " + ShellQuoted((OnC(kInstalled) / program).string()) +
                     " | grep -q '^PE32 executable (console) Intel 80386'"),
               0)
@@ -133,6 +138,48 @@ TEST_F(FreshWindows, FlacsDecoderComesWithBothLicencesAndItsSource) {
   EXPECT_THAT(tree, testing::StartsWith("flac-1.4.2"));
   EXPECT_THAT(tree, HasSubstr("/src/flac/decode.c\n"));
   EXPECT_THAT(tree, HasSubstr("/COPYING.Xiph\n"));
+}
+
+// FFmpeg's decoder goes with its licence, the LGPL (as ffmpeg.exe -L says it
+// is), how it was configured, and its source, the same in the installed
+// folder and in the zip; it is one file that needs only Windows' own DLLs.
+TEST_F(FreshWindows, FfmpegsDecoderComesWithItsLicenceItsConfigurationAndItsSource) {
+  ASSERT_EQ(Install(), 0);
+  const std::string zip = ShellQuoted(Required("DROPCONVERT_PORTABLE_ZIP"));
+  for (const char *name : {"ffmpeg.exe", "FFMPEG-COPYING-LGPLv2.1.txt", "FFMPEG-CONFIGURED.txt",
+                           "ffmpeg-source.tar.gz"}) {
+    const std::string installed = Bytes(OnC(kInstalled) / name);
+    EXPECT_FALSE(installed.empty()) << name;
+    EXPECT_EQ(ShellOutput("unzip -p " + zip + " " + ShellQuoted(std::string("*/") + name)),
+              installed)
+        << name;
+  }
+  const std::string decoder = (OnC(kInstalled) / "ffmpeg.exe").string();
+  EXPECT_THAT(ShellOutput("wine " + ShellQuoted(decoder) + " -hide_banner -L 2>/dev/null"),
+              HasSubstr("GNU Lesser General Public\nLicense as published by the Free Software "
+                        "Foundation; either\nversion 2.1 of the License, or (at your option)"));
+  EXPECT_THAT(Bytes(OnC(kInstalled) / "FFMPEG-COPYING-LGPLv2.1.txt"),
+              HasSubstr("GNU LESSER GENERAL PUBLIC LICENSE\r\n                       Version 2.1"));
+  const std::string configured = Bytes(OnC(kInstalled) / "FFMPEG-CONFIGURED.txt");
+  EXPECT_THAT(configured, HasSubstr("--disable-everything"));
+  EXPECT_THAT(configured, Not(HasSubstr("--enable-gpl")));
+  EXPECT_THAT(configured, Not(HasSubstr("--enable-nonfree")));
+  // The DLLs it imports, all Windows' own.
+  std::istringstream imports(ShellOutput("i686-w64-mingw32-objdump -p " + ShellQuoted(decoder) +
+                                         " | sed -n 's/^\\tDLL Name: //p'"));
+  std::set<std::string> dlls;
+  for (std::string dll; std::getline(imports, dll);)
+    dlls.insert(dll);
+  EXPECT_FALSE(dlls.empty());
+  for (const std::string &dll : dlls)
+    EXPECT_THAT((std::set<std::string>{"KERNEL32.dll", "msvcrt.dll", "bcrypt.dll", "SHELL32.dll",
+                                       "USER32.dll", "ADVAPI32.dll", "ole32.dll"}),
+                testing::Contains(dll));
+  const std::string tree =
+      ShellOutput("tar -tzf " + ShellQuoted((OnC(kInstalled) / "ffmpeg-source.tar.gz").string()));
+  EXPECT_THAT(tree, testing::StartsWith("ffmpeg-5.1"));
+  EXPECT_THAT(tree, HasSubstr("/libavcodec/aacdec.c\n"));
+  EXPECT_THAT(tree, HasSubstr("/COPYING.LGPLv2.1\n"));
 }
 
 // The installed decoder runs in a Windows without any other FLAC, with the

@@ -44,7 +44,7 @@ TEST(SourceKinds, EachExtensionIsTakenForItsKindInAnyCaseAndConvertedAsItsRowSay
         const std::optional<Conversion> conversion = ConversionFor(KindOf(path));
         ASSERT_TRUE(conversion) << path;
         EXPECT_EQ(conversion->outputExtension, kind.resultExtension) << path;
-        EXPECT_EQ(conversion->decodedFirst, kind.decoding == Decoding::ByFlacsDecoder) << path;
+        EXPECT_EQ(conversion->decodedFirst, kind.decoding != Decoding::ByTheEncoder) << path;
       }
     }
   }

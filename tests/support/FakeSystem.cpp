@@ -175,9 +175,10 @@ public:
   // FLAC's decoder is told its output first (-o "C:\song.wav") and its
   // source last; the encoder the other way round.
   explicit FakeProgram(const std::string &commandLine)
-      : decodes_(commandLine.find(" -d -s -f ") != std::string::npos),
-        source_(decodes_ ? LastQuoted(commandLine) : FirstQuoted(commandLine)),
-        output_(decodes_ ? FirstQuoted(commandLine) : LastQuoted(commandLine)) {
+      : flacDecodes_(commandLine.find(" -d -s -f ") != std::string::npos),
+        decodes_(flacDecodes_ || commandLine.find(" -nostdin ") != std::string::npos),
+        source_(flacDecodes_ ? LastQuoted(commandLine) : FirstQuoted(commandLine)),
+        output_(flacDecodes_ ? FirstQuoted(commandLine) : LastQuoted(commandLine)) {
     contents_ = decodes_ ? GivenFor(Get().decodedFor, source_).value_or(Get().decoderOutput)
                          : GivenFor(Get().outputFor, source_).value_or(Get().encoderOutput);
     PutFile(output_, contents_.substr(0, Fitting(output_, contents_.size() / 2)));
@@ -231,7 +232,7 @@ private:
       --file->encoderHolds;
     held_.clear();
   }
-  bool decodes_;
+  bool flacDecodes_, decodes_;
   std::string source_, output_, contents_;
   std::vector<std::shared_ptr<File>> held_;
   bool stopped_ = false;
@@ -241,6 +242,11 @@ private:
 void PutDecoder() {
   PutFile(kUsersDecoder, "");
   Get().files.at(Resolve(kUsersDecoder))->index = 0xE0001;
+}
+
+void PutGeneralDecoder() {
+  PutFile(kUsersGeneralDecoder, "");
+  Get().files.at(Resolve(kUsersGeneralDecoder))->index = 0xE0002;
 }
 
 State &Get() {

@@ -93,10 +93,11 @@ struct State {
   std::map<std::string, unsigned long> exitCodeFor; // source path as given, to exit code
   std::map<std::string, std::string> wordsFor;      // source path as given, to words
   std::vector<ProgramWindow> windows;               // each encoder's, in the order started
-  // FLAC's decoder (a command line of `-d -s -f ... -o "OUTPUT" "SOURCE"`) writes
-  // the WAV given for its source, else `decoderOutput`, as the encoder
-  // writes; it exits with 0 and says nothing unless its source is given an
-  // exit code and words above.
+  // FLAC's decoder (a command line of `-d -s -f ... -o "OUTPUT" "SOURCE"`)
+  // and FFmpeg's (`-nostdin ... -i "SOURCE" ... "OUTPUT"`) write the WAV
+  // given for its source, else `decoderOutput`, as the encoder writes; they
+  // exit with 0 and say nothing unless the source is given an exit code and
+  // words above.
   std::string decoderOutput;
   std::map<std::string, std::string> decodedFor; // source path as given, to its WAV
   // Runs while an encoder runs, and once it has ended, as another program would.
@@ -227,6 +228,8 @@ State &Get();
 void Reset();
 // FLAC's decoder at C:\lame-3.93\flac.exe, beside the user's encoder.
 void PutDecoder();
+// FFmpeg's decoder at C:\lame-3.93\ffmpeg.exe, beside the user's encoder.
+void PutGeneralDecoder();
 
 // Where the record of runs is kept.
 inline const char kRecordFolder[] = "C:\\Users\\me\\AppData\\Local\\DropConvert\\Runs\\";

@@ -188,6 +188,8 @@ dc_cross_build_debian_source() {
     # apt checks the downloaded files against the archive's signed index.
     { apt-get source -qq --download-only "$package" && dpkg-source -x "$package"_*.dsc src &&
       version=$(sed -n 's/^Version: //p' "$package"_*.dsc) &&
+      # Without its epoch ("7:" of FFmpeg's): no Windows name holds a colon.
+      version=${version#*:} &&
       tar -czf "$package-source.tar.gz" --transform "s,^src,$package-$version," \
         --owner=0 --group=0 src &&
       cd src && "$build"; } >"$work/build.log" 2>&1

@@ -235,8 +235,10 @@ void OneConversion::EncodeTheDecoded(unsigned long exitCode, const ProgramPlace 
   decoded.file.reset();
   if (check.verdict != AudioVerdict::Whole)
     throw RunFailure("decode the file", sourcePath_, check.reason, kept);
-  // A FLAC that does not count its samples is as long as what it decodes to.
-  if (originalLength_.lengthIsWhatDecodes) {
+  // A FLAC that does not count its samples is as long as what it decodes
+  // to; so is a lossy original, to within its priming and padding: the MP3
+  // is held to the WAV the encoder reads, which was held to the header.
+  if (originalLength_.lengthIsWhatDecodes || originalLength_.lossy) {
     originalLength_.seconds = check.seconds;
     originalLength_.samples = check.samples;
     originalLength_.problem.clear();

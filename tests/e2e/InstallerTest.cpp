@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -155,7 +156,10 @@ TEST_F(FreshWindows, FfmpegsDecoderComesWithItsLicenceItsConfigurationAndItsSour
         << name;
   }
   const std::string decoder = (OnC(kInstalled) / "ffmpeg.exe").string();
-  EXPECT_THAT(ShellOutput("wine " + ShellQuoted(decoder) + " -hide_banner -L 2>/dev/null"),
+  std::string licence =
+      ShellOutput("wine " + ShellQuoted(decoder) + " -hide_banner -L 2>/dev/null");
+  licence.erase(std::remove(licence.begin(), licence.end(), '\r'), licence.end());
+  EXPECT_THAT(licence,
               HasSubstr("GNU Lesser General Public\nLicense as published by the Free Software "
                         "Foundation; either\nversion 2.1 of the License, or (at your option)"));
   EXPECT_THAT(Bytes(OnC(kInstalled) / "FFMPEG-COPYING-LGPLv2.1.txt"),
@@ -177,9 +181,12 @@ TEST_F(FreshWindows, FfmpegsDecoderComesWithItsLicenceItsConfigurationAndItsSour
                 testing::Contains(dll));
   const std::string tree =
       ShellOutput("tar -tzf " + ShellQuoted((OnC(kInstalled) / "ffmpeg-source.tar.gz").string()));
-  EXPECT_THAT(tree, testing::StartsWith("ffmpeg-5.1"));
-  EXPECT_THAT(tree, HasSubstr("/libavcodec/aacdec.c\n"));
-  EXPECT_THAT(tree, HasSubstr("/COPYING.LGPLv2.1\n"));
+  // Its folder named by the version without its epoch: a Windows name has no colon.
+  const std::string folder = tree.substr(0, tree.find('/'));
+  EXPECT_EQ(folder.rfind("ffmpeg-5.1.", 0), 0u) << folder;
+  EXPECT_EQ(folder.find(':'), std::string::npos) << folder;
+  EXPECT_NE(tree.find("/libavcodec/aacdec.c\n"), std::string::npos);
+  EXPECT_NE(tree.find("/COPYING.LGPLv2.1\n"), std::string::npos);
 }
 
 // The installed decoder runs in a Windows without any other FLAC, with the

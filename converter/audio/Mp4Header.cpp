@@ -231,6 +231,7 @@ private:
   int boxes_ = 0;
   std::string walkProblem_; // the first box the walk could not take
   bool ftypFirst_ = false, moov_ = false;
+  bool fragments_ = false; // moof boxes: samples that the moov's tables do not place
   std::uint32_t movieTimescale_ = 0;
   std::vector<Track> tracks_;
   struct Span {
@@ -264,7 +265,7 @@ std::optional<Box> Mp4Reader::Next(std::uint64_t at, std::uint64_t end) {
     size = end - at; // to the end of what holds it: the file, for a last mdat
   }
   if (size < headerBytes) {
-    walkProblem_ = "Its box \"" + std::string(box.type) + "\" at byte " + std::to_string(at) +
+    walkProblem_ = "Its box \"" + Printable(header + 4, 4) + "\" at byte " + std::to_string(at) +
                    " is smaller than its own header.";
     return std::nullopt;
   }
@@ -327,6 +328,8 @@ void Mp4Reader::Visit(const Box &box, int depth, const Box *parent, int track) {
       ftypFirst_ = true;
     if (box.Is("mdat"))
       mdats_.push_back({box.bodyAt, box.end, box.at + box.claimed});
+    if (box.Is("moof"))
+      fragments_ = true;
     if (box.Is("moov"))
       moov_ = true;
     else
@@ -647,6 +650,12 @@ void Mp4Reader::CheckSamples(const Track &track) {
       Refused(*track.offsets, track.offsets->type, 8, wide ? 8 : 4, chunkCount))
     return;
   facts_.sampleCount = sampleCount;
+  if (sampleCount == 0) {
+    tableProblem_ = fragments_ ? "Its audio is in movie fragments (moof boxes), whose samples "
+                                 "are not looked at."
+                               : "Its audio track holds no samples.";
+    return;
+  }
   // The sizes are held, four bytes each as in the file, for the walk of the
   // chunks to add up.
   std::vector<std::uint32_t> sizes;

@@ -323,6 +323,18 @@ TEST(MadeMp4, AnMdatThatClaimsMoreThanTheFileIsCut) {
   EXPECT_THAT(wideCut.problem, HasSubstr("Its audio data is cut short"));
 }
 
+TEST(MadeMp4, NoSamplesIsNotComplete) {
+  Made m;
+  m.stsz = FullBox("stsz", Be(0, 4) + Be(0, 4));
+  const Mp4Facts none = Read(M4a(m));
+  EXPECT_FALSE(none.complete);
+  EXPECT_EQ(none.problem, "Its audio track holds no samples.");
+  // As ffmpeg's fragmented MP4 leaves it: the samples are in moof boxes.
+  const Mp4Facts fragmented = Read(M4a(m) + MakeBox("moof", ""));
+  EXPECT_FALSE(fragmented.complete);
+  EXPECT_THAT(fragmented.problem, HasSubstr("movie fragments"));
+}
+
 TEST(MadeMp4, SamplesOutsideTheMdatAreNotComplete) {
   Made m;
   m.offsetShift = 40; // the last 40 bytes of the chunk are the moov's

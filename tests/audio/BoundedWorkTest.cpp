@@ -3,8 +3,10 @@
 // much of it it reads, which is what its walk costs.
 #include "TestAudio.h"
 #include "audio/AudioHeaders.h"
+#include "audio/ByteOrder.h"
 #include "audio/FlacHeader.h"
 #include "audio/Id3Places.h"
+#include "audio/Mp4Header.h"
 #include "kinds/SourceKinds.h"
 #include "tags/CarriedTags.h"
 #include "tags/Mp3Tags.h"
@@ -150,6 +152,60 @@ TEST(LeadingTags, GibibytesOfEmptyTagsAreNotWalked) {
     read(file);
     EXPECT_LT(made.bytesRead(), kMostRead) << name;
   }
+}
+
+// ---- MP4 boxes: a sample table that claims more entries than its box
+// holds is refused before any of it is read; and gibibytes of small boxes
+// are walked only as far as the walk's count of boxes allows.
+
+std::string Mp4Box(const std::string &type, const std::string &body) {
+  std::string box;
+  PutBe32(box, static_cast<std::uint32_t>(8 + body.size()));
+  return box + type + body;
+}
+std::string Be32Of(std::uint32_t n) {
+  std::string out;
+  PutBe32(out, n);
+  return out;
+}
+
+// A box of a 64-bit size around `body`, whose last `more` bytes follow it.
+std::string LargeMp4Box(const std::string &type, const std::string &body, std::uint64_t more) {
+  const std::uint64_t size = 16 + body.size() + more;
+  std::string box = Be32Of(1) + type + Be32Of(static_cast<std::uint32_t>(size >> 32)) +
+                    Be32Of(static_cast<std::uint32_t>(size));
+  return box + body;
+}
+
+TEST(Mp4Boxes, ATableThatClaimsMoreThanItsBoxIsNotRead) {
+  // One audio track whose stsz, the last box of the file's 4 GiB, claims
+  // 2^30 sizes: four times more than its box and the file hold.
+  const std::uint64_t stszSize = kFourGiB - 512;
+  const std::string stsz = Be32Of(static_cast<std::uint32_t>(stszSize)) + "stsz" + Be32Of(0) +
+                           Be32Of(0) + Be32Of(0x40000000);
+  const std::uint64_t more = stszSize - stsz.size();
+  const std::string hdlr = Mp4Box("hdlr", Be32Of(0) + Be32Of(0) + "soun" + std::string(12, '\0'));
+  const std::string tables =
+      Mp4Box("stsc", Be32Of(0) + Be32Of(0)) + Mp4Box("stco", Be32Of(0) + Be32Of(0)) + stsz;
+  const std::string stbl = LargeMp4Box("stbl", tables, more);
+  const std::string mdia = LargeMp4Box("mdia", hdlr + LargeMp4Box("minf", stbl, more), more);
+  const std::string moov = LargeMp4Box("moov", LargeMp4Box("trak", mdia, more), more);
+  MadeUpFile made(Mp4Box("ftyp", "M4A ") + moov, std::string(1, '\0'));
+  ByteSource file = made.Source();
+  const Mp4Facts mp4 = ReadMp4Facts(file);
+  EXPECT_LT(made.bytesRead(), kMostRead);
+  EXPECT_TRUE(mp4.audioTrack) << mp4.problem;
+  EXPECT_FALSE(mp4.complete);
+  EXPECT_THAT(mp4.problem, HasSubstr("stsz box claims 1073741824 entries"));
+}
+
+TEST(Mp4Boxes, GibibytesOfEmptyBoxesAreNotAllWalked) {
+  MadeUpFile made(Mp4Box("ftyp", "M4A "), Mp4Box("free", ""));
+  ByteSource file = made.Source();
+  const Mp4Facts mp4 = ReadMp4Facts(file);
+  EXPECT_LT(made.bytesRead(), kMostRead);
+  EXPECT_FALSE(mp4.found);
+  EXPECT_THAT(mp4.problem, HasSubstr("more than 100000 boxes"));
 }
 
 } // namespace

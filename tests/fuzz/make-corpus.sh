@@ -63,6 +63,24 @@ flac -s -f --padding=16 -o six24.flac six24.wav
 flac -s -f --no-padding --no-seektable -o noseek.flac u8.wav
 for f in u8 six24 noseek; do seed flac_header "$f.flac"; done
 
+# ---- MP4 boxes: ffmpeg's AAC and ALAC in .m4a, QuickTime's .mov (its
+# sample entry of version 1, with a "wave" box around the esds), a
+# fragmented MP4 (its samples in moof boxes, none in moov's tables), and a
+# gapless note from mutagen.
+for f in "$fixtures"/*.m4a "$fixtures"/*.mp4; do seed mp4_header "$f"; done
+ff -f lavfi -i sine=d=0.03:r=8000 -c:a aac -b:a 16k aac8k.m4a
+ff -f lavfi -i sine=d=0.02:r=8000 -c:a alac alac8k.m4a
+ff -f lavfi -i sine=d=0.03:r=8000 -c:a aac -b:a 16k mov.mov
+ff -f lavfi -i sine=d=0.03:r=8000 -c:a aac -b:a 16k -movflags frag_keyframe+empty_moov frag.mp4
+cp aac8k.m4a noted.m4a
+/usr/bin/python3 -c "
+from mutagen.mp4 import MP4, MP4FreeForm
+m = MP4('noted.m4a')
+m['----:com.apple.iTunes:iTunSMPB'] = [MP4FreeForm(b' 00000000 00000400 00000100 00000000000000F0')]
+m['\xa9nam'] = ['Title']
+m.save(padding=lambda info: 0)"
+for f in aac8k.m4a alac8k.m4a mov.mov frag.mp4 noted.m4a; do seed mp4_header "$f"; done
+
 # ---- Tags: mutagen's ID3v2.3 and 2.4 tags and APEv2 tags, ffmpeg's INFO,
 # bext and AIFF text chunks, metaflac's comments and pictures; and the forms
 # no tool here writes (ID3v2.2, unsynchronisation, an extended header, an

@@ -2,6 +2,7 @@
 
 #include "audio/AiffHeader.h"
 #include "audio/FlacHeader.h"
+#include "audio/Mp4Header.h"
 #include "text/FailureTexts.h"
 
 #include <algorithm>
@@ -112,6 +113,52 @@ OriginalLength LengthOfAiff(ByteSource &source) {
     else if (length.samples == std::uint64_t{0})
       length.refused = kHoldsNoAudio;
   }
+  return length;
+}
+
+namespace {
+// What FFmpeg makes of an AAC track beyond its length as the boxes give it:
+// its decoder takes the priming off but leaves the last frame's padding, up
+// to a frame (1,024 samples; 2,048 of HE-AAC's output), and a file without
+// an edit list keeps the priming too. Two frames allow for both.
+std::uint64_t AacToleratedSamples(const Mp4Facts &mp4) {
+  const bool he = mp4.audioObjectType == 5 || mp4.audioObjectType == 29;
+  return 2 * (he ? 2048 : 1024);
+}
+
+std::string WhyNotMp4(const Mp4Facts &mp4) {
+  if (!mp4.found)
+    return mp4.problem.empty() ? "It is not an MP4 file." : mp4.problem;
+  if (!mp4.audioTrack)
+    return "It holds no audio track.";
+  if (mp4.encrypted)
+    return "It is protected (DRM): no decoder may read its audio.";
+  if (!mp4.aac && !mp4.alac)
+    return "Its audio is \"" + mp4.codec + "\", which is neither AAC nor ALAC.";
+  if (!mp4.complete)
+    return "It is damaged or incomplete. " + mp4.problem;
+  if (mp4.channels > 2)
+    return "It has " + std::to_string(mp4.channels) +
+           " channels: the encoder takes only one or two.";
+  return "";
+}
+} // namespace
+
+OriginalLength LengthOfMp4(ByteSource &source) {
+  const Mp4Facts mp4 = ReadMp4Facts(source);
+  OriginalLength length;
+  length.seconds = mp4.seconds;
+  length.samples = mp4.samples;
+  length.sampleRate = mp4.sampleRate;
+  length.channels = mp4.channels;
+  length.bitsPerSample = mp4.alac ? mp4.bitsPerSample : 0;
+  length.lossy = mp4.aac;
+  length.toleratedSamples = mp4.aac ? AacToleratedSamples(mp4) : 0;
+  if (!mp4.seconds)
+    length.problem = mp4.problem.empty() ? "Its boxes give no length of its audio." : mp4.problem;
+  length.refused = WhyNotMp4(mp4);
+  if (length.refused.empty() && length.samples == std::uint64_t{0})
+    length.refused = kHoldsNoAudio;
   return length;
 }
 

@@ -59,6 +59,11 @@ OriginalLength LengthOfMp3(ByteSource &source);
 OriginalLength LengthOfWav(ByteSource &source);
 OriginalLength LengthOfFlac(ByteSource &source);
 OriginalLength LengthOfAiff(ByteSource &source);
+// An M4A's, by its MP4 boxes (the first audio track's edit list, gapless
+// note or media header): refused before any program runs when it is not
+// MP4, holds no audio track, is protected (DRM), is neither AAC nor ALAC,
+// is cut, or has more than two channels.
+OriginalLength LengthOfMp4(ByteSource &source);
 
 // An MP3 result is checked the same way whatever the original was.
 AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLength &original,

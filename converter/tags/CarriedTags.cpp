@@ -8,6 +8,7 @@
 #include "tags/Id3v2.h"
 #include "tags/Id3v23.h"
 #include "tags/Mp3Tags.h"
+#include "tags/Mp4Tags.h"
 #include "tags/RiffTags.h"
 
 #include <algorithm>
@@ -124,6 +125,12 @@ CarriedTags TagsOfAiff(ByteSource &original) {
   const AiffTags aiff = ReadAiffTags(original);
   CarriedTags carried;
   carried.before = Id3v23Of(aiff.id3, Merge(aiff.id3, {&aiff.text}));
+  return carried;
+}
+
+CarriedTags TagsOfMp4(ByteSource &original) {
+  CarriedTags carried;
+  carried.before = MakeId3v23(ReadMp4Tags(original));
   return carried;
 }
 

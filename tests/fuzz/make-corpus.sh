@@ -266,6 +266,41 @@ for kind, files in kinds.items():
             put('carried_tags', name, bytes([kind[0] + 4 * (i % 4)]) + data)
 EOF
 
+# ---- M4A tags: the fixtures, ffmpeg's items of an ALAC, mutagen's of an
+# AAC (freeform items in UTF-16 and of no text, integers of no field), one
+# cut within its cover, and an ilst's items alone (which the target also
+# reads as one in moov/udta/meta).
+for f in "$fixtures"/*.m4a; do seed mp4_tags "$f"; done
+ff -f lavfi -i sine=d=0.05 -c:a alac -metadata title='Ff alac' -metadata track=1 \
+  -metadata date=2020-01-02 ffmpeg-alac.m4a
+ff -f lavfi -i sine=d=0.05 -c:a aac -fflags +bitexact mutagen.m4a
+/usr/bin/python3 - "$corpus" cover.png <<'EOF'
+import os, struct, sys
+from mutagen.mp4 import MP4, MP4Cover, MP4FreeForm, AtomDataType
+corpus, png = sys.argv[1], open(sys.argv[2], 'rb').read()
+m = MP4('mutagen.m4a')
+m['\xa9nam'] = ['One', 'Two']
+m['trkn'] = [(1, 0)]
+m['tmpo'] = [90]
+m['rtng'] = [1]
+m['soar'] = 'Artist, The'
+m['covr'] = [MP4Cover(png, imageformat=MP4Cover.FORMAT_PNG)]
+m['----:com.apple.iTunes:NOTE'] = [MP4FreeForm('Ünï'.encode('utf-16-be'), AtomDataType.UTF16)]
+m['----:com.apple.iTunes:Encoding Params'] = [MP4FreeForm(b'vers\x00\x00\x00\x01',
+                                                          AtomDataType.IMPLICIT)]
+m['----:com.apple.iTunes:iTunSMPB'] = [b' 00000000 00000840 00000000 0000000000000400']
+m.save(padding=lambda info: 0)
+data = open('mutagen.m4a', 'rb').read()
+os.makedirs(os.path.join(corpus, 'mp4_tags'), exist_ok=True)
+def put(name, data):
+    open(os.path.join(corpus, 'mp4_tags', name), 'wb').write(data)
+put('mutagen.m4a', data)
+put('cut-in-cover.m4a', data[:data.index(b'\x89PNG') + 20])
+ilst = data.index(b'ilst') - 4
+put('items.ilst', data[ilst + 8:ilst + struct.unpack('>I', data[ilst:ilst + 4])[0]])
+EOF
+seed mp4_tags ffmpeg-alac.m4a
+
 # ---- Originals and results, as the check takes them: a kind's byte (mp3,
 # wav, flac, aiff), the original's size in two bytes, the original, the result.
 ff -f lavfi -i sine=d=0.05:r=44100 -ac 2 orig.wav

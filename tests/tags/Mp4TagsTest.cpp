@@ -175,7 +175,7 @@ TEST(Mp4Tags, ItunesNotesOfTheOriginalsAudioAndAtomsOfNumbersOnlyAreNotCarried) 
   EXPECT_EQ(read.Named("iTunSMPB"), nullptr);
   EXPECT_EQ(read.Named("iTunNORM"), nullptr);
   EXPECT_EQ(read.Named("stik"), nullptr);
-  // All that is kept by name: the two notes and ©mvn.
+  // All that is kept by name: ReplayGain, MusicBrainz and ©mvn.
   EXPECT_EQ(read.named().size(), 3u);
   const std::string tag = Id3Of(Fixture("tagged-aac.m4a"));
   EXPECT_THAT(tag, Not(HasSubstr("iTun")));

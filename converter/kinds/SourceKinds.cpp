@@ -38,6 +38,17 @@ const std::vector<SourceKind> &SourceKinds() {
        LengthOfAiff,
        TagsOfAiff,
        {"audio/aiff", "audio/x-aiff", "audio/x-aifc"}},
+      // AAC and ALAC in MP4: iTunes' .m4a, audiobooks' .m4b, an .mp4's audio;
+      // the old store's protected .m4p is taken, to be refused with its reason.
+      {"m4a",
+       {".m4a", ".m4b", ".mp4", ".m4p"},
+       false,
+       "M4A",
+       ".mp3",
+       Decoding::ByTheGeneralDecoder,
+       LengthOfMp4,
+       TagsOfMp4,
+       {"audio/mp4", "audio/x-m4a", "audio/x-m4b", "video/mp4"}},
   };
   return kinds;
 }

@@ -46,7 +46,7 @@ const std::vector<SourceKind> &SourceKinds();
 const SourceKind *SourceKindNamed(const std::string &name);
 
 // The extensions of every kind, in their order, joined by commas and, last,
-// by `lastWord`: ".mp3, .wav, .flac, .aif, .aiff and .aifc".
+// by `lastWord`: ".mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4 and .m4p".
 std::string ExtensionsListed(const std::string &lastWord);
 
 // The original's length as its kind's header reader reads it (`sourceKind`

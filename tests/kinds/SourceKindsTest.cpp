@@ -53,8 +53,9 @@ TEST(SourceKinds, EachExtensionIsTakenForItsKindInAnyCaseAndConvertedAsItsRowSay
 }
 
 TEST(SourceKinds, AreListedInTheirOrderForTheBoxes) {
-  EXPECT_EQ(ExtensionsListed("and"), ".mp3, .wav, .flac, .aif, .aiff and .aifc");
-  EXPECT_EQ(KindsConvertedOr(), ".mp3, .wav, .flac, .aif, .aiff or .aifc");
+  EXPECT_EQ(ExtensionsListed("and"),
+            ".mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4 and .m4p");
+  EXPECT_EQ(KindsConvertedOr(), ".mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4 or .m4p");
 }
 
 TEST(SourceKinds, AreTheKindsOfTheLinuxCommandItsNamesHelperAndItsLauncher) {
@@ -72,7 +73,7 @@ TEST(SourceKinds, AreTheKindsOfTheLinuxCommandItsNamesHelperAndItsLauncher) {
   EXPECT_EQ(Captured(SourceFile("scripts/convert"), R"(\nkinds=\(([^)]*)\))"), extensions);
   EXPECT_EQ(Captured(SourceFile("scripts/install-launcher"), R"(\nMimeType=([^\n]*))"),
             mimeTypes + "inode/directory;");
-  for (const char *other : {".oga", ".ogg", ".m4a", ".txt", ""})
+  for (const char *other : {".oga", ".ogg", ".opus", ".txt", ""})
     EXPECT_EQ(names::ConvertedExtension(other), "") << other;
 }
 

@@ -91,8 +91,10 @@ TEST_F(Runs, AFolderBesideLooseFilesAndAnEmptyOneAreOneDrop) {
   ASSERT_NE(BoxTitled("DropConvert"), nullptr);
   EXPECT_THAT(BoxTitled("DropConvert")->text,
               HasSubstr("converted 2 of 3 files.\r\n\r\n1 file was not converted:\r\n1 \xc3\x97 "
-                        "It holds no .mp3, .wav, .flac, .aif, .aiff or .aifc files.\r\n\r\nC:\\Empty: could not find files "
-                        "to convert in this folder.\r\nReason: It holds no .mp3, .wav, .flac, .aif, .aiff or .aifc files."));
+                        "It holds no .mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4 or "
+                        ".m4p files.\r\n\r\nC:\\Empty: could not find files "
+                        "to convert in this folder.\r\nReason: It holds no .mp3, .wav, .flac, "
+                        ".aif, .aiff, .aifc, .m4a, .m4b, .mp4 or .m4p files."));
 }
 
 TEST_F(Runs, ADropWithNothingToConvertInItsFolderIsSorry) {

@@ -51,12 +51,7 @@ protected:
   // The original is as it was dropped, nothing took its MP3's place, and
   // nothing of the run is left in C:\ or in the record of runs.
   static void ExpectKeptAndNothingLeft(const std::string &original = kFlac) {
-    ASSERT_TRUE(fake::Exists(kSource));
-    EXPECT_TRUE(fake::Contents(kSource) == original) << "the original was changed";
-    EXPECT_FALSE(fake::Exists(kTarget));
-    EXPECT_THAT(fake::Get().recycleBin, IsEmpty());
-    EXPECT_THAT(FilesInTheWorkFolder(), IsEmpty());
-    EXPECT_THAT(fake::RecordNames(), IsEmpty());
+    flacs::ExpectKeptAndNothingLeft(kSource, kTarget, original);
   }
 
   // Cancel left the original as it was, and removed both work files.

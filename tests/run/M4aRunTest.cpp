@@ -54,12 +54,7 @@ protected:
   }
   // The original is as it was dropped, and nothing of the run is left.
   static void ExpectKeptAndNothingLeft(const std::string &original) {
-    ASSERT_TRUE(fake::Exists(kSource));
-    EXPECT_TRUE(fake::Contents(kSource) == original) << "the original was changed";
-    EXPECT_FALSE(fake::Exists(kTarget));
-    EXPECT_THAT(fake::Get().recycleBin, IsEmpty());
-    EXPECT_THAT(FilesInTheWorkFolder(), IsEmpty());
-    EXPECT_THAT(fake::RecordNames(), IsEmpty());
+    flacs::ExpectKeptAndNothingLeft(kSource, kTarget, original);
   }
   static std::string BoxText() {
     EXPECT_EQ(fake::Get().boxes.size(), 1u);

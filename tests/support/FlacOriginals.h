@@ -8,6 +8,8 @@
 #include "run/Program.h"
 #include "text/Unicode.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -42,6 +44,19 @@ inline std::vector<std::string> FilesInTheWorkFolder() {
     if (key.rfind("c:\\", 0) == 0 && key.find('\\', 3) == std::string::npos)
       files.push_back(key);
   return files;
+}
+
+// The original at `source` is as it was dropped, nothing took its converted
+// file's place at `target`, and nothing of the run is left in C:\ or in the
+// record of runs.
+inline void ExpectKeptAndNothingLeft(const std::string &source, const std::string &target,
+                                     const std::string &original) {
+  ASSERT_TRUE(fake::Exists(source));
+  EXPECT_TRUE(fake::Contents(source) == original) << "the original was changed";
+  EXPECT_FALSE(fake::Exists(target));
+  EXPECT_TRUE(fake::Get().recycleBin.empty());
+  EXPECT_TRUE(FilesInTheWorkFolder().empty());
+  EXPECT_TRUE(fake::RecordNames().empty());
 }
 
 } // namespace flacs

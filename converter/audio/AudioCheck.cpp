@@ -86,9 +86,28 @@ OriginalLength LengthOfWav(ByteSource &source) {
   length.channels = wav.channels;
   if (!length.seconds)
     length.problem = wav.problem;
-  if (wav.found && !wav.unreadable.empty())
+  if (wav.found && !wav.unreadable.empty() && TheGeneralDecoderReads(wav.format)) {
+    // FFmpeg's decoder reads it, into a work WAV the encoder reads. ADPCM is
+    // counted by its fact chunk; the decoder makes its last block whole.
+    length.byTheGeneralDecoder = true;
+    length.floatingPoint = wav.format.tag == 3;
+    length.bitsPerSample = 16;
+    if (!CountedByItsBits(wav.format)) {
+      length.samples = wav.factSamples;
+      length.toleratedSamples = wav.format.samplesPerBlock;
+      length.seconds.reset();
+      if (length.samples && wav.sampleRate > 0)
+        length.seconds = static_cast<double>(*length.samples) / wav.sampleRate;
+      else
+        length.refused = "Its audio is " +
+                         std::string(wav.format.tag == 0x11 ? "IMA" : "Microsoft") +
+                         " ADPCM, and its header does not count its samples (it has no fact "
+                         "chunk).";
+    }
+  } else if (wav.found && !wav.unreadable.empty()) {
     length.refused = wav.unreadable;
-  else if (length.samples == std::uint64_t{0})
+  }
+  if (length.refused.empty() && length.samples == std::uint64_t{0})
     length.refused = kHoldsNoAudio;
   return length;
 }
@@ -197,10 +216,9 @@ DecodedWavCheck CheckDecodedWav(ByteSource &wav, std::optional<std::uint64_t> ex
     check.reason = "The decoder's WAV file is not complete. " + reason;
     return check;
   };
-  // Integers, or for a lossy original 32-bit floating point: what LAME reads.
-  const bool samplesTaken = facts.pcm || (from.lossy && facts.unreadable.empty());
-  if (!facts.found || !samplesTaken || !facts.unreadable.empty() || facts.frameBytes <= 0 ||
-      facts.sampleRate <= 0)
+  // Samples LAME reads: integers, or 32-bit floating point (what a lossy or
+  // floating-point original is decoded to).
+  if (!facts.found || !facts.unreadable.empty() || facts.frameBytes <= 0 || facts.sampleRate <= 0)
     return incomplete(facts.problem.empty() ? "It is not a PCM WAV file." : facts.problem);
   if (!facts.sizesAgree || !facts.samples)
     return incomplete(facts.problem);

@@ -34,6 +34,13 @@ struct OriginalLength {
   // padding as the decoder takes them off or leaves them.
   bool lossy = false;
   std::uint64_t toleratedSamples = 0;
+  // A kind the encoder reads itself, but a form of it that only FFmpeg's
+  // decoder does (a WAV of 64-bit floating point, G.711, ADPCM): it is
+  // decoded first, as an M4A is.
+  bool byTheGeneralDecoder = false;
+  // Its samples are floating point: decoded to 32-bit floating point, which
+  // LAME reads, unclipped.
+  bool floatingPoint = false;
   // Of each channel, where a FLAC's or an AIFF's header counts them.
   std::optional<std::uint64_t> samples;
   // A FLAC whose header does not count its samples (one written to a pipe):
@@ -69,7 +76,7 @@ OriginalLength LengthOfMp4(ByteSource &source);
 AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLength &original,
                                ByteSource &result);
 
-// Whether the WAV a FLAC decoder wrote is whole (a PCM WAV whose RIFF and data
+// Whether the WAV a decoder wrote is whole (a WAV of samples LAME reads, whose RIFF and data
 // sizes agree with the file, and which ends in a whole sample frame as the
 // encoder reads it), of the
 // FLAC's channels and rate, and holds exactly `expectedSamples` samples of
@@ -81,10 +88,10 @@ struct DecodedWavCheck {
   double seconds = 0;                              // that they last
 };
 // Of what kind of original it was decoded from: its words for the box
-// ("FLAC", "M4A"), and for a lossy one, how far its samples may be off.
+// ("FLAC", "M4A"), and how far its samples may be off (a lossy one's
+// priming and padding, an ADPCM one's last block).
 struct DecodedFrom {
   std::string words = "FLAC";
-  bool lossy = false;
   std::uint64_t toleratedSamples = 0;
 };
 DecodedWavCheck CheckDecodedWav(ByteSource &wav, std::optional<std::uint64_t> expectedSamples,

@@ -33,6 +33,11 @@ std::optional<RiffChunk> FindFormatAndData(ByteSource &file, WavFacts &wav, bool
       if (!ReadFormat(file, *chunk, wav))
         break;
       haveFormat = true;
+    } else if (chunk->Is("fact") && chunk->size >= 4) {
+      unsigned char count[4];
+      if (!file.Get(chunk->bodyAt, sizeof count, count))
+        break;
+      wav.factSamples = Le32(count);
     } else if (chunk->Is("data")) {
       return chunk;
     }

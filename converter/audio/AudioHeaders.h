@@ -17,6 +17,9 @@ struct WavFacts {
   bool sizesAgree = false; // the RIFF size is the file's, and the data chunk lies within it
   WavFormat format;
   std::string unreadable; // why the encoder cannot read its audio, in words; empty when it can
+  // What its fact chunk counts: the samples of each channel of a compressed
+  // format (ADPCM), whose bytes do not count them; none without one.
+  std::optional<std::uint32_t> factSamples;
   int channels = 0;
   long sampleRate = 0;
   int bitsPerSample = 0;

@@ -10,6 +10,7 @@ namespace {
 const std::uint16_t kPcm = 0x0001;
 const std::uint16_t kFloat = 0x0003;
 const std::uint16_t kExtensible = 0xFFFE;
+const std::uint16_t kMsAdpcm = 0x0002, kALaw = 0x0006, kMuLaw = 0x0007, kImaAdpcm = 0x0011;
 const std::size_t kPlainBytes = 16;      // the format's number up to its bits per sample
 const std::size_t kExtensibleBytes = 40; // and the size of the extension, its valid bits,
                                          // its channel mask and its subformat's GUID
@@ -78,6 +79,10 @@ WavFormat ReadWavFormat(const unsigned char *chunk, std::size_t size) {
     return format;
   format.tag = Le16(chunk);
   format.bitsPerSample = Le16(chunk + 14);
+  // An ADPCM format chunk's extension: its size, then its samples a block.
+  if ((format.tag == kImaAdpcm || format.tag == kMsAdpcm) && size >= kPlainBytes + 4 &&
+      Le16(chunk + kPlainBytes) >= 2)
+    format.samplesPerBlock = Le16(chunk + kPlainBytes + 2);
   if (format.tag != kExtensible)
     return format;
   format.extensible = true;
@@ -96,6 +101,27 @@ WavFormat ReadWavFormat(const unsigned char *chunk, std::size_t size) {
 
 bool IsIntegerPcm(const WavFormat &format) {
   return format.tag == kPcm && !format.cutShort && format.knownSubformat;
+}
+
+bool TheGeneralDecoderReads(const WavFormat &format) {
+  if (format.cutShort || !format.knownSubformat)
+    return false;
+  switch (format.tag) {
+  case kFloat:
+    return format.bitsPerSample == 64;
+  case kALaw:
+  case kMuLaw:
+    return format.bitsPerSample == 8;
+  case kImaAdpcm:
+  case kMsAdpcm:
+    return format.bitsPerSample == 4 && format.samplesPerBlock > 0;
+  default:
+    return false;
+  }
+}
+
+bool CountedByItsBits(const WavFormat &format) {
+  return format.tag != kImaAdpcm && format.tag != kMsAdpcm;
 }
 
 std::string WhyTheEncoderCannotRead(const WavFormat &format) {

@@ -16,6 +16,9 @@ struct WavFormat {
   bool cutShort = false;      // an extensible format chunk too short to hold its subformat
   std::string subformat;      // the subformat's GUID as text, where it is not a known one
   int bitsPerSample = 0;
+  // Of IMA and Microsoft ADPCM: the samples of each channel that one block
+  // holds, as their format chunks give it; 0 where it does not.
+  std::uint32_t samplesPerBlock = 0;
 };
 
 // The format from a format chunk's first `size` bytes, at most 40 of them
@@ -24,6 +27,14 @@ WavFormat ReadWavFormat(const unsigned char *chunk, std::size_t size);
 
 // Whether that is integer PCM, which a decoder's WAV is.
 bool IsIntegerPcm(const WavFormat &format);
+// Whether FFmpeg's decoder, as the program has it, reads audio of that
+// format that the encoder does not: 64-bit floating point, G.711 A-law and
+// µ-law, IMA and Microsoft ADPCM, plain or extensible. (GSM 6.10 is not
+// among them: it stops at sox's padding byte after the last block.)
+bool TheGeneralDecoderReads(const WavFormat &format);
+// Whether its samples are counted by its bits (PCM, floating point and G.711)
+// rather than by a fact chunk (ADPCM).
+bool CountedByItsBits(const WavFormat &format);
 
 // Why the encoder cannot read audio of that format, in words for the box
 // ("Its audio is compressed as G.711 A-law: ..."); empty when it can.

@@ -74,7 +74,7 @@ std::string GeneralDecoderCommandLine(const ProgramPlace &decoder, const std::st
 }
 
 std::string WorkWavSamplesFor(const OriginalLength &original) {
-  if (original.lossy)
+  if (original.lossy || original.floatingPoint)
     return "pcm_f32le";
   return original.bitsPerSample > 16 ? "pcm_s24le" : "pcm_s16le";
 }

@@ -140,9 +140,8 @@ void OneConversion::Start(const ProgramPlace &encoder, const Decoders &decoders)
   // Everything is named before anything is written.
   if (workFile_.empty())
     GetBaseName(sourcePath_); // throws the naming failure
-  const FoundProgram &decoder = decoders.For(conversion_.decoder);
-  if (conversion_.decodedFirst && !decoder.place)
-    throw *decoder.failure;
+  if (conversion_.decodedFirst && !decoders.For(conversion_.decoder).place)
+    throw *decoders.For(conversion_.decoder).failure;
 
   // Noted before anything else: the original must be just so when it goes.
   sourceAtStart_ = LookAtPath(sourcePath_);
@@ -168,7 +167,20 @@ void OneConversion::Start(const ProgramPlace &encoder, const Decoders &decoders)
   const SpaceForecast forecast(conversion_.sourceKind, conversion_.quality);
   forecastBytes_ = forecast.FromLength(originalLength_, sourceBytes.size());
   decodedBytes_ = forecast.DecodedWavBytes(originalLength_, sourceBytes.size());
+  if (originalLength_.byTheGeneralDecoder) {
+    // A form of its kind that only the general decoder reads (a WAV of
+    // G.711): decoded first into a work WAV, as an M4A is.
+    conversion_.decodedFirst = true;
+    conversion_.decoder = ProgramKind::GeneralDecoder;
+    decodedFile_ = DecodedFileFor(GetBaseName(sourcePath_));
+    decodedBytes_ = kDecodedWavHeaderBytes + originalLength_.samples.value_or(0) *
+                                                 static_cast<unsigned>(originalLength_.channels) *
+                                                 (originalLength_.floatingPoint ? 4 : 2);
+    if (!decoders.For(conversion_.decoder).place)
+      throw *decoders.For(conversion_.decoder).failure;
+  }
 
+  const FoundProgram &decoder = decoders.For(conversion_.decoder);
   if (conversion_.decodedFirst) {
     // The encoder reads the work WAV by a name it turns back into the long
     // name: one the ANSI code page cannot hold is named, as a stand-in is,
@@ -230,8 +242,7 @@ void OneConversion::EncodeTheDecoded(unsigned long exitCode, const ProgramPlace 
   const SourceKind *kind = SourceKindNamed(conversion_.sourceKind);
   const DecodedWavCheck check = CheckDecodedWav(
       decodedBytes, originalLength_.samples, originalLength_.channels, originalLength_.sampleRate,
-      {kind != nullptr ? kind->words : conversion_.sourceKind, originalLength_.lossy,
-       originalLength_.toleratedSamples});
+      {kind != nullptr ? kind->words : conversion_.sourceKind, originalLength_.toleratedSamples});
   decoded.file.reset();
   if (check.verdict != AudioVerdict::Whole)
     throw RunFailure("decode the file", sourcePath_, check.reason, kept);

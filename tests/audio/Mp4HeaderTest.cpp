@@ -105,10 +105,11 @@ TEST(Mp4Headers, TextIsNoMp4) {
 
 // ---- Boxes made by hand, for what no encoder here writes.
 
+// `n` in `bytes` bytes, most significant first; bytes past its 64 bits are 0.
 std::string Be(std::uint64_t n, int bytes) {
   std::string out;
   for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
-    out += static_cast<char>((n >> shift) & 0xFF);
+    out += shift >= 64 ? '\0' : static_cast<char>((n >> shift) & 0xFF);
   return out;
 }
 std::string MakeBox(const std::string &type, const std::string &body) {

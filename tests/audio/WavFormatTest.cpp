@@ -24,6 +24,7 @@ struct FormCase {
   const char *name;
   WavForm form;
   const char *refusal; // empty: the encoder reads it
+  bool decodedFirst;   // FFmpeg's decoder reads it instead, so it is not refused
 };
 void PrintTo(const FormCase &c, std::ostream *os) {
   *os << c.name;
@@ -43,36 +44,42 @@ TEST_P(WavForms, AreReadByTheEncoderOrRefusedInWords) {
     EXPECT_THAT(wav.unreadable, HasSubstr("the encoder reads only uncompressed WAV, PCM of 8, 16, "
                                           "24 or 32 bits or 32-bit floating point."));
   }
-  // The original's length says the same: a refused one is never encoded.
+  // The original's length says the same: a refused one is never encoded,
+  // and one that FFmpeg's decoder reads is decoded first.
   ByteSource again = ByteSource::OfText(testaudio::WavOf(c.form, 800));
-  EXPECT_EQ(ReadOriginalLength("wav", again).refused, wav.unreadable);
+  const OriginalLength length = ReadOriginalLength("wav", again);
+  EXPECT_EQ(length.byTheGeneralDecoder, c.decodedFirst);
+  EXPECT_EQ(length.refused, c.decodedFirst ? "" : wav.unreadable);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, WavForms,
     testing::Values(
-        FormCase{"Pcm8", {1, 8}, ""}, FormCase{"Pcm16", {1, 16}, ""},
-        FormCase{"Pcm24", {1, 24}, ""}, FormCase{"Pcm32", {1, 32}, ""},
-        FormCase{"Float32", {3, 32}, ""}, FormCase{"ExtensiblePcm24", {1, 24, true}, ""},
-        FormCase{"ExtensibleFloat32", {3, 32, true}, ""},
-        FormCase{"Pcm12", {1, 12}, "Its audio is 12-bit PCM: "},
-        FormCase{"Float64", {3, 64}, "Its audio is 64-bit floating point: "},
-        FormCase{"Float16", {3, 16}, "Its audio is 16-bit floating point: "},
-        FormCase{"ALaw", {6, 8}, "Its audio is compressed as G.711 A-law: "},
-        FormCase{"MuLaw", {7, 8}, "Its audio is compressed as G.711 \xc2\xb5-law: "},
-        FormCase{"ImaAdpcm", {0x11, 4}, "Its audio is compressed as IMA ADPCM: "},
-        FormCase{"MsAdpcm", {2, 4}, "Its audio is compressed as Microsoft ADPCM: "},
-        FormCase{"Gsm610", {0x31, 0}, "Its audio is compressed as GSM 6.10: "},
+        FormCase{"Pcm8", {1, 8}, "", false}, FormCase{"Pcm16", {1, 16}, "", false},
+        FormCase{"Pcm24", {1, 24}, "", false}, FormCase{"Pcm32", {1, 32}, "", false},
+        FormCase{"Float32", {3, 32}, "", false},
+        FormCase{"ExtensiblePcm24", {1, 24, true}, "", false},
+        FormCase{"ExtensibleFloat32", {3, 32, true}, "", false},
+        FormCase{"Pcm12", {1, 12}, "Its audio is 12-bit PCM: ", false},
+        FormCase{"Float64", {3, 64}, "Its audio is 64-bit floating point: ", true},
+        FormCase{"Float16", {3, 16}, "Its audio is 16-bit floating point: ", false},
+        FormCase{"ALaw", {6, 8}, "Its audio is compressed as G.711 A-law: ", true},
+        FormCase{"MuLaw", {7, 8}, "Its audio is compressed as G.711 \xc2\xb5-law: ", true},
+        FormCase{"ImaAdpcm", {0x11, 4}, "Its audio is compressed as IMA ADPCM: ", false},
+        FormCase{"MsAdpcm", {2, 4}, "Its audio is compressed as Microsoft ADPCM: ", false},
+        FormCase{"Gsm610", {0x31, 0}, "Its audio is compressed as GSM 6.10: ", false},
         // LAME would hand this to its MP3 decoder, which reads no WAV's length.
-        FormCase{"Mp3InAWav", {0x55, 0}, "Its audio is compressed as MP3: "},
+        FormCase{"Mp3InAWav", {0x55, 0}, "Its audio is compressed as MP3: ", false},
         FormCase{"AnUnknownNumber",
                  {0x1234, 16},
-                 "Its audio is compressed as the format numbered 0x1234: "},
-        FormCase{"ExtensibleFloat64", {3, 64, true}, "Its audio is 64-bit floating point: "},
-        FormCase{"ExtensibleALaw", {6, 8, true}, "Its audio is compressed as G.711 A-law: "},
+                 "Its audio is compressed as the format numbered 0x1234: ",
+                 false},
+        FormCase{"ExtensibleFloat64", {3, 64, true}, "Its audio is 64-bit floating point: ", true},
+        FormCase{"ExtensibleALaw", {6, 8, true}, "Its audio is compressed as G.711 A-law: ", true},
         FormCase{"ExtensibleOfAnotherGuid",
                  {1, 16, true, kAmbisonicPcm},
-                 "its subformat is {00000001-0721-11D3-8644-C8C1CA000000}"}),
+                 "its subformat is {00000001-0721-11D3-8644-C8C1CA000000}",
+                 false}),
     [](const testing::TestParamInfo<FormCase> &info) { return info.param.name; });
 
 TEST(WavFormat, AnExtensibleFormatChunkTooShortForItsSubformatIsRefused) {

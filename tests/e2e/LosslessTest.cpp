@@ -191,6 +191,9 @@ protected:
     Make("alaw.wav", soxTone("-e a-law", kToneSeconds));
     Make("ulaw.wav", soxTone("-e u-law", kToneSeconds));
     Make("ima-adpcm.wav", soxTone("-e ima-adpcm", kToneSeconds));
+    Make("gsm.wav", [](auto out) {
+      return "sox -q -n -r 8000 -c 1 -e gsm-full-rate -t wav " + out + " synth 1 sine 440";
+    });
     // tone.wav with a header field that disagrees with the rest: a byte rate
     // of half its 176,400, a block align of twice its 4.
     Make("half-byte-rate.wav", [](auto out) {
@@ -412,25 +415,59 @@ INSTANTIATE_TEST_SUITE_P(
                  "The decoder's WAV file is not complete.", kOriginalKept},
         FailCase{"AiffCCompressedAsALaw", "take.aifc", "tone-alaw.aifc", AsItIs, "", false,
                  kConvertStep, "Its audio is compressed as \"alaw\"", "Nothing was changed."},
-        // LAME would write a silent MP3 of a tenth of a second's 64-bit WAV,
-        // say "Only 8, 16, 24 and 32 bit input files supported" and exit 0.
-        FailCase{"WavOf64BitFloatsUnderATenthOfASecond", "take.wav", "float64-short.wav", AsItIs,
-                 "", false, kConvertStep,
-                 "Its audio is 64-bit floating point:", "Nothing was changed."},
-        FailCase{"WavOf64BitFloats", "take.wav", "float64.wav", AsItIs, "", false, kConvertStep,
-                 "Its audio is 64-bit floating point:", "Nothing was changed."},
-        FailCase{"ExtensibleWavOf64BitFloats", "take.wav", "float64-extensible.wav", AsItIs, "",
-                 false, kConvertStep,
-                 "Its audio is 64-bit floating point:", "Nothing was changed."},
-        FailCase{"WavOfALaw", "take.wav", "alaw.wav", AsItIs, "", false, kConvertStep,
-                 "Its audio is compressed as G.711 A-law:", "Nothing was changed."},
-        FailCase{"WavOfMuLaw", "take.wav", "ulaw.wav", AsItIs, "", false, kConvertStep,
-                 "Its audio is compressed as G.711 \xc2\xb5-law:", "Nothing was changed."},
-        FailCase{"WavOfImaAdpcm", "take.wav", "ima-adpcm.wav", AsItIs, "", false, kConvertStep,
-                 "Its audio is compressed as IMA ADPCM:", "Nothing was changed."},
+        // GSM 6.10 from sox: FFmpeg's decoder stops at its padding byte.
+        FailCase{"WavOfGsm", "take.wav", "gsm.wav", AsItIs, "", false, kConvertStep,
+                 "Its audio is compressed as GSM 6.10:", "Nothing was changed."},
         FailCase{"WavOfNoSamples", "take.wav", "tone.wav", NoSamples, "", false, kConvertStep,
                  "It holds no audio", "Nothing was changed."}),
     [](const testing::TestParamInfo<FailCase> &info) { return info.param.name; });
+
+// The WAVs that LAME does not read, and FFmpeg's decoder does, converted
+// through it: to their length, with the tone in them. LAME alone would make
+// a silent MP3 of a tenth of a second's 64-bit WAV, say "Only 8, 16, 24 and
+// 32 bit input files supported" and end with exit code 0.
+struct DecodedWavCase {
+  const char *name;
+  const char *fixture;
+  double seconds;
+};
+void PrintTo(const DecodedWavCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class LosslessWavDecodedFirst : public Lossless,
+                                public testing::WithParamInterface<DecodedWavCase> {};
+
+TEST_P(LosslessWavDecodedFirst, ToAnMp3OfItsLengthWithTheToneInIt) {
+  const DecodedWavCase &c = GetParam();
+  const fs::path original = Put("take.wav", c.fixture);
+  const std::set<std::string> before = InDriveC();
+
+  const ProgramRun run = RunDropConvert(Quoted(InFolder("take.wav")), OverwriteAnswer::No);
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.dialogs.empty()) << run.output;
+  const fs::path mp3 = Folder() / "take.mp3";
+  ExpectAnMp3AsLongAs(mp3, Fixtures() / c.fixture, c.seconds);
+  // A 440 Hz sine of full scale: its RMS is about 0.7, silence's 0.
+  const std::string stat =
+      Output("mpg123 -q -w - " + ShellQuoted(mp3.string()) +
+             " | sox -t wav - -n stat 2>&1 | sed -n 's/^RMS     amplitude: *//p'");
+  EXPECT_GT(Number(stat), 0.3) << stat;
+  ExpectInTheRecycleBin(original, Fixtures() / c.fixture);
+  EXPECT_EQ(InDriveC(), before) << "a work file is left in C:\\";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, LosslessWavDecodedFirst,
+    testing::Values(DecodedWavCase{"Of64BitFloatsUnderATenthOfASecond", "float64-short.wav", 0.09},
+                    DecodedWavCase{"Of64BitFloats", "float64.wav", kToneSeconds},
+                    DecodedWavCase{"ExtensibleOf64BitFloats", "float64-extensible.wav",
+                                   kToneSeconds},
+                    DecodedWavCase{"OfALaw", "alaw.wav", kToneSeconds},
+                    DecodedWavCase{"OfMuLaw", "ulaw.wav", kToneSeconds},
+                    DecodedWavCase{"OfImaAdpcm", "ima-adpcm.wav", kToneSeconds}),
+    [](const testing::TestParamInfo<DecodedWavCase> &info) { return info.param.name; });
 
 // A read-only original converts as any other, with nothing left in C:\:
 // FLAC's decoder gives its work WAV no attribute of the FLAC's.

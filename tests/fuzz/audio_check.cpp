@@ -65,7 +65,7 @@ void CheckDecoded(const OriginalLength &length, const std::string &result) {
     return;
   ByteSource source = ByteSource::OfText(result);
   const WavFacts wav = ReadWavFacts(source);
-  FUZZ_CHECK(wav.found && wav.pcm && wav.unreadable.empty() && wav.sizesAgree && wav.frameBytes > 0,
+  FUZZ_CHECK(wav.found && wav.unreadable.empty() && wav.sizesAgree && wav.frameBytes > 0,
              wav.problem);
   FUZZ_CHECK(check.samples * static_cast<std::uint64_t>(wav.frameBytes) == wav.dataBytes,
              std::to_string(check.samples) + " samples");

@@ -247,14 +247,65 @@ TEST_P(KeptBeforeEncoding, SaysWhyAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Originals, KeptBeforeEncoding,
-    testing::Values(KeptOriginalCase{"Float64", testaudio::WavOf({3, 64}, 780),
-                                     "Its audio is 64-bit floating point"},
-                    KeptOriginalCase{"ALaw", testaudio::WavOf({6, 8}, 8000),
-                                     "Its audio is compressed as G.711 A-law"},
-                    KeptOriginalCase{"ExtensibleFloat64", testaudio::WavOf({3, 64, true}, 8000),
-                                     "Its audio is 64-bit floating point"},
+    testing::Values(KeptOriginalCase{"Pcm12", testaudio::WavOf({1, 12}, 8000),
+                                     "Its audio is 12-bit PCM"},
+                    KeptOriginalCase{"Mp3InAWav", testaudio::WavOf({0x55, 0}, 8000),
+                                     "Its audio is compressed as MP3"},
                     KeptOriginalCase{"NoSamples", testaudio::Wav(0), "It holds no audio"}),
     [](const testing::TestParamInfo<KeptOriginalCase> &info) { return info.param.name; });
+
+// A WAV that only FFmpeg's decoder reads (64-bit floating point, G.711) is
+// decoded by it first into a work WAV the encoder reads, held to the
+// original's samples, as an M4A is.
+struct DecodedWavCase {
+  const char *name;
+  std::string original;
+  const char *samples; // the work WAV's, on the decoder's command line
+};
+void PrintTo(const DecodedWavCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class DecodedFirst : public Run, public testing::WithParamInterface<DecodedWavCase> {};
+
+TEST_P(DecodedFirst, ByTheGeneralDecoderAndThenEncoded) {
+  fake::PutGeneralDecoder();
+  fake::PutFile("C:\\Music\\take.wav", GetParam().original);
+  fake::Get().decodedFor["C:\\Music\\take.wav"] = kWav; // 8000 samples at 8 kHz
+  fake::Get().encoderOutput = kMp3OfWav;
+
+  EXPECT_EQ(Drop("C:\\Music\\take.wav"), ExitConverted);
+
+  EXPECT_THAT(Calls(),
+              ElementsAre("reserve C:\\take.wav", "reserve C:\\take.mp3",
+                          "run C:\\lame-3.93\\ffmpeg.exe | C:\\lame-3.93\\ffmpeg.exe -nostdin "
+                          "-hide_banner -v error -xerror -i \"C:\\Music\\take.wav\" -map 0:a:0 -vn "
+                          "-map_metadata -1 -c:a " +
+                              std::string(GetParam().samples) + " -f wav -y \"C:\\take.wav\"",
+                          std::string(kEncode) + "\"C:\\take.wav\" \"C:\\take.mp3\"",
+                          "remove C:\\take.wav", "copy C:\\take.mp3 -> C:\\Music\\take.mp3",
+                          "remove C:\\take.mp3", "recycle C:\\Music\\take.wav"));
+  EXPECT_THAT(Boxes(), IsEmpty());
+  EXPECT_EQ(fake::Contents("C:\\Music\\take.mp3"), kMp3OfWav);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, DecodedFirst,
+    testing::Values(DecodedWavCase{"Float64", testaudio::WavOf({3, 64}, 8000), "pcm_f32le"},
+                    DecodedWavCase{"ALaw", testaudio::WavOf({6, 8}, 8000), "pcm_s16le"},
+                    DecodedWavCase{"ExtensibleFloat64", testaudio::WavOf({3, 64, true}, 8000),
+                                   "pcm_f32le"}),
+    [](const testing::TestParamInfo<DecodedWavCase> &info) { return info.param.name; });
+
+TEST_F(Run, AWavThatOnlyTheGeneralDecoderReadsIsKeptWithoutItAndSaysWhereItLooked) {
+  fake::PutFile("C:\\Music\\take.wav", testaudio::WavOf({6, 8}, 8000));
+  EXPECT_EQ(Drop("C:\\Music\\take.wav"), ExitFailed);
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("could not find the decoder"));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("FFmpeg's ffmpeg.exe"));
+  EXPECT_EQ(fake::Contents("C:\\Music\\take.wav"), testaudio::WavOf({6, 8}, 8000));
+  EXPECT_FALSE(fake::Exists("C:\\take.wav"));
+  EXPECT_FALSE(fake::Exists("C:\\take.mp3"));
+}
 
 // LAME ends with exit code 0 after some failures to read its input, having
 // written an MP3 of what it read before: what it said decides.

@@ -449,10 +449,14 @@ TEST_P(LosslessWavDecodedFirst, ToAnMp3OfItsLengthWithTheToneInIt) {
   EXPECT_TRUE(run.dialogs.empty()) << run.output;
   const fs::path mp3 = Folder() / "take.mp3";
   ExpectAnMp3AsLongAs(mp3, Fixtures() / c.fixture, c.seconds);
-  // A 440 Hz sine of full scale: its RMS is about 0.7, silence's 0.
+  // The tone is in it: a sine of full scale decodes to an RMS of about 0.5
+  // here (0.7 less LAME's lowpass and the edges), silence to 0.
+  const fs::path decoded = mp3.string() + ".decoded.wav";
   const std::string stat =
-      Output("mpg123 -q -w - " + ShellQuoted(mp3.string()) +
-             " | sox -t wav - -n stat 2>&1 | sed -n 's/^RMS     amplitude: *//p'");
+      Output("mpg123 -q -w " + ShellQuoted(decoded.string()) + " " + ShellQuoted(mp3.string()) +
+             " && sox " + ShellQuoted(decoded.string()) +
+             " -n stat 2>&1 | sed -n 's/^RMS     amplitude: *//p'");
+  fs::remove(decoded);
   EXPECT_GT(Number(stat), 0.3) << stat;
   ExpectInTheRecycleBin(original, Fixtures() / c.fixture);
   EXPECT_EQ(InDriveC(), before) << "a work file is left in C:\\";

@@ -15,8 +15,14 @@ inline std::uint16_t Le16(const unsigned char *p) {
 inline std::uint32_t Le32(const unsigned char *p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
+inline std::uint16_t Be16(const unsigned char *p) {
+  return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+}
 inline std::uint32_t Be32(const unsigned char *p) {
   return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+inline std::uint64_t Be64(const unsigned char *p) {
+  return static_cast<std::uint64_t>(Be32(p)) << 32 | Be32(p + 4);
 }
 inline std::uint32_t Syncsafe32(const unsigned char *p) {
   return static_cast<std::uint32_t>(p[0] & 0x7F) << 21 | (p[1] & 0x7F) << 14 | (p[2] & 0x7F) << 7 |

@@ -1,6 +1,7 @@
 #include "audio/Mp4Header.h"
 
 #include "audio/ByteOrder.h"
+#include "audio/Mp4Boxes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,13 +17,6 @@ const std::uint32_t kMostEdits = 64;    // an edit list's entries taken; real on
 const std::uint32_t kAacFrameLength = 1024;
 // The most of a table that is held: over a day of AAC at 96 kHz in stsz.
 const std::uint64_t kMostTableBytes = std::uint64_t{64} << 20;
-
-std::uint16_t Be16(const unsigned char *p) {
-  return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
-}
-std::uint64_t Be64(const unsigned char *p) {
-  return static_cast<std::uint64_t>(Be32(p)) << 32 | Be32(p + 4);
-}
 
 std::string Printable(const unsigned char *bytes, std::size_t count) {
   std::string text;
@@ -44,17 +38,7 @@ std::uint64_t Rescale(std::uint64_t value, std::uint64_t to, std::uint64_t from)
   return whole * to + (part * to + from / 2) / from; // part and both rates are below 2^32
 }
 
-// A box: its four characters, its header at `at`, its body up to `end`,
-// which is cut to its parent's end (or the file's) where it claims more.
-struct Box {
-  char type[5] = {};
-  std::uint64_t at = 0, bodyAt = 0, end = 0;
-  std::uint64_t claimed = 0; // bytes the header claims, the header too
-  bool runsPast = false;     // it claims more than its parent holds
-
-  bool Is(const char *name) const { return std::strcmp(type, name) == 0; }
-  std::uint64_t bodySize() const { return end - bodyAt; }
-};
+using Box = Mp4Box;
 
 // What a sample entry and its boxes say.
 struct Entry {
@@ -245,34 +229,14 @@ private:
 
 // The box at `at`, within `end`; none where no whole header is there.
 std::optional<Box> Mp4Reader::Next(std::uint64_t at, std::uint64_t end) {
-  unsigned char header[16];
-  if (end < at || end - at < 8 || !file_.Get(at, 8, header))
-    return std::nullopt;
-  Box box;
-  std::memcpy(box.type, header + 4, 4);
-  for (char &c : box.type) // four characters: a NUL among them ends none early
-    if (c == '\0')
-      c = '?';
-  box.type[4] = '\0';
-  box.at = at;
-  std::uint64_t size = Be32(header), headerBytes = 8;
-  if (size == 1) {
-    if (end - at < 16 || !file_.Get(at + 8, 8, header + 8))
-      return std::nullopt;
-    size = Be64(header + 8);
-    headerBytes = 16;
-  } else if (size == 0) {
-    size = end - at; // to the end of what holds it: the file, for a last mdat
-  }
-  if (size < headerBytes) {
-    walkProblem_ = "Its box \"" + Printable(header + 4, 4) + "\" at byte " + std::to_string(at) +
+  bool tooSmall = false;
+  std::optional<Box> box = ReadMp4Box(file_, at, end, tooSmall);
+  if (tooSmall) {
+    unsigned char type[4] = {};
+    file_.Get(at + 4, sizeof type, type);
+    walkProblem_ = "Its box \"" + Printable(type, 4) + "\" at byte " + std::to_string(at) +
                    " is smaller than its own header.";
-    return std::nullopt;
   }
-  box.claimed = size;
-  box.bodyAt = at + headerBytes;
-  box.runsPast = size > end - at;
-  box.end = box.runsPast ? end : at + size;
   return box;
 }
 

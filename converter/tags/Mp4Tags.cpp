@@ -1,6 +1,7 @@
 #include "tags/Mp4Tags.h"
 
 #include "audio/ByteOrder.h"
+#include "audio/Mp4Boxes.h"
 #include "tags/Id3v2.h"
 #include "tags/TagText.h"
 #include "text/AsciiCase.h"
@@ -22,37 +23,27 @@ struct Box {
   std::uint64_t end;
 };
 
-// The boxes one after another between `begin` and `end`: each header's size
-// (a 64-bit one after it where it says 1; the rest of the parent where it
-// says 0) taken only where the box lies within the parent.
+// The boxes one after another between `begin` and `end` (audio/Mp4Boxes),
+// each taken only where it lies within the parent.
 class Boxes {
 public:
   Boxes(ByteSource &file, std::uint64_t begin, std::uint64_t end, int &budget)
       : file_(file), at_(begin), end_(end), budget_(budget) {}
 
   std::optional<Box> Next() {
-    unsigned char header[16];
-    if (end_ - at_ < 8 || budget_ <= 0 || !file_.Get(at_, 8, header))
+    bool tooSmall = false;
+    if (budget_ <= 0)
+      return std::nullopt;
+    const std::optional<Mp4Box> box = ReadMp4Box(file_, at_, end_, tooSmall);
+    if (!box)
       return std::nullopt;
     --budget_;
-    std::uint64_t size = Be32(header);
-    std::uint64_t headerBytes = 8;
-    if (size == 1) {
-      if (end_ - at_ < 16 || !file_.Get(at_ + 8, 8, header + 8))
-        return std::nullopt;
-      size = static_cast<std::uint64_t>(Be32(header + 8)) << 32 | Be32(header + 12);
-      headerBytes = 16;
-    } else if (size == 0) {
-      size = end_ - at_;
-    }
-    if (size < headerBytes || size > end_ - at_) {
+    if (box->runsPast) {
       at_ = end_; // runs past its parent: nothing after it can be found
       return std::nullopt;
     }
-    const Box box{std::string(reinterpret_cast<char *>(header + 4), 4), at_ + headerBytes,
-                  at_ + size};
-    at_ += size;
-    return box;
+    at_ = box->end;
+    return Box{box->rawType, box->bodyAt, box->end};
   }
 
   // The first box of that type, passing over the others.

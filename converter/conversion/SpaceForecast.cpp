@@ -15,9 +15,11 @@ unsigned long long TimesTheLargerRatio(unsigned long long originalBytes) {
 
 const double kCdBytesPerSecond = 44100 * 2 * 2;
 
-// Bytes of one sample of every channel, as a WAV holds them.
+// Bytes of one sample of every channel, as the work WAV holds them: 32-bit
+// floating point of a lossy or a floating-point original, else its bits.
 unsigned long long FrameBytes(const OriginalLength &length) {
-  return static_cast<unsigned long long>(length.channels) * ((length.bitsPerSample + 7) / 8);
+  const int bits = length.lossy || length.floatingPoint ? 32 : length.bitsPerSample;
+  return static_cast<unsigned long long>(length.channels) * ((bits + 7) / 8);
 }
 } // namespace
 
@@ -47,7 +49,8 @@ unsigned long long SpaceForecast::DecodedWavBytes(const OriginalLength &length,
     return 0;
   if (!length.samples || FrameBytes(length) == 0)
     return kDecodedWavHeaderBytes + TimesTheLargerRatio(originalBytes);
-  return kDecodedWavHeaderBytes + *length.samples * FrameBytes(length);
+  // An AAC's may be longer by its priming and padding.
+  return kDecodedWavHeaderBytes + (*length.samples + length.toleratedSamples) * FrameBytes(length);
 }
 
 unsigned long long SpaceForecast::FromLength(const OriginalLength &given,

@@ -76,4 +76,18 @@ TEST(LosslessForecast, FromTheSizeAloneAFlacIsHalfItsCdAudio) {
   EXPECT_EQ(SpaceForecast("wav").FromSize(1764000), 120000u + kMp3OverheadBytes);
 }
 
+// An M4A's work WAV: an AAC's of 32-bit floating point, longer by up to its
+// priming and padding; an ALAC's of its own bits.
+TEST(M4aForecast, CountsTheWorkWavAsTheDecoderWritesIt) {
+  const SpaceForecast forecast("m4a");
+  ByteSource aac = ByteSource::OfText(testaudio::Fixture("aac-44k-stereo.m4a"));
+  const OriginalLength ofAac = ReadOriginalLength("m4a", aac);
+  ASSERT_EQ(ofAac.samples, std::optional<std::uint64_t>(4410));
+  EXPECT_EQ(forecast.DecodedWavBytes(ofAac, aac.size()),
+            kDecodedWavHeaderBytes + (4410 + 2048) * 2 * 4);
+  ByteSource alac = ByteSource::OfText(testaudio::Fixture("alac-24-48k-mono.m4a"));
+  const OriginalLength ofAlac = ReadOriginalLength("m4a", alac);
+  EXPECT_EQ(forecast.DecodedWavBytes(ofAlac, alac.size()), kDecodedWavHeaderBytes + 2400 * 1 * 3);
+}
+
 } // namespace

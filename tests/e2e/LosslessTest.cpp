@@ -378,6 +378,12 @@ TEST_P(LosslessFails, KeepsTheOriginalAndSaysWhy) {
     // then the moment this case is about was missed, and nothing is shown.
     if (slow && !slow->slowed())
       GTEST_SKIP() << "the decoder ended before it was slowed: " << run.output;
+    // Slowed as it began to write, it may still have been done before the
+    // moment it was to be ended (so it went, on a machine busy with a build):
+    // then, too, the moment was missed.
+    if (std::string(c.driveOptions).find("--kill-encoder-after") != std::string::npos &&
+        run.output.find("[kill] the encoder was ended") == std::string::npos)
+      GTEST_SKIP() << "the decoder was done before it was to be ended: " << run.output;
   }
 
   ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, c.step));

@@ -55,8 +55,9 @@ TEST_P(Mp4Headers, SayWhatTheFileHolds) {
   EXPECT_DOUBLE_EQ(*mp4.seconds, static_cast<double>(c.samples) / c.rate);
   EXPECT_EQ(mp4.complete, c.complete);
   EXPECT_THAT(mp4.problem, HasSubstr(c.problem));
-  if (c.complete)
+  if (c.complete) {
     EXPECT_EQ(mp4.problem, "");
+  }
 }
 
 // What ffprobe -show_streams says of each file's audio stream is the length

@@ -101,8 +101,9 @@ TEST_P(M4aConverts, ToAnMp3OfItsLengthAndTheOriginalGoesToTheRecycleBin) {
   EXPECT_TRUE(run.dialogs.empty()) << run.output;
   const fs::path mp3 = fs::path(original).replace_extension(".mp3");
   ExpectAnMp3AsLongAs(mp3, Fixtures() / c.fixture, kToneSeconds);
-  if (*c.sameAudioAs != '\0')
+  if (*c.sameAudioAs != '\0') {
     EXPECT_TRUE(SameAudio(mp3, Fixtures() / c.sameAudioAs)) << "not the lossless samples";
+  }
   ExpectInTheRecycleBin(original, Fixtures() / c.fixture);
   EXPECT_EQ(InDriveC(), before) << "a work file is left in C:\\";
 }

@@ -119,6 +119,8 @@ OriginalLength LengthOfFlac(ByteSource &source) {
     length.samples = flac.totalSamples;
   length.lengthIsWhatDecodes = flac.found && flac.totalSamples == 0;
   length.wholenessUnknown = length.lengthIsWhatDecodes && !flac.md5Set;
+  if (flac.found)
+    length.refused = flac.unreadable;
   return length;
 }
 

@@ -54,8 +54,8 @@ struct OriginalLength {
   bool wholenessUnknown = false;
   // Why the original is not to be given to the encoder at all, in words for
   // the error box: a format it does not read (an AIFF-C compression, a WAV
-  // of 64-bit floating point or G.711), or no audio to convert. Empty when
-  // it is to be.
+  // of 64-bit floating point or G.711, a FLAC that FLAC's decoder cannot
+  // open), or no audio to convert. Empty when it is to be.
   std::string refused;
 };
 // Each kind's, by its own header: an MP3's frames; a WAV's samples as the

@@ -1,6 +1,7 @@
 #include "audio/FlacHeader.h"
 
 #include "audio/FlacBlocks.h"
+#include "audio/Id3Places.h"
 
 namespace {
 const std::size_t kStreamInfoBytes = 34;
@@ -27,6 +28,20 @@ bool WalkToTheAudio(FlacBlocks &blocks) {
   }
   return blocks.reachedTheAudio();
 }
+std::string WhyTheFlacDecoderCannotOpen(ByteSource &file, std::uint64_t streamAt) {
+  if (streamAt == 0)
+    return "";
+  const std::optional<Id3v2Header> tag = Id3v2HeaderAt(file, 0);
+  if (!tag)
+    return ""; // nothing is in front of it that was passed over
+  if (tag->footer)
+    return "The ID3v2 tag in front of its audio ends in a footer, which FLAC's decoder does "
+           "not pass over.";
+  if (tag->WholeBytes() != streamAt)
+    return "More than one ID3v2 tag lies in front of its audio, and FLAC's decoder passes over "
+           "only one.";
+  return "";
+}
 } // namespace
 
 FlacFacts ReadFlacFacts(ByteSource &file) {
@@ -37,6 +52,7 @@ FlacFacts ReadFlacFacts(ByteSource &file) {
     return flac;
   }
   flac.streamAt = *streamAt;
+  flac.unreadable = WhyTheFlacDecoderCannotOpen(file, *streamAt);
   FlacBlocks blocks(file, *streamAt);
   const std::optional<FlacBlock> first = blocks.Next();
   unsigned char info[kStreamInfoBytes];

@@ -22,6 +22,11 @@ struct FlacFacts {
   bool md5Set = false;           // the audio's MD5 signature is there for the decoder to check
   bool metadataWhole = false;    // every metadata block lies in the file, up to the last
   std::optional<double> seconds; // total samples over the rate, when they are known
-  std::string problem;           // why it is not found, or `seconds` is empty
+  // Why FLAC's own decoder cannot open it, though "fLaC" is found here: it
+  // passes over one ID3v2 tag in front, by that tag's header, and then needs
+  // "fLaC", so a second tag, or the footer of a v2.4 tag, stops it. Empty
+  // when it can.
+  std::string unreadable;
+  std::string problem; // why it is not found, or `seconds` is empty
 };
 FlacFacts ReadFlacFacts(ByteSource &file);

@@ -104,6 +104,17 @@ TEST(LosslessOriginalLength, OfAFlacThatDoesNotCountItsSamplesIsWhatDecodes) {
   EXPECT_EQ(CheckConvertedAudio("flac", length, withSignature).verdict, AudioVerdict::Whole);
 }
 
+// Behind two ID3v2 tags, FLAC's decoder does not find it: it is kept, with
+// the reason, before any program runs.
+TEST(LosslessOriginalLength, OfAFlacThatFlacsDecoderCannotOpenIsARefusal) {
+  const std::string tag = testaudio::Id3v2(3, std::string(20, '\0'));
+  ByteSource flac = ByteSource::OfText(tag + tag + Fixture("plain.flac"));
+  const OriginalLength length = ReadOriginalLength("flac", flac);
+  EXPECT_THAT(length.refused, HasSubstr("More than one ID3v2 tag lies in front of its audio"));
+  ByteSource mp3 = ByteSource::OfText(testaudio::Mp3(2, 2));
+  EXPECT_EQ(CheckConvertedAudio("flac", length, mp3).verdict, AudioVerdict::Incomplete);
+}
+
 // ---- The WAV that the FLAC decoder wrote, to the sample.
 
 struct DecodedCase {

@@ -8,6 +8,7 @@
 
 namespace {
 
+using testaudio::Be32;
 using testaudio::Fixture;
 using testaudio::Flac;
 using testaudio::FlacBlock;
@@ -43,6 +44,7 @@ TEST_P(FlacHeaders, SayWhatTheFileHolds) {
   EXPECT_EQ(flac.totalSamples, c.totalSamples);
   EXPECT_EQ(flac.md5Set, c.md5Set);
   EXPECT_EQ(flac.metadataWhole, c.metadataWhole);
+  EXPECT_EQ(flac.unreadable, ""); // flac -t opens every one of them
   if (c.seconds > 0) {
     ASSERT_TRUE(flac.seconds);
     EXPECT_DOUBLE_EQ(*flac.seconds, c.seconds);
@@ -148,6 +150,50 @@ INSTANTIATE_TEST_SUITE_P(
         BlockWalkCase{"NoLastBlock", FlacBlock(1, "pad"), false},
         BlockWalkCase{"ABlockOfTheInvalidType", FlacBlock(127, "", true), false}),
     [](const testing::TestParamInfo<BlockWalkCase> &info) { return info.param.name; });
+
+// What lies in front of "fLaC", as FLAC's decoder (flac -t, 1.4.2) takes it:
+// it passes over one ID3v2 tag, by the size in its header, and then fails
+// with FLAC__STREAM_DECODER_SEARCH_FOR_METADATA on anything but "fLaC".
+struct InFrontCase {
+  const char *name;
+  std::string inFront;
+  const char *unreadable; // "": flac -t decodes it
+};
+void PrintTo(const InFrontCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class InFrontOfAFlac : public testing::TestWithParam<InFrontCase> {};
+
+TEST_P(InFrontOfAFlac, IsPassedOverAsFlacsDecoderPassesOverIt) {
+  const InFrontCase &c = GetParam();
+  ByteSource file = ByteSource::OfText(c.inFront + Fixture("plain.flac"));
+  const FlacFacts flac = ReadFlacFacts(file);
+  ASSERT_TRUE(flac.found) << flac.problem;
+  EXPECT_EQ(flac.streamAt, c.inFront.size());
+  EXPECT_THAT(flac.unreadable, HasSubstr(c.unreadable));
+  EXPECT_EQ(flac.unreadable.empty(), *c.unreadable == '\0');
+  EXPECT_EQ(flac.totalSamples, 2205u); // its length is read all the same
+}
+
+const std::string kTitle = std::string("TIT2") + Be32(4) + std::string(2, '\0') + '\0' + "abc";
+// An ID3v2.4 tag with its footer: its header again, as "3DI".
+std::string Id3v24WithFooter() {
+  const std::string tag = testaudio::Id3v2(4, kTitle, 0x10);
+  return tag + "3DI" + tag.substr(3, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, InFrontOfAFlac,
+    testing::Values(InFrontCase{"Nothing", "", ""},
+                    InFrontCase{"AnId3v23Tag", testaudio::Id3v2(3, kTitle), ""},
+                    InFrontCase{"AnId3v24TagWithoutAFooter", testaudio::Id3v2(4, kTitle), ""},
+                    InFrontCase{"TwoTags",
+                                testaudio::Id3v2(3, kTitle) + testaudio::Id3v2(3, kTitle),
+                                "More than one ID3v2 tag lies in front of its audio"},
+                    InFrontCase{"AnId3v24TagWithAFooter", Id3v24WithFooter(),
+                                "ends in a footer, which FLAC's decoder does not pass over"}),
+    [](const testing::TestParamInfo<InFrontCase> &info) { return info.param.name; });
 
 TEST(FlacHeader, AReadThatFailsSaysWhy) {
   const std::string flac = Fixture("plain.flac");

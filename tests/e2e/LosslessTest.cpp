@@ -4,9 +4,9 @@
 // Debian's flac, metaflac, sox, ffmpeg and mutagen, and the results read back
 // with ffprobe, mpg123 and mutagen. Whatever way a drop ends, its work files
 // (a FLAC's decoded WAV and the MP3) are gone from C:\.
-#include "Originals.h"
 #include "Killer.h"
 #include "MarkedFiles.h"
+#include "Originals.h"
 #include "ProgramsSeen.h"
 #include "Trash.h"
 
@@ -220,7 +220,6 @@ protected:
   }
 
   static constexpr const char *kTitle = "Dawn \xe5\xa4\x9c\xe6\x98\x8e\xe3\x81\x91";
-
 };
 
 // ---- What converts -----------------------------------------------------
@@ -335,6 +334,20 @@ std::string NoSamples(std::string wav) {
   wav.replace(40, 4, std::string(4, '\0'));
   return wav;
 }
+// An ID3v2 tag of one title frame ("abc"), as a tagger writes it in front.
+std::string Id3v2Tag(char version, bool footer) {
+  const std::string frame = std::string("TIT2\0\0\0\4\0\0\0abc", 14);
+  const std::string header =
+      std::string("ID3") + version + '\0' + (footer ? '\x10' : '\0') + std::string("\0\0\0\x0E", 4);
+  return header + frame + (footer ? "3DI" + header.substr(3) : "");
+}
+// flac.exe passes over one ID3v2 tag in front of "fLaC", and no more.
+std::string TwoTagsInFront(std::string flac) {
+  return Id3v2Tag(3, false) + Id3v2Tag(3, false) + flac;
+}
+std::string ATagWithAFooterInFront(std::string flac) {
+  return Id3v2Tag(4, true) + flac;
+}
 std::string NotAFlac(std::string) {
   return std::string(1000, 'x') + "\nnot a FLAC at all\n";
 }
@@ -411,6 +424,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "The decoder said: ERROR", kOriginalKept},
         FailCase{"TextUnderAFlacName", "take.flac", "tone.flac", NotAFlac, "", false, kDecodeStep,
                  "The decoder said: ERROR while decoding metadata", kOriginalKept},
+        // Kept before the decoder runs, which would fail with only
+        // "FLAC__STREAM_DECODER_SEARCH_FOR_METADATA".
+        FailCase{"FlacBehindTwoId3v2Tags", "take.flac", "tone.flac", TwoTagsInFront, "", false,
+                 kConvertStep, "More than one ID3v2 tag lies in front of its audio",
+                 "Nothing was changed."},
+        FailCase{"FlacBehindATagWithAFooter", "take.flac", "tone.flac", ATagWithAFooterInFront, "",
+                 false, kConvertStep, "The ID3v2 tag in front of its audio ends in a footer",
+                 "Nothing was changed."},
         FailCase{"SixChannelsThatTheEncoderRefuses", "take.flac", "six.flac", AsItIs, "", false,
                  kConvertStep, "The encoder said: Unsupported number of channels: 6",
                  kOriginalKept},

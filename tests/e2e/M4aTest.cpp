@@ -73,6 +73,14 @@ protected:
              In("aac.m4a") + " " + out;
     });
     Make("text.m4a", [](auto out) { return "echo 'not an MP4 file at all' >" + out; });
+    // For a folder of every kind: a FLAC of the tone, as the FLAC tests make it.
+    Make("tone.flac", [&](auto out) { return "flac -s -f -o " + out + " " + In("tone.wav"); });
+  }
+
+  // `original` is where it was, byte for byte, and not in the Recycle Bin.
+  static void ExpectKept(const fs::path &original, const char *fixture) {
+    EXPECT_TRUE(SameBytes(original, Fixtures() / fixture)) << original;
+    EXPECT_EQ(TrashedFrom(AsWineNamesIt(original)), "") << original;
   }
 };
 
@@ -135,6 +143,53 @@ TEST_F(M4a, ItsTagsAndCoverAreTheMp3sId3v23Tag) {
   EXPECT_THAT(Output("ffprobe -v error -show_entries format_tags -of default=nw=1 " +
                      ShellQuoted((Folder() / "tagged.mp3").string())),
               HasSubstr("TAG:MusicBrainz Album Id=abc-123\n"));
+}
+
+// ---- With the originals kept, and in folders ----------------------------
+
+TEST_F(M4a, KeepPutsTheMp3BesideTheM4aAndLeavesIt) {
+  const fs::path original = Put("take.m4a", "aac.m4a");
+  const std::set<std::string> before = InDriveC();
+
+  const ProgramRun run =
+      RunDropConvert("/keep " + Quoted(InFolder("take.m4a")), OverwriteAnswer::No);
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.dialogs.empty()) << run.output;
+  ExpectAnMp3AsLongAs(Folder() / "take.mp3", Fixtures() / "aac.m4a", kToneSeconds);
+  ExpectKept(original, "aac.m4a");
+  EXPECT_EQ(InDriveC(), before) << "a work file is left in C:\\";
+}
+
+// A folder of every kind, M4As of each sort among them, converted into a
+// mirror of it with /to: each file once, the MP3 decoded, and every original
+// left as it was.
+TEST_F(M4a, AFolderOfEveryKindIsMirroredWithToAndLeftAsItWas) {
+  const std::vector<std::pair<std::string, const char *>> encoded = {
+      {"a.m4a", "aac.m4a"},        {"b.m4b", "aac.m4a"},       {"c.flac", "tone.flac"},
+      {"d.wav", "tone.wav"},       {"CD 2/e.m4a", "alac.m4a"}, {"CD 2/f.mp4", "video.mp4"},
+      {"CD 2/g.m4a", "alac24.m4a"}};
+  std::vector<fs::path> originals;
+  for (const auto &[name, fixture] : encoded)
+    originals.push_back(Put("Album/" + name, fixture));
+  const fs::path mp3 = Put("Album/h.mp3", "tone.mp3");
+  const std::set<std::string> before = InDriveC();
+
+  const ProgramRun run = RunDropConvert(
+      Quoted("/to:" + InFolder("Car")) + " " + Quoted(InFolder("Album")), OverwriteAnswer::No);
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.dialogs.empty()) << run.output;
+  const fs::path car = Folder() / "Car" / "Album";
+  for (std::size_t i = 0; i < encoded.size(); ++i) {
+    const fs::path result = fs::path(car / encoded[i].first).replace_extension(".mp3");
+    ExpectAnMp3AsLongAs(result, Fixtures() / encoded[i].second, kToneSeconds);
+    ExpectKept(originals[i], encoded[i].second);
+    EXPECT_FALSE(fs::exists(fs::path(originals[i]).replace_extension(".mp3"))) << originals[i];
+  }
+  ExpectWavOfTone(car / "h.wav");
+  ExpectKept(mp3, "tone.mp3");
+  EXPECT_EQ(InDriveC(), before) << "a work file is left in C:\\";
 }
 
 // ---- What is kept --------------------------------------------------------

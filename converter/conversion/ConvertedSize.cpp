@@ -7,27 +7,22 @@
 #include "kinds/SourceKinds.h"
 #include "tags/CarriedTags.h"
 
-unsigned long long ConvertedSizeAtMost(const std::string &sourcePath,
-                                       const Conversion &conversion) {
+SpaceAtMost SpaceAtMostFor(const std::string &sourcePath, const Conversion &conversion) {
   Opened original = OpenForReading(sourcePath, Sharing::Any);
   if (!original.result.ok)
-    return 0;
+    return {}; // its conversion says why
   ByteSource bytes = BytesOf(*original.file);
   // A read that fails here only makes the forecast smaller: the conversion
   // reads the original again and keeps it where a read fails, and a copy
   // that meets a full disk is undone and says so.
   const SpaceForecast forecast(conversion.sourceKind, conversion.quality);
-  return forecast.FromLength(ReadOriginalLength(conversion.sourceKind, bytes), bytes.size()) +
-         TagsToCarry(conversion.sourceKind, bytes).bytes();
+  const OriginalLength length = ReadOriginalLength(conversion.sourceKind, bytes);
+  return {forecast.FromLength(length, bytes.size()) +
+              TagsToCarry(conversion.sourceKind, bytes).bytes(),
+          forecast.DecodedWavBytes(length, bytes.size())};
 }
 
-unsigned long long DecodedSizeAtMost(const std::string &sourcePath, const Conversion &conversion) {
-  if (!conversion.decodedFirst)
-    return 0;
-  Opened original = OpenForReading(sourcePath, Sharing::Any);
-  if (!original.result.ok)
-    return 0; // its conversion says why
-  ByteSource bytes = BytesOf(*original.file);
-  return SpaceForecast(conversion.sourceKind, conversion.quality)
-      .DecodedWavBytes(ReadOriginalLength(conversion.sourceKind, bytes), bytes.size());
+unsigned long long ConvertedSizeAtMost(const std::string &sourcePath,
+                                       const Conversion &conversion) {
+  return SpaceAtMostFor(sourcePath, conversion).converted;
 }

@@ -11,6 +11,12 @@
 // original cannot be opened (its conversion then says why).
 unsigned long long ConvertedSizeAtMost(const std::string &sourcePath, const Conversion &conversion);
 
-// At most how large a FLAC's work WAV will be, which its decoder writes in
-// the work folder before the encoder reads it; 0 for the other kinds.
-unsigned long long DecodedSizeAtMost(const std::string &sourcePath, const Conversion &conversion);
+// What a conversion will write at most, read from the original once: its
+// converted file (as ConvertedSizeAtMost), and the work WAV a decoder writes
+// in the work folder before the encoder reads it (0 where the encoder reads
+// the original itself: an MP3, or a WAV of a form it reads).
+struct SpaceAtMost {
+  unsigned long long converted = 0;
+  unsigned long long decoded = 0;
+};
+SpaceAtMost SpaceAtMostFor(const std::string &sourcePath, const Conversion &conversion);

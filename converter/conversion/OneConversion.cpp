@@ -173,9 +173,6 @@ void OneConversion::Start(const ProgramPlace &encoder, const Decoders &decoders)
     conversion_.decodedFirst = true;
     conversion_.decoder = ProgramKind::GeneralDecoder;
     decodedFile_ = DecodedFileFor(GetBaseName(sourcePath_));
-    decodedBytes_ = kDecodedWavHeaderBytes + originalLength_.samples.value_or(0) *
-                                                 static_cast<unsigned>(originalLength_.channels) *
-                                                 (originalLength_.floatingPoint ? 4 : 2);
     if (!decoders.For(conversion_.decoder).place)
       throw *decoders.For(conversion_.decoder).failure;
   }

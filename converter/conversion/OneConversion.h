@@ -144,7 +144,7 @@ private:
   PathFacts sourceAtStart_;
   OriginalLength originalLength_;
   unsigned long long forecastBytes_ = 0; // what the encoder's result will take at most
-  unsigned long long decodedBytes_ = 0;  // what a FLAC's work WAV will take
+  unsigned long long decodedBytes_ = 0;  // what a decoder's work WAV will take
   bool decoding_ = false;
 
   // The owners, in the order they are undone from the last: the encoder

@@ -45,11 +45,12 @@ SpaceForecast::SpaceForecast(const std::string &sourceKind, const Mp3Quality &qu
 
 unsigned long long SpaceForecast::DecodedWavBytes(const OriginalLength &length,
                                                   unsigned long long originalBytes) const {
-  if (!decodedFirst_)
+  if (!decodedFirst_ && !length.byTheGeneralDecoder)
     return 0;
   if (!length.samples || FrameBytes(length) == 0)
     return kDecodedWavHeaderBytes + TimesTheLargerRatio(originalBytes);
-  // An AAC's may be longer by its priming and padding.
+  // An AAC's may be longer by its priming and padding, an ADPCM WAV's by
+  // the rest of its last block.
   return kDecodedWavHeaderBytes + (*length.samples + length.toleratedSamples) * FrameBytes(length);
 }
 

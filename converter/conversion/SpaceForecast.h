@@ -29,12 +29,13 @@ public:
   // ratio (see DecodedWavBytes), and its MP3 is of that WAV's length.
   unsigned long long FromLength(const OriginalLength &length,
                                 unsigned long long originalBytes) const;
-  // The WAV that a FLAC's decoder writes into the work folder, before the
-  // encoder makes the MP3 of it: STREAMINFO's samples of every channel, in
+  // The WAV that a decoder writes into the work folder, before the encoder
+  // makes the MP3 of it: for a FLAC, STREAMINFO's samples of every channel, in
   // whole bytes, and flac's header (kDecodedWavHeaderBytes); a FLAC whose
   // header does not count them is taken to be 11.025 times smaller than its
   // WAV (FLAC makes most music about half its WAV, and few files a tenth).
-  // 0 for the other kinds, which the encoder reads itself.
+  // An M4A's, and a WAV's of a form that only the general decoder reads,
+  // as that decoder writes it. 0 for what the encoder reads itself.
   unsigned long long DecodedWavBytes(const OriginalLength &length,
                                      unsigned long long originalBytes) const;
   // From an original's size alone, for the question before a large drop,

@@ -4,12 +4,12 @@
 #include "conversion/Conversions.h"
 #include "conversion/ConvertedSize.h"
 #include "conversion/OneConversion.h"
+#include "conversion/RunRecord.h"
 #include "run/BesideJobs.h"
 #include "run/DropItems.h"
 #include "run/DropProgress.h"
 #include "run/HandOvers.h"
 #include "run/LaterDrops.h"
-#include "conversion/RunRecord.h"
 #include "run/Space.h"
 #include "text/AsciiCase.h"
 #include "text/BoxesAndExitCodes.h"
@@ -222,8 +222,9 @@ private:
   // work folder is looked at once.
   SpaceLedger::Need NeedOf(const OneConversion &conversion) {
     SpaceLedger::Need need;
-    need.bytes = ConvertedSizeAtMost(conversion.sourcePath(), conversion.conversion());
-    need.decoded = DecodedSizeAtMost(conversion.sourcePath(), conversion.conversion());
+    const SpaceAtMost space = SpaceAtMostFor(conversion.sourcePath(), conversion.conversion());
+    need.bytes = space.converted;
+    need.decoded = space.decoded;
     // By where the result goes: beside its original, or under the results folder.
     const std::string folder = AsciiLower(GetFolder(conversion.targetFile()));
     const auto known = inWorkFolder_.find(folder);

@@ -18,7 +18,7 @@ public:
   // What one file of a run needs, and where.
   struct Need {
     unsigned long long bytes = 0;   // its forecast
-    unsigned long long decoded = 0; // a FLAC's work WAV, in the work folder while it converts
+    unsigned long long decoded = 0; // a decoder's work WAV, in the work folder while it converts
     std::size_t target = 0;         // the file system of its target folder
     bool inPlace = false;           // converted in the work folder: no copy
   };

@@ -76,6 +76,33 @@ TEST(LosslessForecast, FromTheSizeAloneAFlacIsHalfItsCdAudio) {
   EXPECT_EQ(SpaceForecast("wav").FromSize(1764000), 120000u + kMp3OverheadBytes);
 }
 
+// A WAV of a form that only the general decoder reads: its work WAV is of
+// 32-bit floating point for floating point, else of 16-bit PCM, and an ADPCM
+// one's may hold the rest of its last block beyond its fact chunk's count.
+// One the encoder reads has none.
+TEST(WavForecast, CountsTheWorkWavOfAFormDecodedFirst) {
+  const SpaceForecast forecast("wav");
+  const std::pair<std::string, unsigned long long> forms[] = {
+      {testaudio::WavOf({3, 64}, 8000), kDecodedWavHeaderBytes + 8000 * 4},
+      {testaudio::WavOf({6, 8}, 8000), kDecodedWavHeaderBytes + 8000 * 2},
+      {testaudio::WavOf({1, 16}, 8000), 0}};
+  for (const auto &[bytes, decoded] : forms) {
+    ByteSource wav = ByteSource::OfText(bytes);
+    EXPECT_EQ(forecast.DecodedWavBytes(ReadOriginalLength("wav", wav), wav.size()), decoded)
+        << decoded;
+  }
+  // As LengthOfWav gives an IMA ADPCM one's: its fact chunk's samples, and a
+  // block's more.
+  OriginalLength imaAdpcm;
+  imaAdpcm.byTheGeneralDecoder = true;
+  imaAdpcm.sampleRate = 8000;
+  imaAdpcm.channels = 2;
+  imaAdpcm.bitsPerSample = 16;
+  imaAdpcm.samples = 8000;
+  imaAdpcm.toleratedSamples = 505;
+  EXPECT_EQ(forecast.DecodedWavBytes(imaAdpcm, 4000), kDecodedWavHeaderBytes + 8505 * 2 * 2);
+}
+
 // An M4A's work WAV: an AAC's of 32-bit floating point, longer by up to its
 // priming and padding; an ALAC's of its own bits.
 TEST(M4aForecast, CountsTheWorkWavAsTheDecoderWritesIt) {

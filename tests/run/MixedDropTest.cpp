@@ -142,8 +142,8 @@ TEST_P(FlacWorkRoom, CountsTheWorkWavInTheWorkFolder) {
   PutFlac("D:\\A\\one.flac");
   PutFlac("D:\\B\\two.flac");
   const Conversion flac = *ConversionFor("flac");
-  const unsigned long long wav = DecodedSizeAtMost("D:\\A\\one.flac", flac);
-  const unsigned long long mp3 = ConvertedSizeAtMost("D:\\A\\one.flac", flac);
+  const SpaceAtMost space = SpaceAtMostFor("D:\\A\\one.flac", flac);
+  const unsigned long long wav = space.decoded, mp3 = space.converted;
   ASSERT_GT(wav, mp3);
   // And a little for the record of the run's files, which is on C: too.
   fake::Get().capacity["C:"] = kReserveBytes + c.pairs * (wav + mp3) + c.mp3s * mp3 + 2000;
@@ -171,6 +171,41 @@ INSTANTIATE_TEST_SUITE_P(Room, FlacWorkRoom,
                                          WorkRoomCase{"ForTheirMp3sButNoWav", 0, 2, 0, false}),
                          [](const testing::TestParamInfo<WorkRoomCase> &info) {
                            return info.param.name;
+                         });
+
+// A WAV of a form that only the general decoder reads (here G.711 A-law)
+// needs the room of its work WAV in C:\ too: with room for its MP3 alone, it
+// is kept before its decoder runs.
+class GeneralDecoderWorkRoom : public LosslessDrop, public testing::WithParamInterface<bool> {};
+
+TEST_P(GeneralDecoderWorkRoom, CountsTheWorkWavOfAWavDecodedFirst) {
+  const bool roomForTheWav = GetParam();
+  fake::PutGeneralDecoder();
+  const std::string alaw = testaudio::WavOf({6, 8}, 8000);
+  fake::PutFile("D:\\A\\take.wav", alaw);
+  fake::Get().decodedFor["D:\\A\\take.wav"] = kWav; // 8000 samples at 8 kHz
+  fake::Get().encoderOutput = kMp3OfWav;
+  const SpaceAtMost space = SpaceAtMostFor("D:\\A\\take.wav", *ConversionFor("wav"));
+  ASSERT_EQ(space.decoded, kDecodedWavHeaderBytes + 8000 * 2); // as 16-bit PCM
+  fake::Get().capacity["C:"] =
+      kReserveBytes + space.converted + (roomForTheWav ? space.decoded : 0) + 2000;
+
+  EXPECT_EQ(Drop("D:\\A\\take.wav"), roomForTheWav ? ExitConverted : ExitFailed);
+
+  if (roomForTheWav) {
+    EXPECT_EQ(fake::Contents("D:\\A\\take.mp3"), kMp3OfWav);
+  } else {
+    ExpectKeptAndNothingLeft("D:\\A\\take.wav", "D:\\A\\take.mp3", alaw);
+    EXPECT_EQ(CallsWith("ffmpeg.exe -nostdin"), 0u);
+    EXPECT_THAT(Summary(), HasSubstr("There is not enough free space on C:\\ for its work file: "
+                                     "it needs " +
+                                     AboutBytes(space.decoded + space.converted) + ", and "));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Room, GeneralDecoderWorkRoom, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) {
+                           return info.param ? "ForTheWorkWav" : "ForTheMp3Alone";
                          });
 
 // A FLAC's work WAV and work MP3 are names of C:\ that another file of the

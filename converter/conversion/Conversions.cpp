@@ -25,15 +25,8 @@ std::string KindOf(const std::string &sourcePath) {
   for (const SourceKind &kind : SourceKinds())
     if (kind.byLastThreeCharacters && lastThree == kind.name)
       return lastThree;
-  const std::size_t slash = sourcePath.rfind('\\');
-  const std::size_t dot = sourcePath.rfind('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-    const std::string extension = AsciiLower(sourcePath.substr(dot));
-    for (const SourceKind &kind : SourceKinds())
-      for (const std::string &its : kind.extensions)
-        if (extension == its)
-          return kind.name;
-  }
+  if (const SourceKind *kind = SourceKindByExtension(ExtensionOf(sourcePath)))
+    return kind->name;
   return lastThree;
 }
 

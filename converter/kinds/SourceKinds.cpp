@@ -1,5 +1,7 @@
 #include "kinds/SourceKinds.h"
 
+#include "text/AsciiCase.h"
+
 const std::vector<SourceKind> &SourceKinds() {
   static const std::vector<SourceKind> kinds = {
       {"mp3",
@@ -57,6 +59,15 @@ const SourceKind *SourceKindNamed(const std::string &name) {
   for (const SourceKind &kind : SourceKinds())
     if (name == kind.name)
       return &kind;
+  return nullptr;
+}
+
+const SourceKind *SourceKindByExtension(const std::string &extension) {
+  const std::string folded = AsciiLower(extension);
+  for (const SourceKind &kind : SourceKinds())
+    for (const std::string &its : kind.extensions)
+      if (folded == its)
+        return &kind;
   return nullptr;
 }
 

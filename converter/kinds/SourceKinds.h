@@ -44,6 +44,9 @@ struct SourceKind {
 const std::vector<SourceKind> &SourceKinds();
 // The row of that name; none for a name of no kind.
 const SourceKind *SourceKindNamed(const std::string &name);
+// The row that takes files of `extension` (with its dot, in any case);
+// none for an extension of no kind.
+const SourceKind *SourceKindByExtension(const std::string &extension);
 
 // The extensions of every kind, in their order, joined by commas and, last,
 // by `lastWord`: ".mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4 and .m4p".

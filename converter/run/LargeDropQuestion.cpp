@@ -3,6 +3,7 @@
 #include "conversion/Conversions.h"
 #include "kinds/SourceKinds.h"
 #include "text/AsciiCase.h"
+#include "text/PathParts.h"
 
 #include <set>
 #include <string>
@@ -21,16 +22,8 @@ struct KindsFound {
 // its last three characters with no such extension ("songmp3",
 // "song.xmp3"), its kind's.
 std::string CountedExtension(const std::string &path, const std::string &kind) {
-  const std::size_t slash = path.rfind('\\');
-  const std::size_t dot = path.rfind('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-    const std::string extension = AsciiLower(path.substr(dot));
-    for (const SourceKind &kind : SourceKinds())
-      for (const std::string &known : kind.extensions)
-        if (extension == known)
-          return extension;
-  }
-  return "." + kind;
+  const std::string extension = AsciiLower(ExtensionOf(path));
+  return SourceKindByExtension(extension) != nullptr ? extension : "." + kind;
 }
 
 KindsFound KindsOf(const DropPlan &plan) {

@@ -27,3 +27,10 @@ std::optional<std::string> BaseNameOf(const std::string &path) {
     return std::nullopt;
   return path.substr(folderEnd, dot - folderEnd);
 }
+
+std::string ExtensionOf(const std::string &path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot + 1 <= LastBackslashPosition(path))
+    return "";
+  return path.substr(dot);
+}

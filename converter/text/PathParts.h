@@ -20,3 +20,7 @@ std::string FileNameOf(const std::string &path);
 // C:\Music\song.mp3; none when the last dot does not stand after the last
 // backslash (no extension to replace).
 std::optional<std::string> BaseNameOf(const std::string &path);
+
+// The part from the last dot, as it stands: ".Wav" for D:\Music\Take.Wav;
+// empty when the last dot does not stand after the last backslash.
+std::string ExtensionOf(const std::string &path);

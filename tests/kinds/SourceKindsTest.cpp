@@ -38,6 +38,7 @@ TEST(SourceKinds, EachExtensionIsTakenForItsKindInAnyCaseAndConvertedAsItsRowSay
   for (const SourceKind &kind : SourceKinds()) {
     ASSERT_EQ(SourceKindNamed(kind.name), &kind);
     for (const std::string &extension : kind.extensions) {
+      EXPECT_EQ(SourceKindByExtension(AsciiUpper(extension)), &kind) << extension;
       for (const std::string &path :
            {"C:\\x\\song" + extension, "C:\\x\\SONG" + AsciiUpper(extension)}) {
         EXPECT_EQ(KindOf(path), kind.name) << path;
@@ -49,6 +50,7 @@ TEST(SourceKinds, EachExtensionIsTakenForItsKindInAnyCaseAndConvertedAsItsRowSay
     }
   }
   EXPECT_EQ(SourceKindNamed("ogg"), nullptr);
+  EXPECT_EQ(SourceKindByExtension(".oga"), nullptr);
   EXPECT_FALSE(ConversionFor(KindOf("C:\\x\\song.oga")));
 }
 

@@ -196,14 +196,12 @@ void OneConversion::Start(const ProgramPlace &encoder, const Decoders &decoders)
     return;
   }
   const std::string decodedName = NameForPrograms(decoded_.path());
-  if (conversion_.decoder == ProgramKind::GeneralDecoder)
-    Launch(*decoder.place,
-           GeneralDecoderCommandLine(*decoder.place, sourceName, decodedName,
-                                     WorkWavSamplesFor(originalLength_)),
-           "start the decoder");
-  else
-    Launch(*decoder.place, DecoderCommandLine(*decoder.place, decodedName, sourceName),
-           "start the FLAC decoder");
+  Launch(*decoder.place,
+         conversion_.decoder == ProgramKind::GeneralDecoder
+             ? GeneralDecoderCommandLine(*decoder.place, sourceName, decodedName,
+                                         WorkWavSamplesFor(originalLength_))
+             : DecoderCommandLine(*decoder.place, decodedName, sourceName),
+         "start " + ProgramInWords(conversion_.decoder));
   decoding_ = true;
 }
 

@@ -63,30 +63,30 @@ namespace {
 // What is said of each program where it is looked for.
 struct ProgramWords {
   const char *usersPath, *file;
-  const char *startStep, *findStep; // "start the encoder", "find the encoder"
-  const char *notThere;             // of a folder or link at its name
+  const char *notThere; // of a folder or link at its name
   std::string (*folderNotAnsiKept)(const std::string &usersPath);
   std::string (*notFoundKept)(const std::string &usersPath);
 };
 
 const ProgramWords &WordsOf(ProgramKind kind) {
-  static const ProgramWords kEncoder{kUsersEncoder,       kEncoderFile,
-                                     "start the encoder", "find the encoder",
-                                     kNotTheEncoderThere, EncoderFolderNotAnsiKept,
-                                     EncoderNotFoundKept};
-  static const ProgramWords kFlacDecoder{
-      kUsersDecoder,           kDecoderFile,        "start the FLAC decoder",
-      "find the FLAC decoder", kNotTheDecoderThere, DecoderFolderNotAnsiKept,
-      DecoderNotFoundKept};
-  static const ProgramWords kGeneralDecoder{
-      kUsersGeneralDecoder,      kGeneralDecoderFile, "start the decoder",
-      "find the decoder",        kNotTheDecoderThere, GeneralDecoderFolderNotAnsiKept,
-      GeneralDecoderNotFoundKept};
+  static const ProgramWords kEncoder{kUsersEncoder, kEncoderFile, kNotTheEncoderThere,
+                                     EncoderFolderNotAnsiKept, EncoderNotFoundKept};
+  static const ProgramWords kFlacDecoder{kUsersDecoder, kDecoderFile, kNotTheDecoderThere,
+                                         DecoderFolderNotAnsiKept, DecoderNotFoundKept};
+  static const ProgramWords kGeneralDecoder{kUsersGeneralDecoder, kGeneralDecoderFile,
+                                            kNotTheDecoderThere, GeneralDecoderFolderNotAnsiKept,
+                                            GeneralDecoderNotFoundKept};
   return kind == ProgramKind::Encoder       ? kEncoder
          : kind == ProgramKind::FlacDecoder ? kFlacDecoder
                                             : kGeneralDecoder;
 }
 } // namespace
+
+std::string ProgramInWords(ProgramKind kind) {
+  return kind == ProgramKind::Encoder       ? "the encoder"
+         : kind == ProgramKind::FlacDecoder ? "the FLAC decoder"
+                                            : "the decoder";
+}
 
 FoundProgram FindProgram(ProgramKind kind, const std::string &programFile) {
   const ProgramWords &words = WordsOf(kind);
@@ -95,11 +95,11 @@ FoundProgram FindProgram(ProgramKind kind, const std::string &programFile) {
   if (looked.place)
     found.place = looked.place;
   else if (looked.besideNotAnsi)
-    found.failure = RunFailure(words.startStep, looked.besidePath, kNoAnsiNameReason,
-                               words.folderNotAnsiKept(words.usersPath));
+    found.failure = RunFailure("start " + ProgramInWords(kind), looked.besidePath,
+                               kNoAnsiNameReason, words.folderNotAnsiKept(words.usersPath));
   else
     found.failure =
-        RunFailure(words.findStep, words.file,
+        RunFailure("find " + ProgramInWords(kind), words.file,
                    ProgramNotFoundReason(words.usersPath, WhyNot(looked.users, words.notThere),
                                          looked.besidePath, WhyNot(looked.beside, words.notThere)),
                    words.notFoundKept(words.usersPath));

@@ -26,6 +26,10 @@ enum class ProgramKind {
   GeneralDecoder, // FFmpeg's, before the encoder, for the kinds LAME cannot read (M4A)
 };
 
+// The program as the boxes' steps name it ("start the FLAC decoder", "wait
+// for the encoder"): "the encoder", "the FLAC decoder", "the decoder".
+std::string ProgramInWords(ProgramKind kind);
+
 struct ProgramPlace {
   std::string path;     // UTF-8, for the boxes
   std::string ansiName; // in the ANSI code page, to start it by

@@ -326,13 +326,11 @@ private:
   // The wait for the program the item runs failed: the encoder, or a
   // decoder before it.
   RunFailure WaitFailed(const Item &item, const std::string &reason) const {
-    if (item.conversion->Decoding()) {
-      const bool flac = item.conversion->conversion().decoder == ProgramKind::FlacDecoder;
-      return RunFailure(flac ? "wait for the FLAC decoder" : "wait for the decoder",
-                        decoders_.For(item.conversion->conversion().decoder).place->path, reason,
-                        OriginalKept(item.path));
-    }
-    return RunFailure("wait for the encoder", encoder_.path, reason, OriginalKept(item.path));
+    const ProgramKind kind =
+        item.conversion->Decoding() ? item.conversion->conversion().decoder : ProgramKind::Encoder;
+    const std::string &path =
+        kind == ProgramKind::Encoder ? encoder_.path : decoders_.For(kind).place->path;
+    return RunFailure("wait for " + ProgramInWords(kind), path, reason, OriginalKept(item.path));
   }
 
   // Ends every running encoder, all at once rather than each in turn after

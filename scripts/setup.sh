@@ -266,15 +266,17 @@ DC_FFMPEG_CONFIGURED="$DC_FFMPEG_DIR/CONFIGURED.txt"
 DC_FFMPEG_SOURCE_NAME="ffmpeg-source.tar.gz"
 DC_FFMPEG_SOURCE="$DC_FFMPEG_DIR/$DC_FFMPEG_SOURCE_NAME"
 # Only what the program asks of it: the decoders, demuxers and parsers of
-# the kinds it hands over (AAC and ALAC in MP4; the WAVs that LAME cannot
+# the kinds it hands over (AAC and ALAC in MP4; Vorbis, Opus and FLAC in Ogg;
+# WMA in ASF; Monkey's Audio; WavPack; ADTS AAC; the WAVs that LAME cannot
 # read), the WAV muxer and the PCM encoders of the work WAV, and the file
 # protocol. Nothing found on the build machine is taken in.
 DC_FFMPEG_CONFIGURATION="--target-os=mingw32 --arch=x86 --cross-prefix=i686-w64-mingw32- \
 --enable-cross-compile --disable-everything --disable-autodetect --disable-network \
 --disable-doc --disable-debug --disable-ffplay --disable-ffprobe --disable-shared --enable-static \
---enable-decoder=aac,aac_latm,alac,pcm_s16le,pcm_s24le,pcm_s32le,pcm_f32le,pcm_f64le,pcm_alaw,pcm_mulaw,adpcm_ima_wav,adpcm_ms,gsm_ms \
---enable-demuxer=mov,wav --enable-parser=aac --enable-muxer=wav \
---enable-encoder=pcm_s16le,pcm_s24le,pcm_f32le --enable-protocol=file \
+--enable-decoder=aac,aac_latm,alac,pcm_s16le,pcm_s24le,pcm_s32le,pcm_f32le,pcm_f64le,pcm_alaw,pcm_mulaw,adpcm_ima_wav,adpcm_ms,gsm_ms,\
+vorbis,opus,flac,wmav1,wmav2,wmapro,wmalossless,ape,wavpack \
+--enable-demuxer=mov,wav,ogg,asf,ape,wv,aac --enable-parser=aac,vorbis,opus,flac --enable-muxer=wav \
+--enable-encoder=pcm_s16le,pcm_s24le,pcm_s32le,pcm_f32le --enable-protocol=file \
 --enable-swresample --enable-filter=aresample,aformat,anull \
 --extra-ldflags=-static"
 
@@ -283,26 +285,30 @@ dc_make_ffmpeg() {
   ./configure $DC_FFMPEG_CONFIGURATION && make -j"$(nproc)" ffmpeg.exe
 }
 
+dc_ffmpeg_configured_text() {
+  echo "ffmpeg.exe was built from Debian's ffmpeg source package (its source is"
+  echo "$DC_FFMPEG_SOURCE_NAME, Debian's patches applied) with the MinGW-w64 cross"
+  echo "compiler for 32-bit Windows, configured so:"
+  echo
+  echo "./configure $DC_FFMPEG_CONFIGURATION" | sed 's/ --/ \\\n  --/g'
+  echo
+  echo "Its licence, as ffmpeg.exe -L says, is the GNU LGPL version 2.1 or later"
+  echo "(FFMPEG-COPYING-LGPLv2.1.txt)."
+}
+
 dc_need_ffmpeg() {
   # FFmpeg's ffmpeg.exe from Debian's source package, cross-built once into
   # our cache, with its licence, its configuration and its source beside it.
-  [ -x "$DC_FFMPEG_EXE" ] && [ -f "$DC_FFMPEG_COPYING" ] && [ -f "$DC_FFMPEG_CONFIGURED" ] &&
-    [ -f "$DC_FFMPEG_SOURCE" ] && return 0
+  # One built with another configuration is built again.
+  [ -x "$DC_FFMPEG_EXE" ] && [ -f "$DC_FFMPEG_COPYING" ] && [ -f "$DC_FFMPEG_SOURCE" ] &&
+    dc_ffmpeg_configured_text | cmp -s - "$DC_FFMPEG_CONFIGURED" && return 0
   # Its assembly is assembled with nasm.
   dc_apt_install nasm
   dc_cross_build_debian_source ffmpeg dc_make_ffmpeg
   local work=$DC_SOURCE_WORK
   mkdir -p "$DC_FFMPEG_DIR"
   cp "$work/src/COPYING.LGPLv2.1" "$DC_FFMPEG_COPYING"
-  { echo "ffmpeg.exe was built from Debian's ffmpeg source package (its source is"
-    echo "$DC_FFMPEG_SOURCE_NAME, Debian's patches applied) with the MinGW-w64 cross"
-    echo "compiler for 32-bit Windows, configured so:"
-    echo
-    echo "./configure $DC_FFMPEG_CONFIGURATION" | sed 's/ --/ \\\n  --/g'
-    echo
-    echo "Its licence, as ffmpeg.exe -L says, is the GNU LGPL version 2.1 or later"
-    echo "(FFMPEG-COPYING-LGPLv2.1.txt)."
-  } >"$DC_FFMPEG_CONFIGURED"
+  dc_ffmpeg_configured_text >"$DC_FFMPEG_CONFIGURED"
   cp "$work/ffmpeg-source.tar.gz" "$DC_FFMPEG_SOURCE"
   i686-w64-mingw32-strip -o "$DC_FFMPEG_EXE.tmp" "$work/src/ffmpeg.exe"
   mv "$DC_FFMPEG_EXE.tmp" "$DC_FFMPEG_EXE"

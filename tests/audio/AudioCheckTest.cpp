@@ -463,8 +463,9 @@ TEST_P(DoubledRate, IsTakenOnlyOfTwiceTheSamples) {
   // The header's: 1,000 samples of mono at 22.05 kHz.
   const DecodedWavCheck check = CheckDecodedWav(wav, 1000, 1, 22050, {"AAC", 0, c.mayDouble});
   EXPECT_EQ(check.verdict, c.verdict) << check.reason;
-  if (c.verdict == AudioVerdict::Whole)
+  if (c.verdict == AudioVerdict::Whole) {
     EXPECT_EQ(check.samples, c.samples);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

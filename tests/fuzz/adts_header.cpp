@@ -12,13 +12,6 @@
 
 namespace {
 const std::uint64_t kLeastFrameBytes = 7; // a header alone
-
-bool OneOf(long value, std::initializer_list<long> values) {
-  for (long v : values)
-    if (v == value)
-      return true;
-  return false;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -43,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   FUZZ_CHECK(adts.firstFrameOffset < bytes.size() &&
                  bytes.size() - adts.firstFrameOffset >= kLeastFrameBytes,
              std::to_string(adts.firstFrameOffset));
-  FUZZ_CHECK(OneOf(adts.sampleRate, {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000,
-                                     12000, 11025, 8000, 7350}),
+  FUZZ_CHECK(fuzz::OneOf(adts.sampleRate, {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050,
+                                           16000, 12000, 11025, 8000, 7350}),
              std::to_string(adts.sampleRate));
-  FUZZ_CHECK(OneOf(adts.channels, {0, 1, 2, 3, 4, 5, 6, 8}), std::to_string(adts.channels));
+  FUZZ_CHECK(fuzz::OneOf(adts.channels, {0, 1, 2, 3, 4, 5, 6, 8}), std::to_string(adts.channels));
   FUZZ_CHECK(adts.profile >= 0 && adts.profile <= 3, std::to_string(adts.profile));
   FUZZ_CHECK(adts.frames * kLeastFrameBytes <= bytes.size() - adts.firstFrameOffset,
              std::to_string(adts.frames) + " frames");

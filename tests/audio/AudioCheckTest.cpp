@@ -482,4 +482,12 @@ INSTANTIATE_TEST_SUITE_P(
         DoubledCase{"WhereItMayNotDouble", 1, 44100, 2000, false, AudioVerdict::Incomplete}),
     [](const testing::TestParamInfo<DoubledCase> &info) { return info.param.name; });
 
+// An M4A's AAC may be HE-AAC whose config says only LC; an ALAC is not.
+TEST(Mp4Length, OfAacLcMayDecodeAtTwiceItsRate) {
+  ByteSource aac = ByteSource::OfText(Fixture("aac-44k-stereo.m4a"));
+  EXPECT_TRUE(LengthOfMp4(aac).rateMayDouble);
+  ByteSource alac = ByteSource::OfText(Fixture("alac-16-44k-stereo.m4a"));
+  EXPECT_FALSE(LengthOfMp4(alac).rateMayDouble);
+}
+
 } // namespace

@@ -3,7 +3,6 @@
 #include "audio/Id3Places.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 // Of one stream: its form and its rate.
@@ -27,10 +26,10 @@ bool StreamResumesAt(ByteSource &file, const FrameFormat &format, std::uint64_t 
 } // namespace
 
 std::optional<StreamFrame> FrameAt(ByteSource &file, const FrameFormat &format, std::uint64_t at) {
-  std::vector<unsigned char> header(format.headerBytes);
-  if (!file.Get(at, header.size(), header.data()))
+  unsigned char header[kMostHeaderBytes];
+  if (format.headerBytes > sizeof header || !file.Get(at, format.headerBytes, header))
     return std::nullopt;
-  return format.parse(header.data());
+  return format.parse(header);
 }
 
 std::optional<StreamStart> FindStream(ByteSource &file, const FrameFormat &format) {

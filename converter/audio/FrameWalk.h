@@ -24,7 +24,8 @@ struct StreamFrame {
 };
 
 // A kind of frames: its words for the boxes ("MPEG", "ADTS"), the fewest
-// bytes of a header, and the reading of one.
+// bytes of a header (at most kMostHeaderBytes), and the reading of one.
+inline constexpr std::uint32_t kMostHeaderBytes = 16;
 struct FrameFormat {
   const char *words;
   std::uint32_t headerBytes;

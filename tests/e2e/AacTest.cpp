@@ -8,6 +8,8 @@
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 using testing::HasSubstr;
 
@@ -126,6 +128,33 @@ TEST_F(Aac, ItsId3v2TagAndCoverAreTheMp3sId3v23Tag) {
   const std::string cover = Output("sha256sum " + In("aac cover.jpg"));
   EXPECT_THAT(tags, HasSubstr("APIC=20000:" + cover.substr(0, 64) + "\n"));
   ExpectInTheRecycleBin(original, Fixtures() / "tagged.aac");
+}
+
+// A folder of AACs among other kinds, converted into a mirror of it with
+// /to: each file once, and every original left as it was.
+TEST_F(Aac, AFolderOfThemAmongOtherKindsIsMirroredWithToAndLeftAsItWas) {
+  const std::vector<std::pair<std::string, const char *>> aacs = {
+      {"a.aac", "aac.aac"}, {"Part 2/b.AAC", "aac-48k-mono.aac"}, {"Part 2/c.aac", "tagged.aac"}};
+  std::vector<fs::path> originals;
+  for (const auto &[name, fixture] : aacs)
+    originals.push_back(Put("Shows/" + name, fixture));
+  const fs::path wav = Put("Shows/d.wav", "tone.wav");
+  const std::set<std::string> before = InDriveC();
+
+  const ProgramRun run = RunDropConvert(
+      Quoted("/to:" + InFolder("Car")) + " " + Quoted(InFolder("Shows")), OverwriteAnswer::No);
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.dialogs.empty()) << run.output;
+  const fs::path car = Folder() / "Car" / "Shows";
+  for (std::size_t i = 0; i < aacs.size(); ++i) {
+    ExpectAnMp3OfTheAac(fs::path(car / aacs[i].first).replace_extension(".mp3"),
+                        Fixtures() / aacs[i].second);
+    EXPECT_TRUE(SameBytes(originals[i], Fixtures() / aacs[i].second)) << originals[i];
+  }
+  ExpectMp3OfTone(car / "d.mp3");
+  EXPECT_TRUE(SameBytes(wav, Fixtures() / "tone.wav"));
+  EXPECT_EQ(InDriveC(), before) << "a work file is left in C:\\";
 }
 
 // ---- What is kept --------------------------------------------------------

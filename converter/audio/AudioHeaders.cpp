@@ -2,7 +2,6 @@
 
 #include "audio/ByteOrder.h"
 #include "audio/FrameWalk.h"
-#include "audio/Id3Places.h"
 #include "audio/RiffChunks.h"
 
 #include <algorithm>

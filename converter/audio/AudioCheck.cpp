@@ -1,5 +1,6 @@
 #include "audio/AudioCheck.h"
 
+#include "audio/AdtsHeader.h"
 #include "audio/AiffHeader.h"
 #include "audio/FlacHeader.h"
 #include "audio/Mp4Header.h"
@@ -138,6 +139,30 @@ OriginalLength LengthOfAiff(ByteSource &source) {
 }
 
 namespace {
+std::string MoreThanTwoChannels(int channels) {
+  return "It has " + std::to_string(channels) + " channels: the encoder takes only one or two.";
+}
+
+// What a header reader gives alike of a kind that the general decoder
+// decodes: its length, rate and channels, why it has no length (`noLength`
+// where the reader does not say), and why it is refused, or that it holds
+// no audio.
+template <typename Facts>
+OriginalLength DecodedKindsLength(const Facts &facts, const char *noLength,
+                                  const std::string &refused) {
+  OriginalLength length;
+  length.seconds = facts.seconds;
+  length.samples = facts.samples;
+  length.sampleRate = facts.sampleRate;
+  length.channels = facts.channels;
+  if (!facts.seconds)
+    length.problem = facts.problem.empty() ? noLength : facts.problem;
+  length.refused = refused;
+  if (length.refused.empty() && length.samples == std::uint64_t{0})
+    length.refused = kHoldsNoAudio;
+  return length;
+}
+
 // What FFmpeg makes of an AAC track beyond its length as the boxes give it:
 // its decoder takes the priming off but leaves the last frame's padding, up
 // to a frame (1,024 samples; 2,048 of HE-AAC's output), and a file without
@@ -159,27 +184,52 @@ std::string WhyNotMp4(const Mp4Facts &mp4) {
   if (!mp4.complete)
     return "It is damaged or incomplete. " + mp4.problem;
   if (mp4.channels > 2)
-    return "It has " + std::to_string(mp4.channels) +
-           " channels: the encoder takes only one or two.";
+    return MoreThanTwoChannels(mp4.channels);
   return "";
 }
 } // namespace
 
 OriginalLength LengthOfMp4(ByteSource &source) {
   const Mp4Facts mp4 = ReadMp4Facts(source);
-  OriginalLength length;
-  length.seconds = mp4.seconds;
-  length.samples = mp4.samples;
-  length.sampleRate = mp4.sampleRate;
-  length.channels = mp4.channels;
+  OriginalLength length =
+      DecodedKindsLength(mp4, "Its boxes give no length of its audio.", WhyNotMp4(mp4));
   length.bitsPerSample = mp4.alac ? mp4.bitsPerSample : 0;
   length.lossy = mp4.aac;
   length.toleratedSamples = mp4.aac ? AacToleratedSamples(mp4) : 0;
-  if (!mp4.seconds)
-    length.problem = mp4.problem.empty() ? "Its boxes give no length of its audio." : mp4.problem;
-  length.refused = WhyNotMp4(mp4);
-  if (length.refused.empty() && length.samples == std::uint64_t{0})
-    length.refused = kHoldsNoAudio;
+  // A config of AAC LC may stand for HE-AAC all the same.
+  length.rateMayDouble = mp4.aac && mp4.audioObjectType == 2;
+  return length;
+}
+
+namespace {
+// What FFmpeg makes of ADTS frames made by its own encoder, measured: every
+// raw data block's 1,024 samples, the encoder's priming and padding among
+// them, which ADTS has no place to note. None is allowed beyond the count.
+const std::uint64_t kAdtsToleratedSamples = 0;
+
+std::string WhyNotAdts(const AdtsFacts &adts) {
+  if (!adts.found)
+    return "It is not an AAC file. " + adts.problem;
+  if (!adts.complete)
+    return "It is damaged or incomplete. " + adts.problem;
+  if (adts.channelConfiguration == 0)
+    return "Its frames' headers do not say how many channels it has: it may have more than "
+           "two, and the encoder takes only one or two.";
+  if (adts.channels > 2)
+    return MoreThanTwoChannels(adts.channels);
+  if (adts.severalBlocks)
+    return "Its ADTS frames hold several blocks of audio each, and the decoder reads only the "
+           "first of each.";
+  return "";
+}
+} // namespace
+
+OriginalLength LengthOfAdts(ByteSource &source) {
+  const AdtsFacts adts = ReadAdtsFacts(source);
+  OriginalLength length = DecodedKindsLength(adts, "", WhyNotAdts(adts));
+  length.lossy = true;
+  length.toleratedSamples = kAdtsToleratedSamples;
+  length.rateMayDouble = true;
   return length;
 }
 
@@ -226,7 +276,13 @@ DecodedWavCheck CheckDecodedWav(ByteSource &wav, std::optional<std::uint64_t> ex
     return incomplete(facts.problem);
   if (facts.dataBytes % facts.frameBytes != 0)
     return incomplete("It ends in part of a sample.");
-  if (facts.channels != channels || facts.sampleRate != sampleRate)
+  // HE-AAC, of twice the rate and samples, and HE-AACv2 of two channels from one.
+  const bool doubled = from.rateMayDouble && facts.sampleRate == 2 * sampleRate &&
+                       (facts.channels == channels || (channels == 1 && facts.channels == 2));
+  if (doubled && expectedSamples)
+    expectedSamples = 2 * *expectedSamples;
+  const std::uint64_t tolerated = doubled ? 2 * from.toleratedSamples : from.toleratedSamples;
+  if (!doubled && (facts.channels != channels || facts.sampleRate != sampleRate))
     return incomplete("It holds " + std::to_string(facts.channels) + " channels at " +
                       std::to_string(facts.sampleRate) + " Hz, the " + from.words + " " +
                       std::to_string(channels) + " at " + std::to_string(sampleRate) + " Hz.");
@@ -236,7 +292,7 @@ DecodedWavCheck CheckDecodedWav(ByteSource &wav, std::optional<std::uint64_t> ex
       expectedSamples ? (check.samples > *expectedSamples ? check.samples - *expectedSamples
                                                           : *expectedSamples - check.samples)
                       : 0;
-  if (off > from.toleratedSamples)
+  if (off > tolerated)
     return incomplete("It holds " + std::to_string(check.samples) +
                       " samples of each channel, and the " + from.words + "'s header counts " +
                       std::to_string(*expectedSamples) + ".");

@@ -34,6 +34,11 @@ struct OriginalLength {
   // padding as the decoder takes them off or leaves them.
   bool lossy = false;
   std::uint64_t toleratedSamples = 0;
+  // AAC whose header gives only its core: where its frames hold SBR data
+  // (HE-AAC), which no header here says, the decoder's output is at twice
+  // `sampleRate`, of twice the samples, and of two channels from one where
+  // they hold parametric stereo too (HE-AACv2).
+  bool rateMayDouble = false;
   // A kind the encoder reads itself, but a form of it that only FFmpeg's
   // decoder does (a WAV of 64-bit floating point, G.711, ADPCM): it is
   // decoded first, as an M4A is.
@@ -71,6 +76,11 @@ OriginalLength LengthOfAiff(ByteSource &source);
 // MP4, holds no audio track, is protected (DRM), is neither AAC nor ALAC,
 // is cut, or has more than two channels.
 OriginalLength LengthOfMp4(ByteSource &source);
+// An AAC's of ADTS frames (.aac), by its frames counted as an MP3's are:
+// refused before any program runs when it holds no ADTS frames, is cut or
+// its frames stop, does not say its channels in its headers or has more
+// than two, or holds frames of several raw data blocks.
+OriginalLength LengthOfAdts(ByteSource &source);
 
 // An MP3 result is checked the same way whatever the original was.
 AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLength &original,
@@ -93,6 +103,7 @@ struct DecodedWavCheck {
 struct DecodedFrom {
   std::string words = "FLAC";
   std::uint64_t toleratedSamples = 0;
+  bool rateMayDouble = false; // as OriginalLength::rateMayDouble
 };
 DecodedWavCheck CheckDecodedWav(ByteSource &wav, std::optional<std::uint64_t> expectedSamples,
                                 int channels, long sampleRate, const DecodedFrom &from = {});

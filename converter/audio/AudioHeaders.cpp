@@ -1,7 +1,7 @@
 #include "audio/AudioHeaders.h"
 
 #include "audio/ByteOrder.h"
-#include "audio/Id3Places.h"
+#include "audio/FrameWalk.h"
 #include "audio/RiffChunks.h"
 
 #include <algorithm>
@@ -189,113 +189,28 @@ std::optional<FrameHeader> FrameAt(ByteSource &file, std::uint64_t at) {
   return ParseFrameHeader(h);
 }
 
-// A frame at `at` of the stream's own kind, whose successor starts right
-// after it (or the file ends there): not a chance pattern in the audio data.
-bool StreamResumesAt(ByteSource &file, std::uint64_t at, const FrameHeader &first) {
-  const std::optional<FrameHeader> frame = FrameAt(file, at);
-  if (!frame || frame->version != first.version || frame->layer != first.layer ||
-      frame->sampleRate != first.sampleRate)
-    return false;
-  const std::uint64_t next = at + frame->bytes;
-  if (next == file.size())
-    return true;
-  const std::optional<FrameHeader> after = FrameAt(file, next);
-  return after && after->version == first.version && after->sampleRate == first.sampleRate;
+std::optional<StreamFrame> ParseMpegFrame(const unsigned char *h) {
+  const std::optional<FrameHeader> header = ParseFrameHeader(h);
+  if (!header)
+    return std::nullopt;
+  StreamFrame frame;
+  frame.bytes = header->bytes;
+  frame.samples = static_cast<std::uint32_t>(header->samplesPerFrame);
+  frame.sampleRate = header->sampleRate;
+  frame.channels = header->channels;
+  frame.form = static_cast<std::uint32_t>(header->version * 4 + header->layer);
+  return frame;
 }
 
-// Some files carry bytes of their own before the audio, which decoders pass
-// over: the stream is looked for this far past the tags.
-const std::uint64_t kLongestLeadingJunk = 1 << 16;
+const FrameFormat kMpegFrames = {"MPEG", 4, ParseMpegFrame};
 
 const char kNoFrames[] = "It holds no MPEG audio frames.";
-
-struct StreamStart {
-  std::uint64_t at = 0;
-  FrameHeader first;
-  bool rightAfterTheTags = true; // else found past bytes that are not audio
-};
-
-// The stream's first frame: right after the ID3v2 tags that lead the file,
-// else the first frame within kLongestLeadingJunk that the stream resumes at.
-std::optional<StreamStart> FindStream(ByteSource &file) {
-  const std::uint64_t afterTheTags = AfterLeadingId3v2Tags(file);
-  if (const std::optional<FrameHeader> first = FrameAt(file, afterTheTags))
-    return StreamStart{afterTheTags, *first, true};
-  const std::uint64_t end = std::min(file.size(), afterTheTags + kLongestLeadingJunk);
-  for (std::uint64_t at = afterTheTags + 1; at < end; ++at) {
-    const std::optional<FrameHeader> candidate = FrameAt(file, at);
-    if (candidate && StreamResumesAt(file, at, *candidate))
-      return StreamStart{at, *candidate, false};
-  }
-  return std::nullopt;
-}
-
-// Bytes that are not frames are looked through one at a time for where the
-// stream resumes, as a decoder does, up to this many in all: past them the
-// walk goes no further, and its count of frames is not the stream's. A
-// frame, then 4 GiB of anything else, would otherwise be a minute's walk.
-const std::uint64_t kMostBytesNotAudio = 1 << 20;
-
-// What a walk of the stream's frames, from its first to the file's end (or
-// an ID3v1 tag), finds.
-struct FrameWalk {
-  std::uint64_t frames = 0; // a Xing/Info/VBRI frame not counted
-  std::optional<std::uint64_t> taggedFrames;
-  bool backToBack = true;    // every frame right after the one before, the last one whole
-  bool reachedTheEnd = true; // else it stopped past kMostBytesNotAudio
-  std::string problem;       // the last place where they were not
-};
-
-FrameWalk WalkFrames(ByteSource &file, const StreamStart &start) {
-  FrameWalk walk;
-  const FrameHeader &first = start.first;
-  const std::optional<std::uint64_t> id3v1 = Id3v1Start(file);
-  std::uint64_t notAudioLeft = kMostBytesNotAudio;
-  for (std::uint64_t at = start.at; at < file.size() && at != id3v1;) {
-    const std::optional<FrameHeader> frame = FrameAt(file, at);
-    const std::uint64_t left = file.size() - at;
-    if (!frame || frame->sampleRate != first.sampleRate || frame->layer != first.layer) {
-      walk.backToBack = false;
-      if (left < 4 || (frame && left < frame->bytes)) {
-        walk.problem =
-            "It ends in " + std::to_string(left) + " bytes that are not a whole MPEG frame.";
-        break;
-      }
-      walk.problem = "Byte " + std::to_string(at) + " does not start an MPEG frame.";
-      // Go on from where the stream resumes, as a decoder would.
-      const std::uint64_t from = at;
-      while (++at < file.size() && notAudioLeft > 0 && !StreamResumesAt(file, at, first))
-        --notAudioLeft;
-      if (at < file.size() && notAudioLeft == 0) {
-        walk.reachedTheEnd = false;
-        walk.problem = "More than " + std::to_string(kMostBytesNotAudio) +
-                       " of its bytes are not MPEG frames: its frames were not counted past byte " +
-                       std::to_string(from) + ".";
-        break;
-      }
-      continue;
-    }
-    if (frame->bytes > left) {
-      walk.backToBack = false;
-      walk.problem = "Its last MPEG frame is cut short: " + std::to_string(left) + " of its " +
-                     std::to_string(frame->bytes) + " bytes are there.";
-      break;
-    }
-    const InfoFrame info = at == start.at ? ReadInfoFrame(file, at, *frame) : InfoFrame{};
-    if (info.is)
-      walk.taggedFrames = info.frames;
-    else
-      ++walk.frames;
-    at += frame->bytes;
-  }
-  return walk;
-}
 
 } // namespace
 
 Mp3Facts ReadMp3Facts(ByteSource &file) {
   Mp3Facts mp3;
-  const std::optional<StreamStart> start = FindStream(file);
+  const std::optional<StreamStart> start = FindStream(file, kMpegFrames);
   if (!start) {
     mp3.problem = !file.failure().empty() ? file.failure() : kNoFrames;
     return mp3;
@@ -304,13 +219,21 @@ Mp3Facts ReadMp3Facts(ByteSource &file) {
   mp3.firstFrameOffset = start->at;
   mp3.sampleRate = start->first.sampleRate;
   mp3.channels = start->first.channels;
-  mp3.samplesPerFrame = start->first.samplesPerFrame;
+  mp3.samplesPerFrame = static_cast<int>(start->first.samples);
   if (!start->rightAfterTheTags)
     mp3.problem = "Its audio does not start at its first byte.";
 
-  const FrameWalk walk = WalkFrames(file, *start);
+  const FrameWalk walk = WalkFrames(file, kMpegFrames, *start);
   mp3.frames = walk.frames;
-  mp3.taggedFrames = walk.taggedFrames;
+  // A Xing, Info or VBRI frame first, when whole, counts the others and is
+  // not one of them.
+  const std::optional<FrameHeader> first = FrameAt(file, start->at);
+  const InfoFrame info =
+      walk.frames > 0 && first ? ReadInfoFrame(file, start->at, *first) : InfoFrame{};
+  if (info.is) {
+    --mp3.frames;
+    mp3.taggedFrames = info.frames;
+  }
   if (!walk.problem.empty())
     mp3.problem = walk.problem;
   if (!file.failure().empty()) {

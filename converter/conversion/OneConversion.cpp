@@ -237,7 +237,8 @@ void OneConversion::EncodeTheDecoded(unsigned long exitCode, const ProgramPlace 
   const SourceKind *kind = SourceKindNamed(conversion_.sourceKind);
   const DecodedWavCheck check = CheckDecodedWav(
       decodedBytes, originalLength_.samples, originalLength_.channels, originalLength_.sampleRate,
-      {kind != nullptr ? kind->words : conversion_.sourceKind, originalLength_.toleratedSamples});
+      {kind != nullptr ? kind->words : conversion_.sourceKind, originalLength_.toleratedSamples,
+       originalLength_.rateMayDouble});
   decoded.file.reset();
   if (check.verdict != AudioVerdict::Whole)
     throw RunFailure("decode the file", sourcePath_, check.reason, kept);

@@ -51,6 +51,16 @@ const std::vector<SourceKind> &SourceKinds() {
        LengthOfMp4,
        TagsOfMp4,
        {"audio/mp4", "audio/x-m4a", "audio/x-m4b", "video/mp4"}},
+      // AAC as a stream of ADTS frames, as radio and podcasts carry it.
+      {"aac",
+       {".aac"},
+       false,
+       "AAC",
+       ".mp3",
+       Decoding::ByTheGeneralDecoder,
+       LengthOfAdts,
+       TagsOfAdts,
+       {"audio/aac", "audio/x-aac", "audio/x-hx-aac-adts"}},
   };
   return kinds;
 }

@@ -134,12 +134,26 @@ CarriedTags TagsOfMp4(ByteSource &original) {
   return carried;
 }
 
-CarriedTags TagsOfMp3(ByteSource &original) {
-  const Mp3Tags mp3 = ReadMp3Tags(original);
+namespace {
+// An MP3's tags, or an ADTS stream's, which are an MP3's: merged in their order.
+Merged MergedMp3Tags(const Mp3Tags &mp3) {
   std::vector<const RecordingTags *> later;
   for (const RecordingTags &tags : mp3.others)
     later.push_back(&tags);
-  const Merged merged = Merge(mp3.first, later);
+  return Merge(mp3.first, later);
+}
+} // namespace
+
+CarriedTags TagsOfAdts(ByteSource &original) {
+  const Mp3Tags adts = ReadMp3Tags(original);
+  CarriedTags carried;
+  carried.before = Id3v23Of(adts.first, MergedMp3Tags(adts));
+  return carried;
+}
+
+CarriedTags TagsOfMp3(ByteSource &original) {
+  const Mp3Tags mp3 = ReadMp3Tags(original);
+  const Merged merged = MergedMp3Tags(mp3);
   CarriedTags carried;
   carried.after = MakeInfoChunk(merged.tags);
   const std::string tag = Id3v23Of(mp3.first, merged);

@@ -382,4 +382,112 @@ TEST(DecodedWavCheck, OfMoreSamplesThanTheFlacCountsIsNotWhole) {
               HasSubstr("It holds 960 samples of each channel, and the FLAC's header counts 959."));
 }
 
+// ---- An AAC of ADTS frames: its length as its frames count it, and what is
+// kept before any program runs.
+
+struct AdtsCase {
+  const char *name;
+  std::string file;
+  const char *refused; // empty where it is converted
+};
+void PrintTo(const AdtsCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class AdtsLength : public testing::TestWithParam<AdtsCase> {};
+
+TEST_P(AdtsLength, IsItsFramesOrItsReasonToBeKept) {
+  const AdtsCase &c = GetParam();
+  ByteSource file = ByteSource::OfText(c.file);
+  const OriginalLength length = ReadOriginalLength("aac", file);
+  EXPECT_EQ(length.refused.substr(0, std::string(c.refused).size()), c.refused);
+  EXPECT_EQ(length.refused.empty(), *c.refused == '\0') << length.refused;
+  EXPECT_TRUE(length.lossy);
+  EXPECT_TRUE(length.rateMayDouble);
+  EXPECT_EQ(length.toleratedSamples, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AdtsLength,
+    testing::Values(AdtsCase{"Stereo", Fixture("aac-44k-stereo.aac"), ""},
+                    AdtsCase{"AfterAnId3v2Tag", Fixture("id3v2.aac"), ""},
+                    AdtsCase{"CutInItsLastFrame", Fixture("cut-frame.aac"),
+                             "It is damaged or incomplete. Its last ADTS frame is cut short"},
+                    AdtsCase{"FramesThatStop", Fixture("frames-stop.aac"),
+                             "It is damaged or incomplete. Byte 464 does not start an ADTS frame."},
+                    AdtsCase{"Text", Fixture("text.aac"),
+                             "It is not an AAC file. It holds no ADTS frames."},
+                    AdtsCase{"AnMp3", Fixture("mono-48k.mp3"),
+                             "It is not an AAC file. It holds no ADTS frames."},
+                    AdtsCase{"ChannelsInTheFrames", testaudio::Adts(3, {4, 0}),
+                             "Its frames' headers do not say how many channels it has"},
+                    AdtsCase{"SixChannels", testaudio::Adts(3, {4, 6}),
+                             "It has 6 channels: the encoder takes only one or two."},
+                    AdtsCase{"SeveralBlocksInAFrame", testaudio::Adts(3, {4, 2, 2}),
+                             "Its ADTS frames hold several blocks of audio each"}),
+    [](const testing::TestParamInfo<AdtsCase> &info) { return info.param.name; });
+
+TEST(AdtsLength, IsEveryRawDataBlocksSamplesAtTheHeadersRate) {
+  ByteSource file = ByteSource::OfText(Fixture("aac-48k-mono.aac"));
+  const OriginalLength length = LengthOfAdts(file);
+  EXPECT_EQ(length.refused, "");
+  ASSERT_TRUE(length.samples);
+  EXPECT_EQ(*length.samples, 6144u);
+  EXPECT_EQ(length.sampleRate, 48000);
+  EXPECT_EQ(length.channels, 1);
+  ASSERT_TRUE(length.seconds);
+  EXPECT_DOUBLE_EQ(*length.seconds, 0.128);
+}
+
+// HE-AAC decodes to twice its header's rate and samples, and HE-AACv2 to
+// two channels from one: only where the original may be such AAC, and only
+// of twice the samples.
+struct DoubledCase {
+  const char *name;
+  int channels;
+  long rate;
+  std::uint64_t samples;
+  bool mayDouble;
+  AudioVerdict verdict;
+};
+void PrintTo(const DoubledCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class DoubledRate : public testing::TestWithParam<DoubledCase> {};
+
+TEST_P(DoubledRate, IsTakenOnlyOfTwiceTheSamples) {
+  const DoubledCase &c = GetParam();
+  ByteSource wav = ByteSource::OfText(
+      testaudio::Wav(static_cast<double>(c.samples) / c.rate, c.rate, c.channels));
+  // The header's: 1,000 samples of mono at 22.05 kHz.
+  const DecodedWavCheck check = CheckDecodedWav(wav, 1000, 1, 22050, {"AAC", 0, c.mayDouble});
+  EXPECT_EQ(check.verdict, c.verdict) << check.reason;
+  if (c.verdict == AudioVerdict::Whole) {
+    EXPECT_EQ(check.samples, c.samples);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wavs, DoubledRate,
+    testing::Values(
+        DoubledCase{"AtTheHeadersRate", 1, 22050, 1000, true, AudioVerdict::Whole},
+        DoubledCase{"HeAac", 1, 44100, 2000, true, AudioVerdict::Whole},
+        DoubledCase{"HeAacV2", 2, 44100, 2000, true, AudioVerdict::Whole},
+        DoubledCase{"HeAacOfTheHeadersSamplesAlone", 1, 44100, 1000, true,
+                    AudioVerdict::Incomplete},
+        DoubledCase{"HeAacOfASampleMore", 1, 44100, 2001, true, AudioVerdict::Incomplete},
+        DoubledCase{"TwoChannelsAtTheHeadersRate", 2, 22050, 1000, true, AudioVerdict::Incomplete},
+        DoubledCase{"FourTimesTheRate", 1, 88200, 4000, true, AudioVerdict::Incomplete},
+        DoubledCase{"WhereItMayNotDouble", 1, 44100, 2000, false, AudioVerdict::Incomplete}),
+    [](const testing::TestParamInfo<DoubledCase> &info) { return info.param.name; });
+
+// An M4A's AAC may be HE-AAC whose config says only LC; an ALAC is not.
+TEST(Mp4Length, OfAacLcMayDecodeAtTwiceItsRate) {
+  ByteSource aac = ByteSource::OfText(Fixture("aac-44k-stereo.m4a"));
+  EXPECT_TRUE(LengthOfMp4(aac).rateMayDouble);
+  ByteSource alac = ByteSource::OfText(Fixture("alac-16-44k-stereo.m4a"));
+  EXPECT_FALSE(LengthOfMp4(alac).rateMayDouble);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // file of 4 GiB is made up here as it is read, and each reader is held to how
 // much of it it reads, which is what its walk costs.
 #include "TestAudio.h"
+#include "audio/AdtsHeader.h"
 #include "audio/AudioHeaders.h"
 #include "audio/ByteOrder.h"
 #include "audio/FlacHeader.h"
@@ -71,17 +72,32 @@ void PrintTo(const NotAudioCase &c, std::ostream *os) {
 
 class AfterAFrame : public testing::TestWithParam<NotAudioCase> {};
 
-TEST_P(AfterAFrame, GibibytesThatAreNotAudioAreNotWalkedToTheEnd) {
-  MadeUpFile made(testaudio::Mp3(2), GetParam().repeated);
+// Two frames, then the repeated bytes to 4 GiB: the walk stops within its
+// bounds, and two frames are not the stream's length.
+template <typename Facts>
+void ExpectTwoFramesAndNoLength(const std::string &frames, const std::string &repeated,
+                                Facts (*read)(ByteSource &), const std::string &words) {
+  MadeUpFile made(frames, repeated);
   ByteSource file = made.Source();
-  const Mp3Facts mp3 = ReadMp3Facts(file);
+  const Facts facts = read(file);
   EXPECT_LT(made.bytesRead(), kMostRead);
-  EXPECT_TRUE(mp3.found);
-  EXPECT_FALSE(mp3.complete);
-  EXPECT_EQ(mp3.frames, 2u);
-  // Two frames are not the stream's length: the walk did not see its end.
-  EXPECT_FALSE(mp3.seconds);
-  EXPECT_THAT(mp3.problem, HasSubstr("are not MPEG frames"));
+  EXPECT_TRUE(facts.found);
+  EXPECT_FALSE(facts.complete);
+  EXPECT_EQ(facts.frames, 2u);
+  EXPECT_FALSE(facts.seconds);
+  EXPECT_THAT(facts.problem, HasSubstr("are not " + words + " frames"));
+}
+
+TEST_P(AfterAFrame, GibibytesThatAreNotAudioAreNotWalkedToTheEnd) {
+  ExpectTwoFramesAndNoLength(testaudio::Mp3(2), GetParam().repeated, ReadMp3Facts, "MPEG");
+}
+
+// An AAC's ADTS frames are walked as an MP3's are, within the same bounds.
+TEST_P(AfterAFrame, GibibytesThatAreNotAdtsFramesAreNotWalkedToTheEnd) {
+  ExpectTwoFramesAndNoLength(testaudio::Adts(2), GetParam().repeated, ReadAdtsFacts, "ADTS");
+  MadeUpFile made(testaudio::Adts(2), GetParam().repeated);
+  ByteSource file = made.Source();
+  EXPECT_THAT(ReadOriginalLength("aac", file).refused, HasSubstr("It is damaged or incomplete."));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NotAudioCase{"Zeros", std::string(1, '\0')}, NotAudioCase{"Text", "not audio "},
                     // A header of the stream's own kind every four bytes, of a
                     // frame one byte longer than that: nothing resumes.
-                    NotAudioCase{"HeadersThatNeverResume", "\x44\xFF\xFB\x7A"}),
+                    NotAudioCase{"HeadersThatNeverResume", "\x44\xFF\xFB\x7A"},
+                    // An ADTS header every nine bytes, of a frame of ten.
+                    NotAudioCase{"AdtsHeadersThatNeverResume",
+                                 std::string("\x44\xFF\xF1\x50\x80\x01\x5F\xFC\x00", 9)}),
     [](const testing::TestParamInfo<NotAudioCase> &info) { return info.param.name; });
 
 TEST(AfterAFrame, AnInfoFramesCountIsTheLengthAllTheSame) {
@@ -145,7 +164,9 @@ TEST(LeadingTags, GibibytesOfEmptyTagsAreNotWalked) {
       {"ReadMp3Tags", [](ByteSource &file) { EXPECT_TRUE(ReadMp3Tags(file).first); }},
       {"ReadFlacFacts", [](ByteSource &file) { EXPECT_FALSE(ReadFlacFacts(file).found); }},
       {"TagsToCarry mp3", [](ByteSource &file) { TagsToCarry("mp3", file); }},
-      {"TagsToCarry flac", [](ByteSource &file) { TagsToCarry("flac", file); }}};
+      {"TagsToCarry flac", [](ByteSource &file) { TagsToCarry("flac", file); }},
+      {"ReadAdtsFacts", [](ByteSource &file) { EXPECT_FALSE(ReadAdtsFacts(file).found); }},
+      {"TagsToCarry aac", [](ByteSource &file) { TagsToCarry("aac", file); }}};
   for (const auto &[name, read] : readers) {
     MadeUpFile made("", empty);
     ByteSource file = made.Source();

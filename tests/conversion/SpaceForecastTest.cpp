@@ -117,4 +117,13 @@ TEST(M4aForecast, CountsTheWorkWavAsTheDecoderWritesIt) {
   EXPECT_EQ(forecast.DecodedWavBytes(ofAlac, alac.size()), kDecodedWavHeaderBytes + 2400 * 1 * 3);
 }
 
+// An AAC's work WAV: every sample of its frames, of 32-bit floating point.
+TEST(AacForecast, CountsTheWorkWavAsTheDecoderWritesIt) {
+  const SpaceForecast forecast("aac");
+  ByteSource aac = ByteSource::OfText(testaudio::Fixture("aac-44k-stereo.aac"));
+  const OriginalLength length = ReadOriginalLength("aac", aac);
+  ASSERT_EQ(length.samples, std::optional<std::uint64_t>(6144));
+  EXPECT_EQ(forecast.DecodedWavBytes(length, aac.size()), kDecodedWavHeaderBytes + 6144 * 2 * 4);
+}
+
 } // namespace

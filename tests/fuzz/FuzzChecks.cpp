@@ -43,6 +43,13 @@ bool Near(double a, double b) {
   return std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b));
 }
 
+bool OneOf(long value, std::initializer_list<long> values) {
+  for (long v : values)
+    if (v == value)
+      return true;
+  return false;
+}
+
 unsigned char Parts::Byte() {
   return at_ < input_.size() ? static_cast<unsigned char>(input_[at_++]) : 0;
 }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ template <typename Result> Result Read(Result (*reader)(ByteSource &), const std
 // Whether two results of one computation agree, as far as the x87's wider
 // registers in a 32-bit build let them.
 bool Near(double a, double b);
+
+// Whether `value` is one of `values`.
+bool OneOf(long value, std::initializer_list<long> values);
 
 // A few inputs in one: a byte that chooses, and parts of the rest.
 class Parts {

@@ -21,7 +21,8 @@
 #include <algorithm>
 
 namespace {
-const char *const kKinds[] = {"mp3", "wav", "flac", "aiff"};
+const char *const kKinds[] = {"mp3", "wav", "flac", "aiff", "aac"};
+const std::size_t kKindCount = sizeof kKinds / sizeof kKinds[0];
 
 // Results as the encoder makes them, whole and not.
 const std::vector<std::string> &Mp3Results() {
@@ -61,6 +62,14 @@ RecordingTags Merged(const RecordingTags *first, const std::vector<const Recordi
   return merged;
 }
 
+// An MP3's tags, and an AAC's, merged: its first ID3v2 tag, then the others.
+RecordingTags MergedMp3Tags(const Mp3Tags &mp3) {
+  std::vector<const RecordingTags *> later;
+  for (const RecordingTags &tags : mp3.others)
+    later.push_back(&tags);
+  return Merged(mp3.first ? &mp3.first->tags : nullptr, later);
+}
+
 // The ID3v2 tag carried reads back to the fields and pictures merged, else it
 // is `first` whole: an ID3v2.3 tag to which nothing was added.
 void CheckTagOf(const std::string &tag, const std::optional<Id3v2Tag> &first,
@@ -89,6 +98,9 @@ void CheckCarriedBefore(const std::string &kind, const std::string &original,
     const RecordingTags merged =
         Merged(&comments, {flac.id3InFront ? &flac.id3InFront->tags : nullptr});
     CheckTagOf(tag, std::nullopt, merged, "the FLAC's MP3");
+  } else if (kind == "aac") {
+    const Mp3Tags aac = fuzz::Read(ReadMp3Tags, original);
+    CheckTagOf(tag, aac.first, MergedMp3Tags(aac), "the AAC's MP3");
   } else {
     const AiffTags aiff = fuzz::Read(ReadAiffTags, original);
     const RecordingTags merged = Merged(aiff.id3 ? &aiff.id3->tags : nullptr, {&aiff.text});
@@ -138,10 +150,7 @@ void CheckWavResult(const std::string &original, const std::string &after,
   if (after.empty())
     return;
   const Mp3Tags mp3 = fuzz::Read(ReadMp3Tags, original);
-  std::vector<const RecordingTags *> later;
-  for (const RecordingTags &tags : mp3.others)
-    later.push_back(&tags);
-  const RecordingTags merged = Merged(mp3.first ? &mp3.first->tags : nullptr, later);
+  const RecordingTags merged = MergedMp3Tags(mp3);
   const RiffTags read = fuzz::Read(ReadRiffTags, tagged);
   // INFO holds the fields it has an item for, several values as one. A
   // field that none of the tags gave is taken from a named field of its
@@ -186,10 +195,10 @@ void CheckWholeChunks(const std::string &chunks) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   fuzz::Parts parts(fuzz::Bytes(data, size));
   const unsigned char choice = parts.Byte();
-  const std::string kind = kKinds[choice % 4];
+  const std::string kind = kKinds[choice % kKindCount];
   const std::string original = parts.Rest();
   const std::vector<std::string> &results = kind == "mp3" ? WavResults() : Mp3Results();
-  const std::string &result = results[(choice / 4) % results.size()];
+  const std::string &result = results[(choice / kKindCount) % results.size()];
 
   ByteSource source = ByteSource::OfText(original);
   const CarriedTags carried = TagsToCarry(kind, source);

@@ -406,4 +406,18 @@ flac -d -f -o out.wav junk.flac 2>flac-junk.txt || true
 for f in flac-cut flac-junk; do
   { printf '\001\000'; cat "$f.txt"; } >"$corpus/encoder_words/$f"
 done
+# ---- ADTS AAC: the fixtures, and ffmpeg's frames at 8 kHz mono and 96 kHz
+# stereo, and behind a tag of mutagen's with a cover, an ID3v1 tag after.
+for f in "$fixtures"/*.aac; do seed adts_header "$f"; done
+ff -f lavfi -i sine=d=0.03:r=8000 -c:a aac -b:a 16k -f adts aac8k.aac
+ff -f lavfi -i sine=d=0.01:r=96000 -ac 2 -c:a aac -b:a 64k -f adts aac96k.aac
+cp aac8k.aac tagged.aac
+/usr/bin/python3 -c "
+from mutagen.id3 import ID3, TIT2, APIC
+t = ID3()
+t.add(TIT2(encoding=3, text='Title'))
+t.add(APIC(encoding=0, mime='image/png', type=3, desc='', data=open('cover.png', 'rb').read()))
+t.save('tagged.aac', v2_version=4, v1=2, padding=lambda info: 0)"
+for f in aac8k.aac aac96k.aac tagged.aac; do seed adts_header "$f"; done
+
 du -sh "$corpus"

@@ -10,13 +10,6 @@
 namespace {
 // The smallest frame: MPEG-2 Layer III at 8 kbit/s and 24 kHz.
 const std::uint64_t kLeastFrameBytes = 24;
-
-bool OneOf(long value, std::initializer_list<long> values) {
-  for (long v : values)
-    if (v == value)
-      return true;
-  return false;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -30,10 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
   FUZZ_CHECK(mp3.firstFrameOffset < bytes.size() && bytes.size() - mp3.firstFrameOffset >= 4,
              std::to_string(mp3.firstFrameOffset));
-  FUZZ_CHECK(OneOf(mp3.sampleRate, {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000}),
-             std::to_string(mp3.sampleRate));
+  FUZZ_CHECK(
+      fuzz::OneOf(mp3.sampleRate, {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000}),
+      std::to_string(mp3.sampleRate));
   FUZZ_CHECK(mp3.channels == 1 || mp3.channels == 2, std::to_string(mp3.channels));
-  FUZZ_CHECK(OneOf(mp3.samplesPerFrame, {384, 576, 1152}), std::to_string(mp3.samplesPerFrame));
+  FUZZ_CHECK(fuzz::OneOf(mp3.samplesPerFrame, {384, 576, 1152}),
+             std::to_string(mp3.samplesPerFrame));
   FUZZ_CHECK(mp3.frames * kLeastFrameBytes <= bytes.size() - mp3.firstFrameOffset,
              std::to_string(mp3.frames) + " frames");
   const std::uint64_t counted = mp3.taggedFrames.value_or(mp3.frames);

@@ -21,14 +21,25 @@ inline const std::string kFlac = testaudio::Fixture("plain.flac");
 inline const std::string kDecodedFlac = testaudio::Wav(0.05, 44100, 2);
 inline const std::string kMp3OfFlac = testaudio::Mp3(2, 2);
 
-// A FLAC at `path`, what the decoder writes of it, and what the encoder
-// makes of that.
+// An original of a kind that a decoder decodes first at `path`, what the
+// decoder writes of it, and what the encoder makes of that.
+inline void PutDecodedFirst(const std::string &path, const std::string &original,
+                            const std::string &decoded, const std::string &mp3) {
+  fake::PutFile(path, original);
+  fake::Get().decodedFor[path] = decoded;
+  fake::Get().encoderOutput = mp3;
+}
+// A FLAC, so.
 inline void PutFlac(const std::string &path, const std::string &flac = kFlac,
                     const std::string &decoded = kDecodedFlac,
                     const std::string &mp3 = kMp3OfFlac) {
-  fake::PutFile(path, flac);
-  fake::Get().decodedFor[path] = decoded;
-  fake::Get().encoderOutput = mp3;
+  PutDecodedFirst(path, flac, decoded, mp3);
+}
+
+// The text of the one box the run showed.
+inline std::string OnlyBoxText() {
+  EXPECT_EQ(fake::Get().boxes.size(), 1u);
+  return fake::Get().boxes.empty() ? "" : fake::Get().boxes[0].text;
 }
 
 // Runs the program with `text` after its name.

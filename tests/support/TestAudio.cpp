@@ -94,6 +94,29 @@ int Mp3FramesFor(double seconds) {
   return static_cast<int>(std::ceil(seconds / kFrameSeconds - 1e-9));
 }
 
+std::string AdtsFrame(std::uint32_t bytes, const AdtsForm &form) {
+  std::string frame(bytes, '\0');
+  const auto put = [&](std::size_t at, unsigned value) {
+    if (at < frame.size())
+      frame[at] = static_cast<char>(value & 0xFF);
+  };
+  put(0, 0xFF);
+  put(1, 0xF0 | (form.crc ? 0 : 1));
+  put(2, form.profile << 6 | form.rateIndex << 2 | form.configuration >> 2);
+  put(3, (form.configuration & 3) << 6 | (bytes >> 11 & 3));
+  put(4, bytes >> 3);
+  put(5, (bytes & 7) << 5 | 0x1F);
+  put(6, 0xFC | ((form.blocks - 1) & 3));
+  return frame;
+}
+
+std::string Adts(int frames, const AdtsForm &form) {
+  std::string adts;
+  for (int i = 0; i < frames; ++i)
+    adts += AdtsFrame(100, form);
+  return adts;
+}
+
 std::string Syncsafe(std::uint64_t n) {
   std::string out;
   for (int shift = 21; shift >= 0; shift -= 7)

@@ -34,6 +34,20 @@ std::string Mp3(int frames, int infoCount = -1);
 // How many of those frames hold `seconds`, rounded up.
 int Mp3FramesFor(double seconds);
 
+// An ADTS frame of AAC of `bytes` in all, its header's and a CRC's among
+// them (the rest zeros): MPEG-4, LC, at 44.1 kHz (index 4), stereo
+// (configuration 2), of one raw data block, unless told otherwise.
+struct AdtsForm {
+  int rateIndex = 4;
+  int configuration = 2;
+  int blocks = 1;
+  bool crc = false;
+  int profile = 1;
+};
+std::string AdtsFrame(std::uint32_t bytes, const AdtsForm &form = {});
+// `frames` such frames of 100 bytes.
+std::string Adts(int frames, const AdtsForm &form = {});
+
 // `n` in ID3v2's syncsafe form: four bytes of seven bits each.
 std::string Syncsafe(std::uint64_t n);
 // An ID3v2 tag of that version and header flags around `frames` (its size

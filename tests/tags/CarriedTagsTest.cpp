@@ -227,8 +227,10 @@ class WholeTags : public testing::TestWithParam<WholeCase> {};
 TEST_P(WholeTags, AreOnlyId3v23TagsToWhichNothingIsAdded) {
   const WholeCase &c = GetParam();
   const bool mp3 = c.kind == std::string("mp3");
+  // An AAC's tags lie where an MP3's do.
+  const bool asAnMp3s = mp3 || c.kind == std::string("aac");
   const CarriedTags carried =
-      Carried(c.kind, mp3 ? c.tag + kAudio + c.other : WavWith(Id3Chunk(c.tag) + c.other));
+      Carried(c.kind, asAnMp3s ? c.tag + kAudio + c.other : WavWith(Id3Chunk(c.tag) + c.other));
   const std::string made = mp3 ? WavTagsOf(carried).id3->bytes : carried.before;
   EXPECT_EQ(made == c.tag, c.whole);
   EXPECT_EQ(made.substr(0, 4), "ID3\x03");
@@ -256,8 +258,24 @@ INSTANTIATE_TEST_SUITE_P(
         WholeCase{"Mp3AnId3v1ThatAddsAField", "mp3", kTitle23,
                   testaudio::Id3v1("Title", "", "Album", "", 0, 255), false},
         WholeCase{"Mp3AnId3v24TagAlone", "mp3", Id3v2(4, Frame24("TIT2", Utf8Text("Title"))), "",
+                  false},
+        WholeCase{"AacAnId3v23TagAlone", "aac", kTitle23, "", true},
+        WholeCase{"AacAnId3v1ThatAddsAField", "aac", kTitle23,
+                  testaudio::Id3v1("Title", "", "Album", "", 0, 255), false},
+        WholeCase{"AacAnId3v24TagAlone", "aac", Id3v2(4, Frame24("TIT2", Utf8Text("Title"))), "",
                   false}),
     [](const testing::TestParamInfo<WholeCase> &info) { return info.param.name; });
+
+// mutagen's ID3v2.3 tag in front of ffmpeg's ADTS frames, its cover among
+// its frames, is the MP3's tag byte for byte.
+TEST(AacTags, AreTheMp3sTagAsMutagenWroteThem) {
+  const std::string aac = testaudio::Fixture("id3v2.aac");
+  const CarriedTags carried = Carried("aac", aac);
+  ASSERT_EQ(carried.before.size(), 177u);
+  EXPECT_EQ(carried.before, aac.substr(0, 177));
+  EXPECT_EQ(carried.after, "");
+  EXPECT_EQ(Id3v2Fields(carried.before)[Field::Title], "On the Air");
+}
 
 // Fields that none of the program's own stands for keep their names; names
 // that stand for a field are that field.

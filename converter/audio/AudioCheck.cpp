@@ -3,6 +3,7 @@
 #include "audio/AiffHeader.h"
 #include "audio/FlacHeader.h"
 #include "audio/Mp4Header.h"
+#include "audio/OggHeader.h"
 #include "text/FailureTexts.h"
 
 #include <algorithm>
@@ -147,6 +148,32 @@ std::uint64_t AacToleratedSamples(const Mp4Facts &mp4) {
   return 2 * (he ? 2048 : 1024);
 }
 
+// The words of the boxes of an original of more than two channels; none
+// for one or two.
+std::string MoreThanTwoChannels(int channels) {
+  if (channels <= 2)
+    return "";
+  return "It has " + std::to_string(channels) + " channels: the encoder takes only one or two.";
+}
+
+// What a kind that only the general decoder reads gives alike, by its own
+// reader's facts: the length, its rate and channels, and why it is refused.
+template <typename Facts>
+OriginalLength DecodedKindLength(const Facts &facts, const char *noLength,
+                                 const std::string &refused) {
+  OriginalLength length;
+  length.seconds = facts.seconds;
+  length.samples = facts.samples;
+  length.sampleRate = facts.sampleRate;
+  length.channels = facts.channels;
+  if (!facts.seconds)
+    length.problem = facts.problem.empty() ? noLength : facts.problem;
+  length.refused = refused;
+  if (length.refused.empty() && length.samples == std::uint64_t{0})
+    length.refused = kHoldsNoAudio;
+  return length;
+}
+
 std::string WhyNotMp4(const Mp4Facts &mp4) {
   if (!mp4.found)
     return mp4.problem.empty() ? "It is not an MP4 file." : mp4.problem;
@@ -158,28 +185,60 @@ std::string WhyNotMp4(const Mp4Facts &mp4) {
     return "Its audio is \"" + mp4.codec + "\", which is neither AAC nor ALAC.";
   if (!mp4.complete)
     return "It is damaged or incomplete. " + mp4.problem;
-  if (mp4.channels > 2)
-    return "It has " + std::to_string(mp4.channels) +
-           " channels: the encoder takes only one or two.";
-  return "";
+  return MoreThanTwoChannels(mp4.channels);
 }
 } // namespace
 
 OriginalLength LengthOfMp4(ByteSource &source) {
   const Mp4Facts mp4 = ReadMp4Facts(source);
-  OriginalLength length;
-  length.seconds = mp4.seconds;
-  length.samples = mp4.samples;
-  length.sampleRate = mp4.sampleRate;
-  length.channels = mp4.channels;
+  OriginalLength length =
+      DecodedKindLength(mp4, "Its boxes give no length of its audio.", WhyNotMp4(mp4));
   length.bitsPerSample = mp4.alac ? mp4.bitsPerSample : 0;
   length.lossy = mp4.aac;
   length.toleratedSamples = mp4.aac ? AacToleratedSamples(mp4) : 0;
-  if (!mp4.seconds)
-    length.problem = mp4.problem.empty() ? "Its boxes give no length of its audio." : mp4.problem;
-  length.refused = WhyNotMp4(mp4);
-  if (length.refused.empty() && length.samples == std::uint64_t{0})
-    length.refused = kHoldsNoAudio;
+  return length;
+}
+
+namespace {
+// What FFmpeg's decoder makes of a Vorbis stream beyond the length its last
+// granule gives: measured on files of oggenc and ffmpeg's libvorbis (44.1,
+// 48 and 22.05 kHz, mono and stereo, 257 to 44,100 samples), up to 138
+// samples more and 128 fewer, its last block's overlap not all taken off.
+// Half a long block (1,024 samples of oggenc's 2,048) allows for it, and for
+// what a start read from the first page's granule may be off.
+std::uint64_t VorbisToleratedSamples(const OggFacts &ogg) {
+  return ogg.longBlock / 2 + ogg.startUncertainty;
+}
+// Of Opus, measured on files of opusenc and ffmpeg's libopus alike, FFmpeg
+// decodes to the granule less the pre-skip exactly; one 20 ms frame at
+// 48 kHz is tolerated.
+const std::uint64_t kOpusToleratedSamples = 960;
+
+std::string WhyNotOgg(const OggFacts &ogg) {
+  if (!ogg.found)
+    return ogg.problem.empty() ? "It is not an Ogg file." : ogg.problem;
+  if (ogg.codec == OggCodec::None)
+    return ogg.otherCodec.empty()
+               ? "It holds no Vorbis, Opus or FLAC audio."
+               : "Its audio is \"" + ogg.otherCodec + "\", which is not Vorbis, Opus or FLAC.";
+  if (ogg.chained)
+    return "It is a chained Ogg: several streams one after another, which are not "
+           "converted as one.";
+  if (!ogg.complete)
+    return "It is damaged or incomplete. " + ogg.problem;
+  return MoreThanTwoChannels(ogg.channels);
+}
+} // namespace
+
+OriginalLength LengthOfOgg(ByteSource &source) {
+  const OggFacts ogg = ReadOggFacts(source);
+  OriginalLength length =
+      DecodedKindLength(ogg, "Its pages give no length of its audio.", WhyNotOgg(ogg));
+  length.bitsPerSample = ogg.codec == OggCodec::Flac ? ogg.bitsPerSample : 0;
+  length.lossy = ogg.codec == OggCodec::Vorbis || ogg.codec == OggCodec::Opus;
+  length.toleratedSamples = ogg.codec == OggCodec::Vorbis ? VorbisToleratedSamples(ogg)
+                            : ogg.codec == OggCodec::Opus ? kOpusToleratedSamples
+                                                          : 0;
   return length;
 }
 

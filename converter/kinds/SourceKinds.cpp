@@ -51,6 +51,17 @@ const std::vector<SourceKind> &SourceKinds() {
        LengthOfMp4,
        TagsOfMp4,
        {"audio/mp4", "audio/x-m4a", "audio/x-m4b", "video/mp4"}},
+      // Vorbis, Opus or FLAC in Ogg: .ogg and .oga for all three, .opus for
+      // Opus; the first audio stream of a file that holds several.
+      {"ogg",
+       {".ogg", ".oga", ".opus"},
+       false,
+       "Ogg",
+       ".mp3",
+       Decoding::ByTheGeneralDecoder,
+       LengthOfOgg,
+       TagsOfOgg,
+       {"audio/ogg", "audio/opus", "audio/x-vorbis+ogg", "audio/x-opus+ogg", "audio/x-flac+ogg"}},
   };
   return kinds;
 }

@@ -18,7 +18,8 @@
 //   a FLAC: its Vorbis comments and PICTURE blocks, then an ID3v2 tag in
 //     front of it;
 //   an AIFF: its ID3 chunk, then its NAME, AUTH, (c) and ANNO chunks;
-//   an M4A: its iTunes items (tags/Mp4Tags).
+//   an M4A: its iTunes items (tags/Mp4Tags);
+//   an Ogg: its first audio stream's Vorbis comments and pictures (tags/OggTags).
 // An MP3 result begins with an ID3v2.3 tag of them (tags/Id3v23); a WAV
 // result ends with a LIST INFO chunk of them and an `id3 ` chunk of that
 // ID3v2.3 tag. A first tag that is ID3v2.3 already, and to which no later
@@ -40,6 +41,7 @@ CarriedTags TagsOfWav(ByteSource &original);
 CarriedTags TagsOfFlac(ByteSource &original);
 CarriedTags TagsOfAiff(ByteSource &original);
 CarriedTags TagsOfMp4(ByteSource &original);
+CarriedTags TagsOfOgg(ByteSource &original);
 CarriedTags TagsOfMp3(ByteSource &original);
 
 // Writes the tags into the result, in place. A WAV result whose RIFF size is

@@ -14,17 +14,14 @@ const std::size_t kMostOpeningStreams = 64;
 const int kVorbisHeaderPackets = 3;
 
 // The first packet of a page that begins a stream, which lies within it.
-std::string FirstPacket(ByteSource &file, const OggPage &page) {
-  std::uint64_t size = 0;
+std::string FirstPacket(const OggPage &page) {
+  std::size_t size = 0;
   for (unsigned char segment : page.lacing) {
     size += segment;
     if (segment < 255)
       break;
   }
-  std::string packet;
-  if (!file.GetString(page.bodyAt, static_cast<std::size_t>(size), packet))
-    packet.clear();
-  return packet;
+  return page.body.substr(0, size);
 }
 
 const unsigned char *Bytes(const std::string &packet) {
@@ -113,17 +110,20 @@ std::optional<OggPage> FindLastPage(ByteSource &file, const std::vector<std::uin
   while (windowEnd > 0 && searched < kMostOggSearchBytes && candidates < kMostOggCandidates) {
     const std::uint64_t windowStart =
         windowEnd > kOggSearchWindow ? windowEnd - kOggSearchWindow : 0;
-    // Three bytes more, for an "OggS" that begins at the window's end.
-    const std::uint64_t readEnd = std::min<std::uint64_t>(windowEnd + 3, file.size());
+    // A page's bytes more, for a page that begins within the window.
+    const std::uint64_t readEnd =
+        std::min<std::uint64_t>(windowEnd + kMostOggPageBytes, file.size());
     std::string window;
     if (!file.GetString(windowStart, static_cast<std::size_t>(readEnd - windowStart), window))
       return std::nullopt;
-    for (std::size_t pos = window.size(); pos >= 4 && candidates < kMostOggCandidates; --pos) {
-      const std::size_t at = pos - 4;
-      if (window.compare(at, 4, "OggS") != 0 || windowStart + at >= windowEnd)
+    const auto *bytes = reinterpret_cast<const unsigned char *>(window.data());
+    for (std::size_t at = static_cast<std::size_t>(windowEnd - windowStart);
+         at-- > 0 && candidates < kMostOggCandidates;) {
+      if (window.compare(at, 4, "OggS") != 0)
         continue;
       ++candidates;
-      const std::optional<OggPage> page = ReadOggPage(file, windowStart + at);
+      const std::optional<OggPage> page =
+          OggPageIn(bytes + at, window.size() - at, windowStart + at);
       if (!page)
         continue;
       if (page->serial == facts.serial)
@@ -153,7 +153,7 @@ OggFacts ReadOggFacts(ByteSource &file) {
   std::string firstCodec;
   while (page && page->beginsStream() && serials.size() < kMostOpeningStreams) {
     serials.push_back(page->serial);
-    const std::string packet = FirstPacket(file, *page);
+    const std::string packet = FirstPacket(*page);
     if (serials.size() == 1)
       firstCodec = Printable(packet);
     if (facts.codec == OggCodec::None && ReadIdentification(packet, facts))

@@ -27,59 +27,85 @@ std::uint64_t Le64(const unsigned char *p) {
 }
 } // namespace
 
-std::uint32_t OggCrc(const unsigned char *bytes, std::size_t count) {
+std::uint32_t OggCrc(const unsigned char *bytes, std::size_t count, std::uint32_t crc) {
   const std::array<std::uint32_t, 256> &table = CrcTable();
-  std::uint32_t crc = 0;
   for (std::size_t i = 0; i < count; ++i)
     crc = (crc << 8) ^ table[((crc >> 24) ^ bytes[i]) & 0xFF];
   return crc;
 }
 
-std::optional<OggPage> ReadOggPage(ByteSource &file, std::uint64_t at) {
-  unsigned char header[kPageHeaderBytes];
-  if (at > file.size() || file.size() - at < kPageHeaderBytes ||
-      !file.Get(at, sizeof header, header))
-    return std::nullopt;
-  if (!HasTag(header, "OggS") || header[4] != 0)
-    return std::nullopt;
-  const std::size_t segments = header[26];
-  const std::uint64_t lacingEnd = at + kPageHeaderBytes + segments;
-  if (lacingEnd > file.size())
+namespace {
+// The page of a header and lacing table, and its body after them, if its CRC
+// is theirs.
+std::optional<OggPage> PageOf(const unsigned char *head, std::string body, std::uint64_t at) {
+  const std::size_t lacingEnd = kPageHeaderBytes + head[26];
+  static const unsigned char kZeros[4] = {0, 0, 0, 0};
+  std::uint32_t crc = OggCrc(kZeros, 4, OggCrc(head, 22));
+  crc = OggCrc(head + 26, lacingEnd - 26, crc);
+  crc = OggCrc(reinterpret_cast<const unsigned char *>(body.data()), body.size(), crc);
+  if (crc != Le32(head + 22))
     return std::nullopt;
   OggPage page;
-  page.lacing.resize(segments);
-  if (segments > 0 && !file.Get(at + kPageHeaderBytes, segments, page.lacing.data()))
-    return std::nullopt;
-  std::uint64_t bodyBytes = 0;
-  for (unsigned char size : page.lacing)
-    bodyBytes += size;
-  if (bodyBytes > file.size() - lacingEnd)
-    return std::nullopt;
-  // The whole page, its CRC's own bytes as zeros, makes its CRC.
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(lacingEnd - at + bodyBytes));
-  if (!file.Get(at, bytes.size(), bytes.data()))
-    return std::nullopt;
-  const std::uint32_t said = Le32(bytes.data() + 22);
-  for (int i = 22; i < 26; ++i)
-    bytes[i] = 0;
-  if (OggCrc(bytes.data(), bytes.size()) != said)
-    return std::nullopt;
   page.at = at;
-  page.flags = header[5];
-  page.granule = Le64(header + 6);
-  page.serial = Le32(header + 14);
-  page.sequence = Le32(header + 18);
-  page.bodyAt = lacingEnd;
-  page.end = lacingEnd + bodyBytes;
+  page.flags = head[5];
+  page.granule = Le64(head + 6);
+  page.serial = Le32(head + 14);
+  page.sequence = Le32(head + 18);
+  page.lacing.assign(head + kPageHeaderBytes, head + lacingEnd);
+  page.bodyAt = at + lacingEnd;
+  page.end = page.bodyAt + body.size();
+  page.body = std::move(body);
   return page;
+}
+
+bool BeginsPage(const unsigned char *head) {
+  return HasTag(head, "OggS") && head[4] == 0;
+}
+
+std::size_t BodyBytes(const unsigned char *head) {
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < head[26]; ++i)
+    bytes += head[kPageHeaderBytes + i];
+  return bytes;
+}
+} // namespace
+
+std::optional<OggPage> OggPageIn(const unsigned char *bytes, std::size_t count, std::uint64_t at) {
+  if (count < kPageHeaderBytes || !BeginsPage(bytes) || count < kPageHeaderBytes + bytes[26])
+    return std::nullopt;
+  const std::size_t lacingEnd = kPageHeaderBytes + bytes[26];
+  const std::size_t bodyBytes = BodyBytes(bytes);
+  if (bodyBytes > count - lacingEnd)
+    return std::nullopt;
+  return PageOf(bytes, std::string(reinterpret_cast<const char *>(bytes) + lacingEnd, bodyBytes),
+                at);
+}
+
+// Read in order, each part after the last, so that a walk of pages reads
+// the file through its window once.
+std::optional<OggPage> ReadOggPage(ByteSource &file, std::uint64_t at) {
+  unsigned char head[kPageHeaderBytes + 255];
+  if (at > file.size() || file.size() - at < kPageHeaderBytes ||
+      !file.Get(at, kPageHeaderBytes, head) || !BeginsPage(head))
+    return std::nullopt;
+  const std::size_t segments = head[26];
+  if (file.size() - at < kPageHeaderBytes + segments ||
+      !file.Get(at + kPageHeaderBytes, segments, head + kPageHeaderBytes))
+    return std::nullopt;
+  const std::uint64_t bodyAt = at + kPageHeaderBytes + segments;
+  const std::size_t bodyBytes = BodyBytes(head);
+  std::string body;
+  if (bodyBytes > file.size() - bodyAt || !file.GetString(bodyAt, bodyBytes, body))
+    return std::nullopt;
+  return PageOf(head, std::move(body), at);
 }
 
 OggPackets::OggPackets(ByteSource &file, std::uint32_t serial, std::uint64_t at,
                        std::uint64_t mostBytes)
-    : file_(file), serial_(serial), at_(at), mostBytes_(mostBytes) {}
+    : file_(file), serial_(serial), at_(at), start_(at), mostBytes_(mostBytes) {}
 
 bool OggPackets::NextPage() {
-  while (!ended_ && pages_ < kMostOggPages) {
+  while (!ended_ && pages_ < kMostOggPages && at_ - start_ <= kMostOggWalkBytes) {
     page_ = ReadOggPage(file_, at_);
     ++pages_;
     if (!page_) {
@@ -90,7 +116,7 @@ bool OggPackets::NextPage() {
     if (page_->serial != serial_)
       continue;
     segment_ = 0;
-    segmentAt_ = page_->bodyAt;
+    segmentAt_ = 0;
     return true;
   }
   page_.reset();
@@ -123,12 +149,8 @@ std::optional<OggPackets::Packet> OggPackets::Next() {
       packet.tooLarge = true;
       packet.bytes.clear();
     }
-    if (!packet.tooLarge && size > 0) {
-      std::string part;
-      if (!file_.GetString(segmentAt_, size, part))
-        return std::nullopt;
-      packet.bytes += part;
-    }
+    if (!packet.tooLarge)
+      packet.bytes.append(page_->body, segmentAt_, size);
     segmentAt_ += size;
     if (size < 255) {
       // The last packet to end on its page carries the page's granule.

@@ -88,15 +88,17 @@ TEST_F(Launcher, InstalledAndStartedOnTwoFilesItConvertsBoth) {
 
 // A file manager offers the launcher for a file by the type the desktop's
 // MIME database gives it, by its name and its bytes: every kind the program
-// converts, but not an Ogg Speex.
-TEST_F(Launcher, IsOfferedForEveryKindTheProgramConvertsButNotASpeex) {
+// converts, but not a Sun audio file. A Speex in Ogg is offered as an
+// audio/ogg, the type of every Ogg audio, and kept by the program with its
+// reason.
+TEST_F(Launcher, IsOfferedForEveryKindTheProgramConvertsButNotASunAudioFile) {
   ASSERT_EQ(Shell(WithData(Script("install-launcher")) + " >/dev/null"), 0);
   EXPECT_THAT(Bytes(Entry()),
               testing::HasSubstr("audio/flac;audio/x-flac;audio/aiff;audio/x-aiff;audio/x-aifc;"));
   const fs::path wav = PutTone(files_ / "tone.wav", "tone.wav");
   PutTone(files_ / "tone.mp3", "tone.mp3");
   const std::string from = ShellQuoted(wav.string());
-  for (const char *made : {"tone.flac", "tone.aif", "tone.aiff", "tone.aifc"})
+  for (const char *made : {"tone.flac", "tone.aif", "tone.aiff", "tone.aifc", "tone.au"})
     ASSERT_EQ(Shell("sox -q " + from + " " + ShellQuoted((files_ / made).string())), 0) << made;
   for (const char *made : {"-c:a flac tone.oga", "-c:a libvorbis tone.ogg",
                            "-c:a libopus tone.opus", "-ar 16000 -c:a libspeex tone.spx"}) {
@@ -116,7 +118,7 @@ TEST_F(Launcher, IsOfferedForEveryKindTheProgramConvertsButNotASpeex) {
        {Offered{"tone.mp3", true}, Offered{"tone.wav", true}, Offered{"tone.flac", true},
         Offered{"tone.aif", true}, Offered{"tone.aiff", true}, Offered{"tone.aifc", true},
         Offered{"tone.oga", true}, Offered{"tone.ogg", true}, Offered{"tone.opus", true},
-        Offered{"tone.spx", false}}) {
+        Offered{"tone.spx", true}, Offered{"tone.au", false}}) {
     const std::string info =
         Said("gio info -a standard::content-type " + ShellQuoted((files_ / kind.file).string()));
     const std::size_t at = info.find("standard::content-type: ");

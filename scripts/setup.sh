@@ -74,6 +74,8 @@ dc_need_test_tools() {
   # files' tags are read back with them, and the tagged originals made
   # (flac and metaflac make and tag the FLAC ones; eyeD3 writes ID3v1 tags).
   dc_apt_install ffmpeg python3-mutagen flac eyed3
+  # oggenc and opusenc make the Ogg Vorbis and Opus originals.
+  dc_apt_install vorbis-tools opus-tools
   # Readers of what the installer and the zip make: shortcuts, and zips.
   dc_apt_install liblnk-utils unzip
   dc_need_launcher_tools

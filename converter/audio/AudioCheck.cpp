@@ -4,6 +4,7 @@
 #include "audio/AiffHeader.h"
 #include "audio/FlacHeader.h"
 #include "audio/Mp4Header.h"
+#include "audio/OggHeader.h"
 #include "text/FailureTexts.h"
 
 #include <algorithm>
@@ -230,6 +231,51 @@ OriginalLength LengthOfAdts(ByteSource &source) {
   length.lossy = true;
   length.toleratedSamples = kAdtsToleratedSamples;
   length.rateMayDouble = true;
+  return length;
+}
+
+namespace {
+// What FFmpeg's decoder makes of a Vorbis stream beyond the length its last
+// granule gives: measured on files of oggenc and ffmpeg's libvorbis (44.1,
+// 48 and 22.05 kHz, mono and stereo, 257 to 44,100 samples), up to 138
+// samples more and 128 fewer, its last block's overlap not all taken off.
+// Half a long block (1,024 samples of oggenc's 2,048) allows for it, and for
+// what a start read from the first page's granule may be off.
+std::uint64_t VorbisToleratedSamples(const OggFacts &ogg) {
+  return ogg.longBlock / 2 + ogg.startUncertainty;
+}
+// Of Opus, measured on files of opusenc and ffmpeg's libopus alike, FFmpeg
+// decodes to the granule less the pre-skip exactly; one 20 ms frame at
+// 48 kHz is tolerated.
+const std::uint64_t kOpusToleratedSamples = 960;
+
+std::string WhyNotOgg(const OggFacts &ogg) {
+  if (!ogg.found)
+    return ogg.problem.empty() ? "It is not an Ogg file." : ogg.problem;
+  if (ogg.codec == OggCodec::None)
+    return ogg.otherCodec.empty()
+               ? "It holds no Vorbis, Opus or FLAC audio."
+               : "Its audio is \"" + ogg.otherCodec + "\", which is not Vorbis, Opus or FLAC.";
+  if (ogg.chained)
+    return "It is a chained Ogg: several streams one after another, which are not "
+           "converted as one.";
+  if (!ogg.complete)
+    return "It is damaged or incomplete. " + ogg.problem;
+  if (ogg.channels > 2)
+    return MoreThanTwoChannels(ogg.channels);
+  return "";
+}
+} // namespace
+
+OriginalLength LengthOfOgg(ByteSource &source) {
+  const OggFacts ogg = ReadOggFacts(source);
+  OriginalLength length =
+      DecodedKindsLength(ogg, "Its pages give no length of its audio.", WhyNotOgg(ogg));
+  length.bitsPerSample = ogg.codec == OggCodec::Flac ? ogg.bitsPerSample : 0;
+  length.lossy = ogg.codec == OggCodec::Vorbis || ogg.codec == OggCodec::Opus;
+  length.toleratedSamples = ogg.codec == OggCodec::Vorbis ? VorbisToleratedSamples(ogg)
+                            : ogg.codec == OggCodec::Opus ? kOpusToleratedSamples
+                                                          : 0;
   return length;
 }
 

@@ -81,6 +81,13 @@ OriginalLength LengthOfMp4(ByteSource &source);
 // its frames stop, does not say its channels in its headers or has more
 // than two, or holds frames of several raw data blocks.
 OriginalLength LengthOfAdts(ByteSource &source);
+// An Ogg's (.ogg, .oga, .opus), by its pages (audio/OggHeader): its first
+// Vorbis, Opus or FLAC stream's last granule; refused before any program
+// runs when it is not Ogg, holds none of them, is chained, is cut (its last
+// page does not end the stream), or has more than two channels. FLAC's is
+// exact; Vorbis's and Opus's decoded samples are held to it within what
+// FFmpeg's decoder was measured to leave.
+OriginalLength LengthOfOgg(ByteSource &source);
 
 // An MP3 result is checked the same way whatever the original was.
 AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLength &original,

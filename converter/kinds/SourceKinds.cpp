@@ -61,6 +61,17 @@ const std::vector<SourceKind> &SourceKinds() {
        LengthOfAdts,
        TagsOfAdts,
        {"audio/aac", "audio/x-aac", "audio/x-hx-aac-adts"}},
+      // Vorbis, Opus or FLAC in Ogg: .ogg and .oga for all three, .opus for
+      // Opus; the first audio stream of a file that holds several.
+      {"ogg",
+       {".ogg", ".oga", ".opus"},
+       false,
+       "Ogg",
+       ".mp3",
+       Decoding::ByTheGeneralDecoder,
+       LengthOfOgg,
+       TagsOfOgg,
+       {"audio/ogg", "audio/opus", "audio/x-vorbis+ogg", "audio/x-opus+ogg", "audio/x-flac+ogg"}},
   };
   return kinds;
 }

@@ -9,6 +9,7 @@
 #include "tags/Id3v23.h"
 #include "tags/Mp3Tags.h"
 #include "tags/Mp4Tags.h"
+#include "tags/OggTags.h"
 #include "tags/RiffTags.h"
 
 #include <algorithm>
@@ -131,6 +132,12 @@ CarriedTags TagsOfAiff(ByteSource &original) {
 CarriedTags TagsOfMp4(ByteSource &original) {
   CarriedTags carried;
   carried.before = MakeId3v23(ReadMp4Tags(original));
+  return carried;
+}
+
+CarriedTags TagsOfOgg(ByteSource &original) {
+  CarriedTags carried;
+  carried.before = MakeId3v23(ReadOggTags(original));
   return carried;
 }
 

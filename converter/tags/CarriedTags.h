@@ -21,6 +21,7 @@
 //   an M4A: its iTunes items (tags/Mp4Tags);
 //   an AAC of ADTS frames: an MP3's tags (its leading ID3v2 tags, an
 //     appended one, APEv2, ID3v1), read as an MP3's are.
+//   an Ogg: its first audio stream's Vorbis comments and pictures (tags/OggTags).
 // An MP3 result begins with an ID3v2.3 tag of them (tags/Id3v23); a WAV
 // result ends with a LIST INFO chunk of them and an `id3 ` chunk of that
 // ID3v2.3 tag. A first tag that is ID3v2.3 already, and to which no later
@@ -43,6 +44,7 @@ CarriedTags TagsOfFlac(ByteSource &original);
 CarriedTags TagsOfAiff(ByteSource &original);
 CarriedTags TagsOfMp4(ByteSource &original);
 CarriedTags TagsOfAdts(ByteSource &original);
+CarriedTags TagsOfOgg(ByteSource &original);
 CarriedTags TagsOfMp3(ByteSource &original);
 
 // Writes the tags into the result, in place. A WAV result whose RIFF size is

@@ -48,6 +48,49 @@ const bool kLittleEndian = false, kBigEndian = true;
 // own audio, not the recording's tags, and nothing an MP3 has.
 const char kChannelMask[] = "waveformatextensible_channel_mask";
 
+// The pictures that Vorbis comments hold, which are not text: a FLAC
+// PICTURE block in base64 (METADATA_BLOCK_PICTURE), and the older COVERART,
+// an image's bytes in base64, of the MIME type COVERARTMIME gives.
+const char kBlockPicture[] = "metadata_block_picture";
+const char kCoverArt[] = "coverart";
+const char kCoverArtMime[] = "coverartmime";
+
+// The bytes of base64 text (padded or not, line breaks passed over); none
+// where it holds anything else.
+std::optional<std::string> Base64Decoded(const std::string &text) {
+  std::string bytes;
+  std::uint32_t bits = 0;
+  int held = 0;
+  std::size_t padding = 0;
+  for (char c : text) {
+    int value = -1;
+    if (c >= 'A' && c <= 'Z')
+      value = c - 'A';
+    else if (c >= 'a' && c <= 'z')
+      value = c - 'a' + 26;
+    else if (c >= '0' && c <= '9')
+      value = c - '0' + 52;
+    else if (c == '+')
+      value = 62;
+    else if (c == '/')
+      value = 63;
+    else if (c == '=') {
+      ++padding;
+      continue;
+    } else if (c == '\r' || c == '\n')
+      continue;
+    if (value < 0 || padding > 0)
+      return std::nullopt;
+    bits = (bits << 6) | static_cast<std::uint32_t>(value);
+    held += 6;
+    if (held >= 8) {
+      held -= 8;
+      bytes += static_cast<char>((bits >> held) & 0xFF);
+    }
+  }
+  return bytes;
+}
+
 // Each comment's values by its name in lower case (names are ASCII, of any
 // case), in the order of the block, with the name as first written.
 struct Comment {
@@ -55,7 +98,7 @@ struct Comment {
   std::vector<std::string> values;
   bool used = false;
 };
-std::vector<Comment> Comments(BlockReader &reader) {
+std::vector<Comment> Comments(BlockReader &reader, std::vector<Picture> *pictures) {
   std::vector<Comment> comments;
   const std::optional<std::uint32_t> count = reader.Number(kLittleEndian);
   for (std::uint32_t i = 0; count && i < *count; ++i) {
@@ -66,6 +109,21 @@ std::vector<Comment> Comments(BlockReader &reader) {
     if (equals == std::string::npos)
       continue;
     const std::string name = comment->substr(0, equals);
+    if (pictures != nullptr && AsciiLower(name) == kBlockPicture) {
+      const std::optional<std::string> block = Base64Decoded(comment->substr(equals + 1));
+      if (std::optional<Picture> picture = block ? FlacPicture(*block) : std::nullopt)
+        pictures->push_back(std::move(*picture));
+      continue;
+    }
+    if (pictures != nullptr && AsciiLower(name) == kCoverArt) {
+      if (std::optional<std::string> bytes = Base64Decoded(comment->substr(equals + 1))) {
+        Picture picture;
+        picture.type = 3; // a front cover: COVERART says nothing else
+        picture.data = std::move(*bytes);
+        pictures->push_back(std::move(picture));
+      }
+      continue;
+    }
     // Up to a NUL, which ends a text in the ID3v2 frames and INFO items it
     // is written into.
     const std::string value = TrimmedTagText(Utf8OrLatin1(comment->substr(equals + 1)));
@@ -78,6 +136,17 @@ std::vector<Comment> Comments(BlockReader &reader) {
       comments.push_back({name, {value}});
     else
       held->values.push_back(value);
+  }
+  // COVERART's MIME type, from COVERARTMIME where it gives one.
+  const auto mime = std::find_if(comments.begin(), comments.end(), [](const Comment &comment) {
+    return AsciiLower(comment.name) == kCoverArtMime;
+  });
+  if (pictures != nullptr) {
+    for (Picture &picture : *pictures)
+      if (picture.mime.empty())
+        picture.mime = mime != comments.end() ? mime->values.front() : MimeOfImage(picture.data);
+    if (mime != comments.end())
+      comments.erase(mime);
   }
   return comments;
 }
@@ -110,7 +179,8 @@ std::string OfTotal(std::vector<Comment> &comments, const char *number,
 
 } // namespace
 
-RecordingTags VorbisCommentFields(const std::string &block, std::string *vendor) {
+RecordingTags VorbisCommentFields(const std::string &block, std::string *vendor,
+                                  bool withPictures) {
   RecordingTags fields;
   BlockReader reader(block);
   const std::optional<std::string> vendorString = reader.Counted(kLittleEndian);
@@ -118,7 +188,7 @@ RecordingTags VorbisCommentFields(const std::string &block, std::string *vendor)
     return fields;
   if (vendor != nullptr)
     *vendor = Utf8OrLatin1(*vendorString);
-  std::vector<Comment> comments = Comments(reader);
+  std::vector<Comment> comments = Comments(reader, withPictures ? &fields.pictures : nullptr);
   fields.Offer(Field::Track, OfTotal(comments, "TRACKNUMBER", {"TRACKTOTAL", "TOTALTRACKS"}));
   fields.Offer(Field::Disc, OfTotal(comments, "DISCNUMBER", {"DISCTOTAL", "TOTALDISCS"}));
   for (const FieldNames &names : AllFields())

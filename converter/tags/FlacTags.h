@@ -31,7 +31,15 @@ FlacTags ReadFlacTags(ByteSource &flac);
 // "1/2". A comment of no field, or of a name another came before, is kept
 // by its name; but for WAVEFORMATEXTENSIBLE_CHANNEL_MASK, which flac
 // writes of the WAV it read, and which says nothing of the recording.
-RecordingTags VorbisCommentFields(const std::string &block, std::string *vendor = nullptr);
+//
+// With `withPictures` (an Ogg's comments, which have no PICTURE blocks
+// beside them), METADATA_BLOCK_PICTURE comments (a PICTURE block's body in
+// base64) and COVERART ones (an image's bytes in base64, a front cover of
+// COVERARTMIME's type, else of the type its bytes show) are its pictures,
+// byte for byte, in their order, and no named fields; one whose base64 or
+// block does not read is left out.
+RecordingTags VorbisCommentFields(const std::string &block, std::string *vendor = nullptr,
+                                  bool withPictures = false);
 // The picture of a PICTURE block's body: its type, MIME type, description,
 // width, height, depth and colours (big-endian numbers, each text after its
 // length), then its bytes after theirs; none where a length runs past it.

@@ -66,19 +66,6 @@ std::optional<std::uint32_t> ApePictureType(const std::string &key) {
   return std::nullopt;
 }
 
-// The MIME type of an image by how its bytes begin.
-std::string MimeOfImage(const std::string &bytes) {
-  if (bytes.compare(0, 3, "\xFF\xD8\xFF") == 0)
-    return "image/jpeg";
-  if (bytes.compare(0, 8, "\x89PNG\r\n\x1A\n") == 0)
-    return "image/png";
-  if (bytes.compare(0, 4, "GIF8") == 0)
-    return "image/gif";
-  if (bytes.compare(0, 2, "BM") == 0)
-    return "image/bmp";
-  return "image/";
-}
-
 std::vector<std::string> SplitAtNuls(const std::string &text) {
   std::vector<std::string> values;
   for (std::size_t at = 0; at <= text.size();) {

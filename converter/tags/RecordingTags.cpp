@@ -144,3 +144,15 @@ bool RecordingTags::empty() const {
                      [](const std::vector<std::string> &held) { return held.empty(); }) &&
          named_.empty() && textFrames_.empty() && pictures.empty() && frames.empty();
 }
+
+std::string MimeOfImage(const std::string &bytes) {
+  if (bytes.compare(0, 3, "\xFF\xD8\xFF") == 0)
+    return "image/jpeg";
+  if (bytes.compare(0, 8, "\x89PNG\r\n\x1A\n") == 0)
+    return "image/png";
+  if (bytes.compare(0, 4, "GIF8") == 0)
+    return "image/gif";
+  if (bytes.compare(0, 2, "BM") == 0)
+    return "image/bmp";
+  return "image/";
+}

@@ -19,6 +19,10 @@ struct Picture {
   std::uint32_t width = 0, height = 0, depth = 0, colours = 0;
 };
 
+// The MIME type of an image by how its bytes begin: JPEG, PNG, GIF or BMP,
+// else "image/".
+std::string MimeOfImage(const std::string &bytes);
+
 // A field that none of the program's own stands for, by its name: a TXXX
 // frame's description, a Vorbis comment's or an APEv2 item's name, an INFO
 // item's id; or an ID3v2.3 text frame of no field (TKEY, TMED), by its id.

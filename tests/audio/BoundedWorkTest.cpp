@@ -1,6 +1,7 @@
 // The readers of bytes from outside do bounded work whatever a file holds: a
 // file of 4 GiB is made up here as it is read, and each reader is held to how
 // much of it it reads, which is what its walk costs.
+#include "OggBytes.h"
 #include "TestAudio.h"
 #include "audio/AdtsHeader.h"
 #include "audio/AudioHeaders.h"
@@ -8,9 +9,11 @@
 #include "audio/FlacHeader.h"
 #include "audio/Id3Places.h"
 #include "audio/Mp4Header.h"
+#include "audio/OggHeader.h"
 #include "kinds/SourceKinds.h"
 #include "tags/CarriedTags.h"
 #include "tags/Mp3Tags.h"
+#include "tags/OggTags.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -227,6 +230,43 @@ TEST(Mp4Boxes, GibibytesOfEmptyBoxesAreNotAllWalked) {
   EXPECT_LT(made.bytesRead(), kMostRead);
   EXPECT_FALSE(mp4.found);
   EXPECT_THAT(mp4.problem, HasSubstr("more than 100000 boxes"));
+}
+
+// ---- Ogg: the last page is looked for back from the end in windows, and a
+// stream's packets are walked page after page, each only so far.
+
+// Gibibytes of what begins as pages but is none (of a wrong CRC) after a
+// stream's first pages: neither walk reads more than a few mebibytes.
+TEST(OggPages, GibibytesOfFalsePagesAreNotWalked) {
+  using namespace oggbytes;
+  std::string falsePage = Page(0, 4800, 9, 2, {std::string(200, 'x')});
+  falsePage[40] ^= 1;
+  MadeUpFile made(Page(kBegins, 0, 9, 0, {VorbisHead(2, 44100)}) +
+                      Page(0, 0, 9, 1, {"\x03vorbis", "\x05vorbis"}),
+                  falsePage);
+  ByteSource file = made.Source();
+  const OggFacts ogg = ReadOggFacts(file);
+  EXPECT_LT(made.bytesRead(), kMostRead);
+  EXPECT_EQ(ogg.codec, OggCodec::Vorbis);
+  EXPECT_FALSE(ogg.complete);
+  EXPECT_EQ(ogg.problem, "The last page of its stream could not be found.");
+}
+
+// Gibibytes of whole pages that go on with one packet: the tags' walk ends
+// after its bytes, and the header's reads back from the end only.
+TEST(OggPages, APacketOfGibibytesIsNotWalkedToItsEnd) {
+  using namespace oggbytes;
+  MadeUpFile made(Page(kBegins, 0, 9, 0, {OpusHead(2, 312)}),
+                  Page(kContinued, kNoGranule, 9, 1, {std::string(255 * 255, 'x')}, true));
+  ByteSource file = made.Source();
+  EXPECT_TRUE(ReadOggTags(file).empty());
+  EXPECT_LT(made.bytesRead(), kMostOggWalkBytes + kMostRead);
+  MadeUpFile again(Page(kBegins, 0, 9, 0, {OpusHead(2, 312)}),
+                   Page(kContinued, kNoGranule, 9, 1, {std::string(255 * 255, 'x')}, true));
+  ByteSource header = again.Source();
+  const OggFacts ogg = ReadOggFacts(header);
+  EXPECT_LT(again.bytesRead(), kMostRead);
+  EXPECT_FALSE(ogg.samples);
 }
 
 } // namespace

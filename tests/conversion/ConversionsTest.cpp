@@ -59,8 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
         // AAC and ALAC in MP4, by any of their extensions.
         KindCase{"C:\\x\\e.m4a", "m4a", true}, KindCase{"C:\\x\\e.M4B", "m4a", true},
         KindCase{"C:\\x\\clip.mp4", "m4a", true}, KindCase{"C:\\x\\old.m4p", "m4a", true},
-        // An Ogg FLAC is not taken, nor a name that only holds "flac".
-        KindCase{"C:\\x\\c.oga", "oga", false}, KindCase{"C:\\x\\d.flac.txt", "txt", false},
+        // Vorbis, Opus and FLAC in Ogg, by any of their extensions.
+        KindCase{"C:\\x\\c.oga", "ogg", true}, KindCase{"C:\\x\\v.OGG", "ogg", true},
+        KindCase{"C:\\x\\note.opus", "ogg", true},
+        // Speex in Ogg is not taken, nor a name that only holds "flac".
+        KindCase{"C:\\x\\s.spx", "spx", false}, KindCase{"C:\\x\\d.flac.txt", "txt", false},
         KindCase{"C:\\x\\songflac", "lac", false}, KindCase{"C:\\x\\songaiff", "iff", false},
         KindCase{"C:\\x\\e.fla", "fla", false}, KindCase{"C:\\x\\e.aiffx", "ffx", false},
         // A folder's extension is not its file's.

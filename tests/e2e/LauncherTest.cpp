@@ -88,19 +88,27 @@ TEST_F(Launcher, InstalledAndStartedOnTwoFilesItConvertsBoth) {
 
 // A file manager offers the launcher for a file by the type the desktop's
 // MIME database gives it, by its name and its bytes: every kind the program
-// converts, but not an Ogg FLAC.
-TEST_F(Launcher, IsOfferedForEveryKindTheProgramConvertsButNotAnOggFlac) {
+// converts, but not a Sun audio file. A Speex in Ogg is offered as an
+// audio/ogg, the type of every Ogg audio, and kept by the program with its
+// reason.
+TEST_F(Launcher, IsOfferedForEveryKindTheProgramConvertsButNotASunAudioFile) {
   ASSERT_EQ(Shell(WithData(Script("install-launcher")) + " >/dev/null"), 0);
   EXPECT_THAT(Bytes(Entry()),
               testing::HasSubstr("audio/flac;audio/x-flac;audio/aiff;audio/x-aiff;audio/x-aifc;"));
   const fs::path wav = PutTone(files_ / "tone.wav", "tone.wav");
   PutTone(files_ / "tone.mp3", "tone.mp3");
   const std::string from = ShellQuoted(wav.string());
-  for (const char *made : {"tone.flac", "tone.aif", "tone.aiff", "tone.aifc"})
+  for (const char *made : {"tone.flac", "tone.aif", "tone.aiff", "tone.aifc", "tone.au"})
     ASSERT_EQ(Shell("sox -q " + from + " " + ShellQuoted((files_ / made).string())), 0) << made;
-  ASSERT_EQ(Shell("ffmpeg -loglevel error -i " + from + " -c:a flac " +
-                  ShellQuoted((files_ / "tone.oga").string())),
-            0);
+  for (const char *made : {"-c:a flac tone.oga", "-c:a libvorbis tone.ogg",
+                           "-c:a libopus tone.opus", "-ar 16000 -c:a libspeex tone.spx"}) {
+    const std::string options(made);
+    const std::size_t name = options.rfind(' ') + 1;
+    ASSERT_EQ(Shell("ffmpeg -loglevel error -i " + from + " " + options.substr(0, name) +
+                    ShellQuoted((files_ / options.substr(name)).string())),
+              0)
+        << made;
+  }
 
   struct Offered {
     const char *file;
@@ -109,7 +117,8 @@ TEST_F(Launcher, IsOfferedForEveryKindTheProgramConvertsButNotAnOggFlac) {
   for (const Offered &kind :
        {Offered{"tone.mp3", true}, Offered{"tone.wav", true}, Offered{"tone.flac", true},
         Offered{"tone.aif", true}, Offered{"tone.aiff", true}, Offered{"tone.aifc", true},
-        Offered{"tone.oga", false}}) {
+        Offered{"tone.oga", true}, Offered{"tone.ogg", true}, Offered{"tone.opus", true},
+        Offered{"tone.spx", true}, Offered{"tone.au", false}}) {
     const std::string info =
         Said("gio info -a standard::content-type " + ShellQuoted((files_ / kind.file).string()));
     const std::size_t at = info.find("standard::content-type: ");

@@ -599,7 +599,7 @@ TEST_F(LosslessNames, AFlacWhoseNameHasNoAnsiFormConverts) {
 
 // ---- Folders and drops handed over ----------------------------------------
 
-TEST_F(Lossless, AFolderOfEveryKindConvertsEveryFileAndPassesOverAnOggFlac) {
+TEST_F(Lossless, AFolderOfEveryKindConvertsEveryFileAndPassesOverASpeex) {
   const std::vector<std::pair<std::string, const char *>> encoded = {
       {"b.wav", "tone.wav"},
       {"c.flac", "tone.flac"},
@@ -616,8 +616,8 @@ TEST_F(Lossless, AFolderOfEveryKindConvertsEveryFileAndPassesOverAnOggFlac) {
     std::replace(path.begin(), path.end(), '\\', '/');
     originals.push_back(Put("Album/" + path, fixture));
   }
-  // An Ogg FLAC is not taken, whatever it holds.
-  const fs::path ogg = PutTone(album / "i.oga", "tone.flac");
+  // A Speex (.spx) is not taken, whatever it holds.
+  const fs::path ogg = PutTone(album / "i.spx", "tone.flac");
   const std::set<std::string> before = InDriveC();
 
   const ProgramRun run = RunDropConvert(Quoted(InFolder("Album")), OverwriteAnswer::No);

@@ -100,20 +100,7 @@ class M4aConverts : public M4a, public testing::WithParamInterface<ConvertCase> 
 
 TEST_P(M4aConverts, ToAnMp3OfItsLengthAndTheOriginalGoesToTheRecycleBin) {
   const ConvertCase &c = GetParam();
-  const fs::path original = Put(c.dropped, c.fixture);
-  const std::set<std::string> before = InDriveC();
-
-  const ProgramRun run = RunDropConvert(Quoted(InFolder(c.dropped)), OverwriteAnswer::No);
-
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_TRUE(run.dialogs.empty()) << run.output;
-  const fs::path mp3 = fs::path(original).replace_extension(".mp3");
-  ExpectAnMp3AsLongAs(mp3, Fixtures() / c.fixture, kToneSeconds);
-  if (*c.sameAudioAs != '\0') {
-    EXPECT_TRUE(SameAudio(mp3, Fixtures() / c.sameAudioAs)) << "not the lossless samples";
-  }
-  ExpectInTheRecycleBin(original, Fixtures() / c.fixture);
-  EXPECT_EQ(InDriveC(), before) << "a work file is left in C:\\";
+  ExpectConvertedAlone(c.dropped, c.fixture, c.fixture, c.sameAudioAs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -206,18 +193,7 @@ void PrintTo(const KeptCase &c, std::ostream *os) {
 class M4aKept : public M4a, public testing::WithParamInterface<KeptCase> {};
 
 TEST_P(M4aKept, BeforeAnyProgramRunsWithItsReason) {
-  const KeptCase &c = GetParam();
-  const fs::path original = Put("take.m4a", c.fixture);
-  const std::set<std::string> before = InDriveC();
-
-  const ProgramRun run = RunDropConvert(Quoted(InFolder("take.m4a")), OverwriteAnswer::No);
-
-  ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "DropConvert could not convert the file."));
-  EXPECT_THAT(run.dialogs[0].text, HasSubstr("\nReason: " + std::string(c.reason)));
-  EXPECT_THAT(run.dialogs[0].text, HasSubstr("Nothing was changed."));
-  EXPECT_TRUE(SameBytes(original, Fixtures() / c.fixture)) << "the original was changed";
-  EXPECT_FALSE(fs::exists(Folder() / "take.mp3"));
-  EXPECT_EQ(InDriveC(), before) << "a work file is left in C:\\";
+  ExpectKeptAlone("take.m4a", GetParam().fixture, GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -53,6 +53,46 @@ protected:
     return put;
   }
 
+  // Drops `dropped`, a copy of `fixture`, alone: it converts with no box
+  // into an MP3 as long as the fixture `lengthOf` (ffprobe's length of it;
+  // else the tone's) and, where `sameAudioAs` names one, of the very audio
+  // of that MP3; the original goes to the Recycle Bin, and nothing is left
+  // in C:\.
+  void ExpectConvertedAlone(const std::string &dropped, const char *fixture, const char *lengthOf,
+                            const char *sameAudioAs) const {
+    const fs::path original = Put(dropped, fixture);
+    const std::set<std::string> before = InDriveC();
+
+    const ProgramRun run = RunDropConvert(Quoted(InFolder(dropped)), OverwriteAnswer::No);
+
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.dialogs.empty()) << run.output;
+    const fs::path mp3 = fs::path(original).replace_extension(".mp3");
+    ExpectAnMp3AsLongAs(mp3, Fixtures() / lengthOf, kToneSeconds);
+    if (*sameAudioAs != '\0') {
+      EXPECT_TRUE(SameAudio(mp3, Fixtures() / sameAudioAs)) << "not the lossless samples";
+    }
+    ExpectInTheRecycleBin(original, Fixtures() / fixture);
+    EXPECT_EQ(InDriveC(), before) << "a work file is left in C:\\";
+  }
+
+  // Drops `dropped`, a copy of `fixture`, alone: it is kept before any
+  // program runs, with one box that gives `reason`, and nothing is left.
+  void ExpectKeptAlone(const std::string &dropped, const char *fixture,
+                       const std::string &reason) const {
+    const fs::path original = Put(dropped, fixture);
+    const std::set<std::string> before = InDriveC();
+
+    const ProgramRun run = RunDropConvert(Quoted(InFolder(dropped)), OverwriteAnswer::No);
+
+    ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "DropConvert could not convert the file."));
+    EXPECT_THAT(run.dialogs[0].text, testing::HasSubstr("\nReason: " + reason));
+    EXPECT_THAT(run.dialogs[0].text, testing::HasSubstr("Nothing was changed."));
+    EXPECT_TRUE(SameBytes(original, Fixtures() / fixture)) << "the original was changed";
+    EXPECT_FALSE(fs::exists(fs::path(original).replace_extension(".mp3")));
+    EXPECT_EQ(InDriveC(), before) << "a work file is left in C:\\";
+  }
+
   // What is in C:\ itself, and the records of runs: a run that is over
   // leaves none of its work files there, nor its record.
   static std::set<std::string> InDriveC() {

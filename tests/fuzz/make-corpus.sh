@@ -420,4 +420,45 @@ t.add(APIC(encoding=0, mime='image/png', type=3, desc='', data=open('cover.png',
 t.save('tagged.aac', v2_version=4, v1=2, padding=lambda info: 0)"
 for f in aac8k.aac aac96k.aac tagged.aac; do seed adts_header "$f"; done
 
+# ---- Ogg pages and tags: the fixtures, and short streams of oggenc,
+# opusenc, flac --ogg and ffmpeg (Vorbis, Opus, FLAC, Theora beside Opus),
+# a chained one, a cut one, and mutagen's comments over several pages with
+# both kinds of picture.
+dc_apt_install vorbis-tools opus-tools
+for f in "$fixtures"/*.ogg "$fixtures"/*.oga "$fixtures"/*.opus; do
+  seed ogg_header "$f"
+  seed ogg_tags "$f"
+done
+tone 8000 1 16 ogg8k.wav 0.02
+oggenc -Q -q 0 --serial 11 -o vorbis8k.ogg ogg8k.wav
+opusenc --quiet --serial 12 --bitrate 6 ogg8k.wav opus8k.opus
+flac -s --ogg --serial-number=13 -f -o flac8k.oga ogg8k.wav
+ff -i ogg8k.wav -c:a libopus -b:a 6k ffopus.ogg
+cat opus8k.opus vorbis8k.ogg >chained8k.ogg
+head -c -50 vorbis8k.ogg >cut8k.ogg
+for f in vorbis8k.ogg opus8k.opus flac8k.oga ffopus.ogg chained8k.ogg cut8k.ogg; do
+  seed ogg_header "$f"
+done
+cp vorbis8k.ogg tagged8k.ogg
+cp opus8k.opus tagged8k.opus
+/usr/bin/python3 - cover.png <<'EOF'
+import base64, sys
+from mutagen.flac import Picture
+from mutagen.oggopus import OggOpus
+from mutagen.oggvorbis import OggVorbis
+png = open(sys.argv[1], 'rb').read()
+picture = Picture()
+picture.data, picture.mime, picture.type, picture.desc = png, 'image/png', 3, 'Front'
+v = OggVorbis('tagged8k.ogg')
+v['TITLE'] = ['One', 'Two']
+v['TRACKNUMBER'], v['TRACKTOTAL'] = '1', '9'
+v['NOTES'] = 'n' * 5000
+v['METADATA_BLOCK_PICTURE'] = base64.b64encode(picture.write()).decode()
+v.save()
+o = OggOpus('tagged8k.opus')
+o['ARTIST'] = 'Ünï'
+o['COVERART'] = base64.b64encode(png).decode()
+o.save()
+EOF
+for f in tagged8k.ogg tagged8k.opus flac8k.oga; do seed ogg_tags "$f"; done
 du -sh "$corpus"

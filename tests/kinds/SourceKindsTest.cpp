@@ -49,16 +49,17 @@ TEST(SourceKinds, EachExtensionIsTakenForItsKindInAnyCaseAndConvertedAsItsRowSay
       }
     }
   }
-  EXPECT_EQ(SourceKindNamed("ogg"), nullptr);
-  EXPECT_EQ(SourceKindByExtension(".oga"), nullptr);
-  EXPECT_FALSE(ConversionFor(KindOf("C:\\x\\song.oga")));
+  EXPECT_EQ(SourceKindNamed("wma"), nullptr);
+  EXPECT_EQ(SourceKindByExtension(".spx"), nullptr);
+  EXPECT_FALSE(ConversionFor(KindOf("C:\\x\\song.spx")));
 }
 
 TEST(SourceKinds, AreListedInTheirOrderForTheBoxes) {
   EXPECT_EQ(ExtensionsListed("and"),
-            ".mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p and .aac");
-  EXPECT_EQ(KindsConvertedOr(),
-            ".mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p or .aac");
+            ".mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p, .aac, .ogg, .oga and "
+            ".opus");
+  EXPECT_EQ(KindsConvertedOr(), ".mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p, "
+                                ".aac, .ogg, .oga or .opus");
 }
 
 TEST(SourceKinds, AreTheKindsOfTheLinuxCommandItsNamesHelperAndItsLauncher) {
@@ -76,7 +77,7 @@ TEST(SourceKinds, AreTheKindsOfTheLinuxCommandItsNamesHelperAndItsLauncher) {
   EXPECT_EQ(Captured(SourceFile("scripts/convert"), R"(\nkinds=\(([^)]*)\))"), extensions);
   EXPECT_EQ(Captured(SourceFile("scripts/install-launcher"), R"(\nMimeType=([^\n]*))"),
             mimeTypes + "inode/directory;");
-  for (const char *other : {".oga", ".ogg", ".opus", ".txt", ""})
+  for (const char *other : {".spx", ".ogv", ".txt", ""})
     EXPECT_EQ(names::ConvertedExtension(other), "") << other;
 }
 

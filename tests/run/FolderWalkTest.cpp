@@ -1,6 +1,7 @@
 // What a dropped folder stands for, and the reading of a drop into a plan.
 #include "run/FolderWalk.h"
 #include "FakeSystem.h"
+#include "conversion/Conversions.h"
 #include "run/DropPlan.h"
 #include "run/HandOverMessages.h"
 #include "run/LargeDropQuestion.h"
@@ -156,9 +157,7 @@ TEST_F(Folders, AFolderWithNothingToConvertIsNamed) {
 
   ASSERT_EQ(plan.entries.size(), 1u);
   ASSERT_TRUE(plan.entries[0].refusal);
-  EXPECT_EQ(
-      plan.entries[0].refusal->reason,
-      "It holds no .mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p or .aac files.");
+  EXPECT_EQ(plan.entries[0].refusal->reason, "It holds no " + KindsConvertedOr() + " files.");
   EXPECT_FALSE(plan.AnyToConvert());
 }
 
@@ -237,12 +236,12 @@ INSTANTIATE_TEST_SUITE_P(
         QuestionKindsCase{"FlacBesideMp3", "C:\\A", {"a.flac", "b.mp3"}, ".mp3 and .flac", "FLAC"},
         QuestionKindsCase{
             "EveryAiff", "C:\\A", {"c.aifc", "b.AIFF", "a.aif"}, ".aif, .aiff and .aifc", "AIFF"},
-        QuestionKindsCase{
-            "EveryKindAndOthersThatAreNot",
-            "C:\\A",
-            {"f.aifc", "e.aif", "d.aiff", "c.flac", "b.wav", "a.mp3", "notes.txt", "g.oga"},
-            ".mp3, .wav, .flac, .aif, .aiff and .aifc",
-            "WAV, FLAC and AIFF"},
+        QuestionKindsCase{"EveryKindAndOthersThatAreNot",
+                          "C:\\A",
+                          {"f.aifc", "e.aif", "d.aiff", "c.flac", "b.wav", "a.mp3", "notes.txt",
+                           "g.oga", "h.spx"},
+                          ".mp3, .wav, .flac, .aif, .aiff, .aifc and .oga",
+                          "WAV, FLAC, AIFF and Ogg"},
         // A file taken by its last three characters, without a dot before
         // them, is of their kind.
         QuestionKindsCase{"WithoutADot", "C:\\A", {"songmp3", "take.wav"}, ".mp3 and .wav", "WAV"},

@@ -3,6 +3,7 @@
 #include "DropOriginals.h"
 #include "FakeSystem.h"
 #include "TestAudio.h"
+#include "conversion/Conversions.h"
 #include "run/Drop.h"
 #include "run/DropPlan.h"
 #include "run/HandOverMessages.h"
@@ -89,13 +90,13 @@ TEST_F(Runs, AFolderBesideLooseFilesAndAnEmptyOneAreOneDrop) {
   EXPECT_TRUE(Converted("C:\\Album\\1.wav"));
   EXPECT_TRUE(Converted("C:\\Loose\\2.wav"));
   ASSERT_NE(BoxTitled("DropConvert"), nullptr);
-  EXPECT_THAT(
-      BoxTitled("DropConvert")->text,
-      HasSubstr("converted 2 of 3 files.\r\n\r\n1 file was not converted:\r\n1 \xc3\x97 "
-                "It holds no .mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p or "
-                ".aac files.\r\n\r\nC:\\Empty: could not find files "
-                "to convert in this folder.\r\nReason: It holds no .mp3, .wav, .flac, "
-                ".aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p or .aac files."));
+  EXPECT_THAT(BoxTitled("DropConvert")->text,
+              HasSubstr("converted 2 of 3 files.\r\n\r\n1 file was not converted:\r\n1 \xc3\x97 "
+                        "It holds no " +
+                        KindsConvertedOr() +
+                        " files.\r\n\r\nC:\\Empty: could not find files "
+                        "to convert in this folder.\r\nReason: It holds no " +
+                        KindsConvertedOr() + " files."));
 }
 
 TEST_F(Runs, ADropWithNothingToConvertInItsFolderIsSorry) {

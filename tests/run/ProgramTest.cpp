@@ -184,7 +184,7 @@ TEST_P(Unsupported, SaysSorryAndTouchesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, Unsupported,
-                         testing::Values("\"\"", "\"C:\\x\\a.ogg\"", "\"C:\\x\\notes.txt\"",
+                         testing::Values("\"\"", "\"C:\\x\\a.spx\"", "\"C:\\x\\notes.txt\"",
                                          "C:\\x\\notes.txt", "\"C:\\x\\a.mp\""));
 
 // Refusals before anything is written.

@@ -214,24 +214,24 @@ TEST_F(Scratch, InADroppedFolderOnlyWhatTheProgramWouldWalkOrConvertIsRenamed) {
   EXPECT_EQ(Bytes(root_ / "album" / "CD|2" / "track*.wav"), "2");
 }
 
-TEST_F(Scratch, InADroppedFolderTheLosslessKindsInAnyCaseAreRenamedButNotAnOggFlac) {
+TEST_F(Scratch, InADroppedFolderTheLosslessKindsInAnyCaseAreRenamedButNotASpeex) {
   const fs::path flac = Put("album/Where?.flac", "a flac");
   Put("album/Take|1.aiff", "an aiff");
   Put("album/Take|2.AIF", "an aif");
   Put("album/Take|3.aifc", "an aifc");
-  Put("album/Live?.oga", "an ogg flac");
+  Put("album/Live?.spx", "a speex");
 
   const names::Hidden hidden = names::Hide({(root_ / "album").string()}, journal_, "dc9");
 
   EXPECT_THAT(hidden.refused, IsEmpty());
   EXPECT_EQ(In(root_ / "album"),
-            (std::set<std::string>{"Live?.oga", "Take_1 ~dc9-1~.aiff", "Take_2 ~dc9-2~.AIF",
+            (std::set<std::string>{"Live?.spx", "Take_1 ~dc9-1~.aiff", "Take_2 ~dc9-2~.AIF",
                                    "Take_3 ~dc9-3~.aifc", "Where_ ~dc9-4~.flac"}));
 
   Convert(root_ / "album" / "Where_ ~dc9-4~.flac", "converted");
   names::Restore(journal_, root_ / "trash");
 
-  EXPECT_EQ(In(root_ / "album"), (std::set<std::string>{"Live?.oga", "Take|1.aiff", "Take|2.AIF",
+  EXPECT_EQ(In(root_ / "album"), (std::set<std::string>{"Live?.spx", "Take|1.aiff", "Take|2.AIF",
                                                         "Take|3.aifc", "Where?.mp3"}));
   EXPECT_EQ(Bytes(root_ / "album" / "Where?.mp3"), "converted");
   EXPECT_EQ(Bytes(root_ / "trash" / "files" / "Where?.flac"), "a flac");

@@ -1,6 +1,7 @@
 #include "audio/AudioCheck.h"
 
 #include "audio/AiffHeader.h"
+#include "audio/AsfHeader.h"
 #include "audio/FlacHeader.h"
 #include "audio/Mp4Header.h"
 #include "text/FailureTexts.h"
@@ -147,39 +148,105 @@ std::uint64_t AacToleratedSamples(const Mp4Facts &mp4) {
   return 2 * (he ? 2048 : 1024);
 }
 
+const char kProtected[] = "It is protected (DRM): no decoder may read its audio.";
+
+std::string TooManyChannels(int channels) {
+  return "It has " + std::to_string(channels) + " channels: the encoder takes only one or two.";
+}
+
 std::string WhyNotMp4(const Mp4Facts &mp4) {
   if (!mp4.found)
     return mp4.problem.empty() ? "It is not an MP4 file." : mp4.problem;
   if (!mp4.audioTrack)
     return "It holds no audio track.";
   if (mp4.encrypted)
-    return "It is protected (DRM): no decoder may read its audio.";
+    return kProtected;
   if (!mp4.aac && !mp4.alac)
     return "Its audio is \"" + mp4.codec + "\", which is neither AAC nor ALAC.";
   if (!mp4.complete)
     return "It is damaged or incomplete. " + mp4.problem;
   if (mp4.channels > 2)
-    return "It has " + std::to_string(mp4.channels) +
-           " channels: the encoder takes only one or two.";
+    return TooManyChannels(mp4.channels);
   return "";
+}
+
+// What an M4A's boxes and a WMA's header give alike: `noLength` where they
+// give no length and say no more, `refused` where the file is not to be
+// decoded.
+template <typename Facts>
+OriginalLength DecodedLength(const Facts &facts, const char *noLength, const std::string &refused) {
+  OriginalLength length;
+  length.seconds = facts.seconds;
+  length.samples = facts.samples;
+  length.sampleRate = facts.sampleRate;
+  length.channels = facts.channels;
+  if (!facts.seconds)
+    length.problem = facts.problem.empty() ? noLength : facts.problem;
+  length.refused = refused;
+  if (length.refused.empty() && length.samples == std::uint64_t{0})
+    length.refused = kHoldsNoAudio;
+  return length;
 }
 } // namespace
 
 OriginalLength LengthOfMp4(ByteSource &source) {
   const Mp4Facts mp4 = ReadMp4Facts(source);
-  OriginalLength length;
-  length.seconds = mp4.seconds;
-  length.samples = mp4.samples;
-  length.sampleRate = mp4.sampleRate;
-  length.channels = mp4.channels;
+  OriginalLength length =
+      DecodedLength(mp4, "Its boxes give no length of its audio.", WhyNotMp4(mp4));
   length.bitsPerSample = mp4.alac ? mp4.bitsPerSample : 0;
   length.lossy = mp4.aac;
   length.toleratedSamples = mp4.aac ? AacToleratedSamples(mp4) : 0;
-  if (!mp4.seconds)
-    length.problem = mp4.problem.empty() ? "Its boxes give no length of its audio." : mp4.problem;
-  length.refused = WhyNotMp4(mp4);
-  if (length.refused.empty() && length.samples == std::uint64_t{0})
-    length.refused = kHoldsNoAudio;
+  return length;
+}
+
+namespace {
+// What FFmpeg's decoders make of a WMA beyond the length its header gives,
+// measured on the files Debian's ffmpeg writes and on Windows Media's own:
+// WMA v1 and v2 decode to a frame less, and to within a millisecond (the
+// header's play duration is counted in whole ones); Pro and Lossless to
+// under a millisecond and a half more. A lossy one is held to two of its
+// frames, as an AAC is; Lossless, of no frames in its header, to two
+// milliseconds.
+std::string Hex4(unsigned n) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%04X", n & 0xFFFF);
+  return text;
+}
+
+std::uint64_t WmaToleratedSamples(const AsfFacts &asf) {
+  if (asf.codec == WmaCodec::Lossless)
+    return (static_cast<std::uint64_t>(asf.sampleRate) * 2 + 999) / 1000;
+  return 2 * static_cast<std::uint64_t>(asf.frameLength);
+}
+
+std::string WhyNotWma(const AsfFacts &asf) {
+  if (!asf.found)
+    return asf.problem.empty() ? "It is not a WMA file." : asf.problem;
+  if (asf.encrypted)
+    return kProtected;
+  if (!asf.complete)
+    return "It is damaged or incomplete. " + asf.problem;
+  if (asf.codec == WmaCodec::None)
+    return "It holds no audio stream.";
+  if (asf.codec == WmaCodec::Other)
+    return "Its audio is of a kind that is not converted (format " + Hex4(asf.formatTag) +
+           "): only WMA, WMA Pro and WMA Lossless are.";
+  if (!asf.samples)
+    return asf.problem + " A cut file could not be told from a whole one.";
+  if (asf.channels > 2)
+    return TooManyChannels(asf.channels);
+  return "";
+}
+} // namespace
+
+OriginalLength LengthOfAsf(ByteSource &source) {
+  const AsfFacts asf = ReadAsfFacts(source);
+  OriginalLength length =
+      DecodedLength(asf, "Its header gives no length of its audio.", WhyNotWma(asf));
+  const bool lossless = asf.codec == WmaCodec::Lossless;
+  length.bitsPerSample = lossless ? asf.bitsPerSample : 0;
+  length.lossy = !lossless;
+  length.toleratedSamples = WmaToleratedSamples(asf);
   return length;
 }
 

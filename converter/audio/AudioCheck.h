@@ -71,6 +71,11 @@ OriginalLength LengthOfAiff(ByteSource &source);
 // MP4, holds no audio track, is protected (DRM), is neither AAC nor ALAC,
 // is cut, or has more than two channels.
 OriginalLength LengthOfMp4(ByteSource &source);
+// A WMA's, by its ASF header (the File Properties object's play duration
+// less its preroll, the first audio stream's format): refused before any
+// program runs when it is not ASF, is protected (DRM), holds no WMA audio,
+// is cut, gives no length, or has more than two channels.
+OriginalLength LengthOfAsf(ByteSource &source);
 
 // An MP3 result is checked the same way whatever the original was.
 AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLength &original,

@@ -20,12 +20,12 @@ std::string KindByLastThreeCharacters(const std::string &sourcePath);
 // The kind of file the run takes `sourcePath` for (kinds/SourceKinds.h):
 // "mp3" or "wav" by its last three characters, as always; else by its
 // extension, folded: "flac" for .flac, "aiff" for .aif, .aiff and .aifc,
-// and "m4a" for .m4a, .m4b, .mp4 and .m4p; else its last three characters,
-// a kind that is not converted.
+// "m4a" for .m4a, .m4b, .mp4 and .m4p, and "wma" for .wma; else its last
+// three characters, a kind that is not converted.
 std::string KindOf(const std::string &sourcePath);
 
 // The files that are converted, for the words that name them: ".mp3, .wav,
-// .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4 and .m4p", and the same with "or".
+// .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p and .wma", and the same with "or".
 std::string KindsConverted();
 std::string KindsConvertedOr();
 

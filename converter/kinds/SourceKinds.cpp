@@ -51,6 +51,16 @@ const std::vector<SourceKind> &SourceKinds() {
        LengthOfMp4,
        TagsOfMp4,
        {"audio/mp4", "audio/x-m4a", "audio/x-m4b", "video/mp4"}},
+      // Windows Media Audio in ASF: WMA v1 and v2, Pro and Lossless.
+      {"wma",
+       {".wma"},
+       false,
+       "WMA",
+       ".mp3",
+       Decoding::ByTheGeneralDecoder,
+       LengthOfAsf,
+       TagsOfAsf,
+       {"audio/x-ms-wma"}},
   };
   return kinds;
 }

@@ -18,7 +18,8 @@
 //   a FLAC: its Vorbis comments and PICTURE blocks, then an ID3v2 tag in
 //     front of it;
 //   an AIFF: its ID3 chunk, then its NAME, AUTH, (c) and ANNO chunks;
-//   an M4A: its iTunes items (tags/Mp4Tags).
+//   an M4A: its iTunes items (tags/Mp4Tags);
+//   a WMA: its ASF header's descriptions and pictures (tags/AsfTags).
 // An MP3 result begins with an ID3v2.3 tag of them (tags/Id3v23); a WAV
 // result ends with a LIST INFO chunk of them and an `id3 ` chunk of that
 // ID3v2.3 tag. A first tag that is ID3v2.3 already, and to which no later
@@ -34,12 +35,14 @@ struct CarriedTags {
 // Each kind's, from its own tags (TagsToCarry, with the kinds, picks one):
 // a WAV's ID3 chunk, LIST INFO and bext description, a FLAC's Vorbis
 // comments and pictures (and an ID3v2 tag in front), an AIFF's ID3 and text
-// chunks, an M4A's items and covers, as the MP3's ID3v2.3 tag; an MP3's
+// chunks, an M4A's items and covers, a WMA's descriptors and pictures, as
+// the MP3's ID3v2.3 tag; an MP3's
 // tags as the WAV's INFO and ID3 chunks.
 CarriedTags TagsOfWav(ByteSource &original);
 CarriedTags TagsOfFlac(ByteSource &original);
 CarriedTags TagsOfAiff(ByteSource &original);
 CarriedTags TagsOfMp4(ByteSource &original);
+CarriedTags TagsOfAsf(ByteSource &original);
 CarriedTags TagsOfMp3(ByteSource &original);
 
 // Writes the tags into the result, in place. A WAV result whose RIFF size is

@@ -59,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         // AAC and ALAC in MP4, by any of their extensions.
         KindCase{"C:\\x\\e.m4a", "m4a", true}, KindCase{"C:\\x\\e.M4B", "m4a", true},
         KindCase{"C:\\x\\clip.mp4", "m4a", true}, KindCase{"C:\\x\\old.m4p", "m4a", true},
+        // WMA, in ASF.
+        KindCase{"C:\\x\\ripped.wma", "wma", true}, KindCase{"C:\\x\\R.WMA", "wma", true},
         // An Ogg FLAC is not taken, nor a name that only holds "flac".
         KindCase{"C:\\x\\c.oga", "oga", false}, KindCase{"C:\\x\\d.flac.txt", "txt", false},
         KindCase{"C:\\x\\songflac", "lac", false}, KindCase{"C:\\x\\songaiff", "iff", false},

@@ -233,6 +233,8 @@ std::string WhyNotWma(const AsfFacts &asf) {
            "): only WMA, WMA Pro and WMA Lossless are.";
   if (!asf.samples)
     return asf.problem + " A cut file could not be told from a whole one.";
+  if (asf.channels < 1)
+    return "It is damaged or incomplete. Its audio stream has no channels.";
   if (asf.channels > 2)
     return TooManyChannels(asf.channels);
   return "";

@@ -280,6 +280,13 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"empty", "", "It is not a WMA file."},
                     RefusedCase{"six-channels", Fixture("six-channels.wma"),
                                 "It has 6 channels: the encoder takes only one or two."},
+                    RefusedCase{"no-channels",
+                                [] {
+                                  File file;
+                                  file.after = StreamProperties({0x161, 0, 44100, 16, "", 1});
+                                  return file.Bytes();
+                                }(),
+                                "It is damaged or incomplete. Its audio stream has no channels."},
                     RefusedCase{"no-audio-stream",
                                 [] {
                                   File file;

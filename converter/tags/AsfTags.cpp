@@ -74,6 +74,12 @@ const char *const kNotesOfTheFile[] = {
     "WM/WMCollectionID",
     "WM/WMCollectionGroupID",
     "WM/EncodingSettings",
+    // The WMA's loudness, as its encoder measured it for its decoder's
+    // dynamic range control.
+    "WM/WMADRCPeakReference",
+    "WM/WMADRCPeakTarget",
+    "WM/WMADRCAverageReference",
+    "WM/WMADRCAverageTarget",
 };
 
 const char kPicture[] = "WM/Picture";

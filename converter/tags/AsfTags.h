@@ -22,7 +22,7 @@
 //   names where it names one ("date", "LYRICIST"), unless that field has
 //   values already; but for the notes of how the
 //   file itself was encoded (WMFSDKVersion, IsVBR, WM/EncodingTime,
-//   WM/EncodingSettings, ...),
+//   WM/EncodingSettings, ...) and its loudness (WM/WMADRC...),
 //   and values of bytes or GUIDs, which say nothing an MP3's tag has.
 //
 // Text is UTF-16LE, up to a NUL; a number (a WORD, DWORD or QWORD, or a

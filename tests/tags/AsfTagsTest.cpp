@@ -229,6 +229,16 @@ TEST(AsfTags, TheMetadataLibraryInTheHeaderExtensionIsRead) {
   EXPECT_EQ(Read(Wma(HeaderExtension(library)))[Field::Composer], "Later");
 }
 
+TEST(AsfTags, TheLoudnessWindowsMediasEncoderMeasuredIsNotCarried) {
+  const RecordingTags read =
+      Read(Wma(Extended({Descriptor("WM/WMADRCPeakReference", 3, Le(30381, 4)),
+                         Descriptor("WM/WMADRCAverageReference", 3, Le(4653, 4)),
+                         Descriptor("WM/Mood", 0, Utf16("Calm"))})));
+  EXPECT_EQ(read.Named("WM/WMADRCPeakReference"), nullptr);
+  EXPECT_EQ(read.Named("WM/WMADRCAverageReference"), nullptr);
+  EXPECT_NE(read.Named("WM/Mood"), nullptr);
+}
+
 TEST(AsfTags, ATextFileHasNone) {
   EXPECT_TRUE(Read(Fixture("text.wma")).empty());
   EXPECT_EQ(Id3Of(Fixture("text.wma")), "");

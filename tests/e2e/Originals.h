@@ -88,15 +88,19 @@ protected:
   // where the original's header says; else `seconds`) within the four frames
   // the program allows, and decoded by mpg123 to within one frame of it.
   static void ExpectAnMp3AsLongAs(const fs::path &mp3, const fs::path &original, double seconds) {
+    const double probed = Number(Probe(original, "format=duration"));
+    const double expected = probed > 0 ? probed : seconds;
+    EXPECT_NEAR(expected, seconds, 0.001) << original;
+    ExpectAnMp3Of(mp3, expected);
+  }
+  // The same of `expected` seconds.
+  static void ExpectAnMp3Of(const fs::path &mp3, double expected) {
     ASSERT_TRUE(fs::exists(mp3)) << mp3;
     EXPECT_EQ(Probe(mp3, "format=format_name"), "mp3");
     EXPECT_EQ(Probe(mp3, "stream=codec_name"), "mp3");
     const double rate = Number(Probe(mp3, "stream=sample_rate"));
     ASSERT_GT(rate, 0) << mp3;
     const double frame = 1152 / rate;
-    const double probed = Number(Probe(original, "format=duration"));
-    const double expected = probed > 0 ? probed : seconds;
-    EXPECT_NEAR(expected, seconds, 0.001) << original;
     EXPECT_NEAR(Number(Probe(mp3, "format=duration")), expected, 4 * frame) << mp3;
     const fs::path decoded = mp3.string() + ".decoded.wav";
     ASSERT_EQ(

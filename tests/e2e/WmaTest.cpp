@@ -9,6 +9,8 @@
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 using testing::HasSubstr;
 
@@ -104,6 +106,14 @@ protected:
              In("wmav2.wma") + " " + out;
     });
     Make("text.wma", [](auto out) { return "echo 'not a WMA file at all' >" + out; });
+    // For a folder of every kind: a FLAC of the tone, as the FLAC tests make it.
+    Make("tone.flac", [&](auto out) { return "flac -s -f -o " + out + " " + In("tone.wav"); });
+  }
+
+  // `original` is where it was, byte for byte, and not in the Recycle Bin.
+  static void ExpectKept(const fs::path &original, const char *fixture) {
+    EXPECT_TRUE(SameBytes(original, Fixtures() / fixture)) << original;
+    EXPECT_EQ(TrashedFrom(AsWineNamesIt(original)), "") << original;
   }
 
   // How long what Debian's ffmpeg decodes `fixture` to lasts: what a lossy
@@ -178,6 +188,55 @@ TEST_F(Wma, ItsTagsAndPictureAreTheMp3sId3v23Tag) {
                                     "default=nw=1 " +
                                     ShellQuoted((Folder() / "tagged.mp3").string()));
   EXPECT_THAT(probed, HasSubstr("TAG:WM/Mood=Calm\n"));
+}
+
+// ---- With the originals kept, and in folders ----------------------------
+
+TEST_F(Wma, KeepPutsTheMp3BesideTheWmaAndLeavesIt) {
+  const fs::path original = Put("take.wma", "wmav2.wma");
+  const std::set<std::string> before = InDriveC();
+
+  const ProgramRun run =
+      RunDropConvert("/keep " + Quoted(InFolder("take.wma")), OverwriteAnswer::No);
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.dialogs.empty()) << run.output;
+  ExpectAnMp3Of(Folder() / "take.mp3", DecodedSeconds("wmav2.wma"));
+  ExpectKept(original, "wmav2.wma");
+  EXPECT_EQ(InDriveC(), before) << "a work file is left in C:\\";
+}
+
+// A folder of every kind, WMAs of each codec among them, converted into a
+// mirror of it with /to at V2: each file once, the MP3 decoded, and every
+// original left as it was.
+TEST_F(Wma, AFolderOfEveryKindIsMirroredWithToAndLeftAsItWas) {
+  const std::vector<std::pair<std::string, const char *>> encoded = {
+      {"a.wma", "wmav1.wma"}, {"b.WMA", "wmav2-48k-mono.wma"}, {"c.flac", "tone.flac"},
+      {"d.wav", "tone.wav"},  {"CD 2/e.wma", "silence-2.wma"}, {"CD 2/f.wma", "silence-3.wma"}};
+  std::vector<fs::path> originals;
+  for (const auto &[name, fixture] : encoded)
+    originals.push_back(Put("Album/" + name, fixture));
+  const fs::path mp3 = Put("Album/h.mp3", "tone.mp3");
+  const std::set<std::string> before = InDriveC();
+
+  const ProgramRun run = RunDropConvert("/mp3:V2 " + Quoted("/to:" + InFolder("Car")) + " " +
+                                            Quoted(InFolder("Album")),
+                                        OverwriteAnswer::No);
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.dialogs.empty()) << run.output;
+  const fs::path car = Folder() / "Car" / "Album";
+  for (std::size_t i = 0; i < encoded.size(); ++i) {
+    const std::string fixture = encoded[i].second;
+    const bool wma = fixture.size() > 4 && fixture.compare(fixture.size() - 4, 4, ".wma") == 0;
+    const fs::path result = fs::path(car / encoded[i].first).replace_extension(".mp3");
+    ExpectAnMp3Of(result, wma ? DecodedSeconds(encoded[i].second) : kToneSeconds);
+    ExpectKept(originals[i], encoded[i].second);
+    EXPECT_FALSE(fs::exists(fs::path(originals[i]).replace_extension(".mp3"))) << originals[i];
+  }
+  ExpectWavOfTone(car / "h.wav");
+  ExpectKept(mp3, "tone.mp3");
+  EXPECT_EQ(InDriveC(), before) << "a work file is left in C:\\";
 }
 
 // ---- What is kept --------------------------------------------------------

@@ -59,6 +59,14 @@ const NameField kNamedFields[] = {
     {"WM/Language", Field::Language},
 };
 
+// The sort names, and the ID3v2.3 frames that Windows Media Player and
+// iTunes read them from.
+const char *const kSortNames[][2] = {{"WM/TitleSortOrder", "TSOT"},
+                                     {"WM/ArtistSortOrder", "TSOP"},
+                                     {"WM/AlbumArtistSortOrder", "TSO2"},
+                                     {"WM/AlbumSortOrder", "TSOA"},
+                                     {"WM/ComposerSortOrder", "TSOC"}};
+
 // Notes of how the file was encoded, or of Windows Media's own library,
 // not of the recording.
 const char *const kNotesOfTheFile[] = {
@@ -316,6 +324,11 @@ private:
     for (const NameField &named : kNamedFields)
       if (lowerName == AsciiLower(named.name)) {
         tags_.Offer(named.field, values);
+        return true;
+      }
+    for (const auto &sort : kSortNames)
+      if (lowerName == AsciiLower(sort[0])) {
+        tags_.OfferTextFrame(sort[1], values);
         return true;
       }
     return false;

@@ -16,7 +16,10 @@
 //   WM/Composer the composer, WM/Lyrics the lyrics, WM/Writer the lyricist,
 //   WM/Conductor, WM/Publisher, WM/ContentGroupDescription the grouping,
 //   WM/SubTitle, WM/BeatsPerMinute the BPM, WM/ISRC, WM/EncodedBy and
-//   WM/Language their fields; WM/Picture a picture, of its type, MIME type
+//   WM/Language their fields; the sort names WM/TitleSortOrder,
+//   WM/ArtistSortOrder, WM/AlbumArtistSortOrder, WM/AlbumSortOrder and
+//   WM/ComposerSortOrder the ID3v2.3 text frames TSOT, TSOP, TSO2, TSOA and
+//   TSOC; WM/Picture a picture, of its type, MIME type
 //   and description. Every other name of a text or a number is a named
 //   field by its name ("WM/Mood", "MusicBrainz/Album Id"), or the field it
 //   names where it names one ("date", "LYRICIST"), unless that field has

@@ -7,6 +7,9 @@
 #include "TestAudio.h"
 #include "tags/CarriedTags.h"
 #include "tags/Id3v2.h"
+#include "tags/Id3v23.h"
+
+#include <algorithm>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -227,6 +230,30 @@ TEST(AsfTags, TheMetadataLibraryInTheHeaderExtensionIsRead) {
       Object(kAsfMetadataLibrary, Le(1, 2) + Le(0, 2) + Le(0, 2) + Le(name.size(), 2) + Le(0, 2) +
                                       Le(value.size(), 4) + name + value);
   EXPECT_EQ(Read(Wma(HeaderExtension(library)))[Field::Composer], "Later");
+}
+
+TEST(AsfTags, SortNamesAreTheTextFramesPlayersRead) {
+  const RecordingTags read =
+      Read(Wma(Extended({Descriptor("WM/ArtistSortOrder", 0, Utf16("Band, The")),
+                         Descriptor("WM/AlbumSortOrder", 0, Utf16("Album, The")),
+                         Descriptor("WM/TitleSortOrder", 0, Utf16("Song, The")),
+                         Descriptor("WM/AlbumArtistSortOrder", 0, Utf16("Various, The")),
+                         Descriptor("WM/ComposerSortOrder", 0, Utf16("Writer, The"))})));
+  const std::string tag = MakeId3v23(read);
+  const RecordingTags carried = Id3v2Fields(tag);
+  const std::pair<const char *, const char *> frames[] = {{"TSOP", "Band, The"},
+                                                          {"TSOA", "Album, The"},
+                                                          {"TSOT", "Song, The"},
+                                                          {"TSO2", "Various, The"},
+                                                          {"TSOC", "Writer, The"}};
+  for (const auto &[frame, text] : frames) {
+    EXPECT_THAT(tag, HasSubstr(frame));
+    const auto found = std::find_if(carried.textFrames().begin(), carried.textFrames().end(),
+                                    [&](const NamedField &f) { return f.name == frame; });
+    ASSERT_NE(found, carried.textFrames().end()) << frame;
+    EXPECT_THAT(found->values, ElementsAre(text)) << frame;
+  }
+  EXPECT_TRUE(read.named().empty());
 }
 
 TEST(AsfTags, TheLoudnessWindowsMediasEncoderMeasuredIsNotCarried) {

@@ -246,12 +246,13 @@ TEST(AsfTags, SortNamesAreTheTextFramesPlayersRead) {
                                                           {"TSOT", "Song, The"},
                                                           {"TSO2", "Various, The"},
                                                           {"TSOC", "Writer, The"}};
-  for (const auto &[frame, text] : frames) {
-    EXPECT_THAT(tag, HasSubstr(frame));
+  for (const auto &frame : frames) {
+    const std::string id = frame.first;
+    EXPECT_THAT(tag, HasSubstr(id));
     const auto found = std::find_if(carried.textFrames().begin(), carried.textFrames().end(),
-                                    [&](const NamedField &f) { return f.name == frame; });
-    ASSERT_NE(found, carried.textFrames().end()) << frame;
-    EXPECT_THAT(found->values, ElementsAre(text)) << frame;
+                                    [&](const NamedField &f) { return f.name == id; });
+    ASSERT_NE(found, carried.textFrames().end()) << id;
+    EXPECT_THAT(found->values, ElementsAre(frame.second)) << id;
   }
   EXPECT_TRUE(read.named().empty());
 }

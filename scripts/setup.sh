@@ -477,3 +477,36 @@ dc_cleanup() {
   if [ -n "$DC_WM_PID" ]; then kill "$DC_WM_PID" 2>/dev/null || true; wait "$DC_WM_PID" 2>/dev/null || true; fi
   if [ -n "$DC_XVFB_PID" ]; then kill "$DC_XVFB_PID" 2>/dev/null || true; wait "$DC_XVFB_PID" 2>/dev/null || true; fi
 }
+
+DC_WMA_SAMPLES="$DC_CACHE/wma-samples"
+dc_need_wma_samples() {
+  # WMA Pro and Lossless files, which no encoder on Debian writes: the test
+  # data of Debian's mutagen and taglib source packages, taken once into our
+  # cache as LAME's source is (apt checks them against the archive's signed
+  # index), never committed. mutagen's silence-2.wma is WMA Pro, its
+  # silence-3.wma and taglib's lossless.wma WMA Lossless, and its
+  # issue_29.wma a WMA v2 cut short.
+  local names=(silence-2.wma silence-3.wma lossless.wma issue_29.wma) name work missing=
+  for name in "${names[@]}"; do [ -f "$DC_WMA_SAMPLES/$name" ] || missing=1; done
+  [ -z "$missing" ] && return 0
+  dc_apt_install dpkg-dev
+  dc_enable_deb_src
+  mkdir -p "$DC_CACHE"
+  work=$(mktemp -d "$DC_CACHE/wma-samples.XXXXXX")
+  dc_log "taking WMA samples from Debian's mutagen and taglib sources in $work"
+  if ! (
+    cd "$work" &&
+      apt-get source -qq --download-only mutagen taglib &&
+      dpkg-source -x mutagen_*.dsc mutagen && dpkg-source -x taglib_*.dsc taglib &&
+      mkdir -p samples &&
+      cp mutagen/tests/data/silence-2.wma mutagen/tests/data/silence-3.wma \
+        mutagen/tests/data/issue_29.wma taglib/tests/data/lossless.wma samples/
+  ) >"$work/take.log" 2>&1; then
+    tail -20 "$work/take.log" >&2
+    rm -rf "$work"
+    return 1
+  fi
+  rm -rf "$DC_WMA_SAMPLES"
+  mv "$work/samples" "$DC_WMA_SAMPLES"
+  rm -rf "$work"
+}

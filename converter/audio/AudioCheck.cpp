@@ -2,6 +2,7 @@
 
 #include "audio/AdtsHeader.h"
 #include "audio/AiffHeader.h"
+#include "audio/AsfHeader.h"
 #include "audio/FlacHeader.h"
 #include "audio/Mp4Header.h"
 #include "audio/OggHeader.h"
@@ -173,13 +174,15 @@ std::uint64_t AacToleratedSamples(const Mp4Facts &mp4) {
   return 2 * (he ? 2048 : 1024);
 }
 
+const char kProtected[] = "It is protected (DRM): no decoder may read its audio.";
+
 std::string WhyNotMp4(const Mp4Facts &mp4) {
   if (!mp4.found)
     return mp4.problem.empty() ? "It is not an MP4 file." : mp4.problem;
   if (!mp4.audioTrack)
     return "It holds no audio track.";
   if (mp4.encrypted)
-    return "It is protected (DRM): no decoder may read its audio.";
+    return kProtected;
   if (!mp4.aac && !mp4.alac)
     return "Its audio is \"" + mp4.codec + "\", which is neither AAC nor ALAC.";
   if (!mp4.complete)
@@ -188,6 +191,7 @@ std::string WhyNotMp4(const Mp4Facts &mp4) {
     return MoreThanTwoChannels(mp4.channels);
   return "";
 }
+
 } // namespace
 
 OriginalLength LengthOfMp4(ByteSource &source) {
@@ -221,6 +225,46 @@ std::string WhyNotAdts(const AdtsFacts &adts) {
   if (adts.severalBlocks)
     return "Its ADTS frames hold several blocks of audio each, and the decoder reads only the "
            "first of each.";
+  return "";
+}
+
+// What FFmpeg's decoders make of a WMA beyond the length its header gives,
+// measured on the files Debian's ffmpeg writes and on Windows Media's own:
+// WMA v1 and v2 decode to a frame less, and to within a millisecond (the
+// header's play duration is counted in whole ones); Pro and Lossless to
+// under a millisecond and a half more. A lossy one is held to two of its
+// frames, as an AAC is; Lossless, of no frames in its header, to two
+// milliseconds.
+std::string Hex4(unsigned n) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%04X", n & 0xFFFF);
+  return text;
+}
+
+std::uint64_t WmaToleratedSamples(const AsfFacts &asf) {
+  if (asf.codec == WmaCodec::Lossless)
+    return (static_cast<std::uint64_t>(asf.sampleRate) * 2 + 999) / 1000;
+  return 2 * static_cast<std::uint64_t>(asf.frameLength);
+}
+
+std::string WhyNotWma(const AsfFacts &asf) {
+  if (!asf.found)
+    return asf.problem.empty() ? "It is not a WMA file." : asf.problem;
+  if (asf.encrypted)
+    return kProtected;
+  if (!asf.complete)
+    return "It is damaged or incomplete. " + asf.problem;
+  if (asf.codec == WmaCodec::None)
+    return "It holds no audio stream.";
+  if (asf.codec == WmaCodec::Other)
+    return "Its audio is of a kind that is not converted (format " + Hex4(asf.formatTag) +
+           "): only WMA, WMA Pro and WMA Lossless are.";
+  if (!asf.samples)
+    return asf.problem + " A cut file could not be told from a whole one.";
+  if (asf.channels < 1)
+    return "It is damaged or incomplete. Its audio stream has no channels.";
+  if (asf.channels > 2)
+    return MoreThanTwoChannels(asf.channels);
   return "";
 }
 } // namespace
@@ -276,6 +320,17 @@ OriginalLength LengthOfOgg(ByteSource &source) {
   length.toleratedSamples = ogg.codec == OggCodec::Vorbis ? VorbisToleratedSamples(ogg)
                             : ogg.codec == OggCodec::Opus ? kOpusToleratedSamples
                                                           : 0;
+  return length;
+}
+
+OriginalLength LengthOfAsf(ByteSource &source) {
+  const AsfFacts asf = ReadAsfFacts(source);
+  OriginalLength length =
+      DecodedKindsLength(asf, "Its header gives no length of its audio.", WhyNotWma(asf));
+  const bool lossless = asf.codec == WmaCodec::Lossless;
+  length.bitsPerSample = lossless ? asf.bitsPerSample : 0;
+  length.lossy = !lossless;
+  length.toleratedSamples = WmaToleratedSamples(asf);
   return length;
 }
 

@@ -88,6 +88,11 @@ OriginalLength LengthOfAdts(ByteSource &source);
 // exact; Vorbis's and Opus's decoded samples are held to it within what
 // FFmpeg's decoder was measured to leave.
 OriginalLength LengthOfOgg(ByteSource &source);
+// A WMA's, by its ASF header (the File Properties object's play duration
+// less its preroll, the first audio stream's format): refused before any
+// program runs when it is not ASF, is protected (DRM), holds no WMA audio,
+// is cut, gives no length, or has more than two channels.
+OriginalLength LengthOfAsf(ByteSource &source);
 
 // An MP3 result is checked the same way whatever the original was.
 AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLength &original,

@@ -20,14 +20,14 @@ std::string KindByLastThreeCharacters(const std::string &sourcePath);
 // The kind of file the run takes `sourcePath` for (kinds/SourceKinds.h):
 // "mp3" or "wav" by its last three characters, as always; else by its
 // extension, folded: "flac" for .flac, "aiff" for .aif, .aiff and .aifc,
-// "m4a" for .m4a, .m4b, .mp4 and .m4p, "aac" for .aac, and "ogg" for .ogg,
-// .oga and .opus; else its last three characters, a kind that is not
-// converted.
+// "m4a" for .m4a, .m4b, .mp4 and .m4p, "aac" for .aac, "ogg" for .ogg,
+// .oga and .opus, and "wma" for .wma; else its last three characters, a
+// kind that is not converted.
 std::string KindOf(const std::string &sourcePath);
 
 // The files that are converted, for the words that name them: ".mp3, .wav,
-// .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p, .aac, .ogg, .oga and
-// .opus", and the same with "or".
+// .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p, .aac, .ogg, .oga, .opus
+// and .wma", and the same with "or".
 std::string KindsConverted();
 std::string KindsConvertedOr();
 

@@ -72,6 +72,16 @@ const std::vector<SourceKind> &SourceKinds() {
        LengthOfOgg,
        TagsOfOgg,
        {"audio/ogg", "audio/opus", "audio/x-vorbis+ogg", "audio/x-opus+ogg", "audio/x-flac+ogg"}},
+      // Windows Media Audio in ASF: WMA v1 and v2, Pro and Lossless.
+      {"wma",
+       {".wma"},
+       false,
+       "WMA",
+       ".mp3",
+       Decoding::ByTheGeneralDecoder,
+       LengthOfAsf,
+       TagsOfAsf,
+       {"audio/x-ms-wma"}},
   };
   return kinds;
 }

@@ -4,6 +4,7 @@
 #include "audio/FileBytes.h"
 #include "audio/RiffChunks.h"
 #include "tags/AiffTags.h"
+#include "tags/AsfTags.h"
 #include "tags/FlacTags.h"
 #include "tags/Id3v2.h"
 #include "tags/Id3v23.h"
@@ -138,6 +139,12 @@ CarriedTags TagsOfMp4(ByteSource &original) {
 CarriedTags TagsOfOgg(ByteSource &original) {
   CarriedTags carried;
   carried.before = MakeId3v23(ReadOggTags(original));
+  return carried;
+}
+
+CarriedTags TagsOfAsf(ByteSource &original) {
+  CarriedTags carried;
+  carried.before = MakeId3v23(ReadAsfTags(original));
   return carried;
 }
 

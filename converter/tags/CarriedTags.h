@@ -22,6 +22,7 @@
 //   an AAC of ADTS frames: an MP3's tags (its leading ID3v2 tags, an
 //     appended one, APEv2, ID3v1), read as an MP3's are.
 //   an Ogg: its first audio stream's Vorbis comments and pictures (tags/OggTags).
+//   a WMA: its ASF header's descriptions and pictures (tags/AsfTags).
 // An MP3 result begins with an ID3v2.3 tag of them (tags/Id3v23); a WAV
 // result ends with a LIST INFO chunk of them and an `id3 ` chunk of that
 // ID3v2.3 tag. A first tag that is ID3v2.3 already, and to which no later
@@ -38,6 +39,8 @@ struct CarriedTags {
 // a WAV's ID3 chunk, LIST INFO and bext description, a FLAC's Vorbis
 // comments and pictures (and an ID3v2 tag in front), an AIFF's ID3 and text
 // chunks, an M4A's items and covers, an AAC's ID3 tags, as the MP3's ID3v2.3 tag; an MP3's
+// chunks, an M4A's items and covers, a WMA's descriptors and pictures, as
+// the MP3's ID3v2.3 tag; an MP3's
 // tags as the WAV's INFO and ID3 chunks.
 CarriedTags TagsOfWav(ByteSource &original);
 CarriedTags TagsOfFlac(ByteSource &original);
@@ -45,6 +48,7 @@ CarriedTags TagsOfAiff(ByteSource &original);
 CarriedTags TagsOfMp4(ByteSource &original);
 CarriedTags TagsOfAdts(ByteSource &original);
 CarriedTags TagsOfOgg(ByteSource &original);
+CarriedTags TagsOfAsf(ByteSource &original);
 CarriedTags TagsOfMp3(ByteSource &original);
 
 // Writes the tags into the result, in place. A WAV result whose RIFF size is

@@ -1,9 +1,11 @@
 // The readers of bytes from outside do bounded work whatever a file holds: a
 // file of 4 GiB is made up here as it is read, and each reader is held to how
 // much of it it reads, which is what its walk costs.
+#include "AsfBytes.h"
 #include "OggBytes.h"
 #include "TestAudio.h"
 #include "audio/AdtsHeader.h"
+#include "audio/AsfHeader.h"
 #include "audio/AudioHeaders.h"
 #include "audio/ByteOrder.h"
 #include "audio/FlacHeader.h"
@@ -11,6 +13,7 @@
 #include "audio/Mp4Header.h"
 #include "audio/OggHeader.h"
 #include "kinds/SourceKinds.h"
+#include "tags/AsfTags.h"
 #include "tags/CarriedTags.h"
 #include "tags/Mp3Tags.h"
 #include "tags/OggTags.h"
@@ -267,6 +270,51 @@ TEST(OggPages, APacketOfGibibytesIsNotWalkedToItsEnd) {
   const OggFacts ogg = ReadOggFacts(header);
   EXPECT_LT(again.bytesRead(), kMostRead);
   EXPECT_FALSE(ogg.samples);
+}
+
+// ---- ASF objects: a header of 4 GiB of empty objects is walked only as far
+// as the walk's count of objects allows, by the audio's reader and the
+// tags'; and a Data Object that claims more than the file is not read.
+
+TEST(AsfObjects, GibibytesOfEmptyObjectsInTheHeaderAreNotAllWalked) {
+  const std::string header = asfbytes::GuidBytes(kAsfHeaderObject) + asfbytes::Le(kFourGiB, 8) +
+                             asfbytes::Le(0, 4) + "\x01\x02";
+  const std::string empty = asfbytes::Object(kAsfExtendedContentDescription, "");
+  MadeUpFile made(header, empty);
+  ByteSource file = made.Source();
+  const AsfFacts asf = ReadAsfFacts(file);
+  EXPECT_LT(made.bytesRead(), kMostRead);
+  EXPECT_FALSE(asf.complete);
+  EXPECT_THAT(asf.problem, HasSubstr("more than 10000 objects"));
+  MadeUpFile again(header, empty);
+  ByteSource tagged = again.Source();
+  EXPECT_TRUE(ReadAsfTags(tagged).empty());
+  EXPECT_LT(again.bytesRead(), kMostRead);
+}
+
+TEST(AsfObjects, ADataObjectAndAPictureThatClaimMoreThanTheFileAreNotRead) {
+  // A picture of 4 GiB in the Metadata Library; then a Data Object of 2^40
+  // bytes.
+  asfbytes::File small;
+  const std::string name = asfbytes::Utf16("WM/Picture");
+  const std::string picture = asfbytes::Le(1, 2) + asfbytes::Le(0, 4) +
+                              asfbytes::Le(name.size(), 2) + asfbytes::Le(1, 2) +
+                              asfbytes::Le(0xFFFFFFF0, 4) + name;
+  small.after += asfbytes::HeaderExtension(asfbytes::Object(kAsfMetadataLibrary, picture));
+  std::string bytes = small.Bytes();
+  const std::size_t data = bytes.find(asfbytes::GuidBytes(kAsfDataObject));
+  bytes = bytes.substr(0, data) + asfbytes::GuidBytes(kAsfDataObject) +
+          asfbytes::Le(std::uint64_t{1} << 40, 8);
+  MadeUpFile made(bytes, std::string(1, '\0'));
+  ByteSource file = made.Source();
+  const AsfFacts asf = ReadAsfFacts(file);
+  EXPECT_LT(made.bytesRead(), kMostRead);
+  EXPECT_FALSE(asf.complete);
+  EXPECT_THAT(asf.problem, HasSubstr("Its audio data claims 1099511627776 bytes"));
+  MadeUpFile again(bytes, std::string(1, '\0'));
+  ByteSource tagged = again.Source();
+  EXPECT_TRUE(ReadAsfTags(tagged).pictures.empty());
+  EXPECT_LT(again.bytesRead(), kMostRead);
 }
 
 } // namespace

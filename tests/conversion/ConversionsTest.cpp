@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Vorbis, Opus and FLAC in Ogg, by any of their extensions.
         KindCase{"C:\\x\\c.oga", "ogg", true}, KindCase{"C:\\x\\v.OGG", "ogg", true},
         KindCase{"C:\\x\\note.opus", "ogg", true},
+        // WMA, in ASF.
+        KindCase{"C:\\x\\ripped.wma", "wma", true}, KindCase{"C:\\x\\R.WMA", "wma", true},
         // Speex in Ogg is not taken, nor a name that only holds "flac".
         KindCase{"C:\\x\\s.spx", "spx", false}, KindCase{"C:\\x\\d.flac.txt", "txt", false},
         KindCase{"C:\\x\\songflac", "lac", false}, KindCase{"C:\\x\\songaiff", "iff", false},

@@ -126,4 +126,14 @@ TEST(AacForecast, CountsTheWorkWavAsTheDecoderWritesIt) {
   EXPECT_EQ(forecast.DecodedWavBytes(length, aac.size()), kDecodedWavHeaderBytes + 6144 * 2 * 4);
 }
 
+// A WMA's: of 32-bit floating point, longer by up to two of its frames.
+TEST(WmaForecast, CountsTheWorkWavAsTheDecoderWritesIt) {
+  const SpaceForecast forecast("wma");
+  ByteSource wma = ByteSource::OfText(testaudio::Fixture("wmav1-44k-stereo.wma"));
+  const OriginalLength ofWma = ReadOriginalLength("wma", wma);
+  ASSERT_EQ(ofWma.samples, std::optional<std::uint64_t>(6086));
+  EXPECT_EQ(forecast.DecodedWavBytes(ofWma, wma.size()),
+            kDecodedWavHeaderBytes + (6086 + 4096) * 2 * 4);
+}
+
 } // namespace

@@ -461,4 +461,37 @@ o['COVERART'] = base64.b64encode(png).decode()
 o.save()
 EOF
 for f in tagged8k.ogg tagged8k.opus flac8k.oga; do seed ogg_tags "$f"; done
+# ---- WMA: the fixtures, ffmpeg's WMA v1 and v2 at 8 kHz (a frame of 512
+# samples), mutagen's tags of one with a picture; for the tags, the bodies
+# of its Extended Content Description and its Metadata Library alone, which
+# the target also reads as objects of a header.
+for f in "$fixtures"/*.wma; do seed asf_header "$f"; seed asf_tags "$f"; done
+ff -f lavfi -i sine=d=0.03:r=8000 -c:a wmav1 -b:a 24k wmav1-8k.wma
+ff -f lavfi -i sine=d=0.03:r=8000 -c:a wmav2 -b:a 24k wmav2-8k.wma
+for f in wmav1-8k.wma wmav2-8k.wma; do seed asf_header "$f"; done
+cp wmav2-8k.wma mutagen.wma
+/usr/bin/python3 - "$corpus" cover.png <<'EOF'
+import os, struct, sys, uuid
+from mutagen.asf import ASF, ASFByteArrayAttribute, ASFDWordAttribute, ASFUnicodeAttribute
+corpus, png = sys.argv[1], open(sys.argv[2], 'rb').read()
+m = ASF('mutagen.wma')
+m['Title'] = 'One'
+m['WM/AlbumTitle'] = 'Ünï'
+m['WM/TrackNumber'] = [ASFDWordAttribute(2)]
+m['WM/Mood'] = [ASFUnicodeAttribute('Calm', language=1)]
+m['WM/Picture'] = [ASFByteArrayAttribute(struct.pack('<bI', 3, len(png)) +
+    'image/png\0'.encode('utf-16-le') + '\0'.encode('utf-16-le') + png)]
+m.save()
+data = open('mutagen.wma', 'rb').read()
+def put(name, data):
+    open(os.path.join(corpus, 'asf_tags', name), 'wb').write(data)
+def body(guid):
+    at = data.index(uuid.UUID(guid).bytes_le)
+    return data[at + 24:at + struct.unpack_from('<Q', data, at + 16)[0]]
+put('mutagen.wma', data)
+put('descriptors.ecd', body('d2d0a440-e307-11d2-97f0-00a0c95ea850'))
+put('library.mlib', body('44231c94-9498-49d1-a141-1d134e457054'))
+EOF
+seed asf_header mutagen.wma
+
 du -sh "$corpus"

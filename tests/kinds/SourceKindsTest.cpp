@@ -49,17 +49,17 @@ TEST(SourceKinds, EachExtensionIsTakenForItsKindInAnyCaseAndConvertedAsItsRowSay
       }
     }
   }
-  EXPECT_EQ(SourceKindNamed("wma"), nullptr);
+  EXPECT_EQ(SourceKindNamed("au"), nullptr);
   EXPECT_EQ(SourceKindByExtension(".spx"), nullptr);
   EXPECT_FALSE(ConversionFor(KindOf("C:\\x\\song.spx")));
 }
 
 TEST(SourceKinds, AreListedInTheirOrderForTheBoxes) {
   EXPECT_EQ(ExtensionsListed("and"),
-            ".mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p, .aac, .ogg, .oga and "
-            ".opus");
+            ".mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p, .aac, .ogg, .oga, "
+            ".opus and .wma");
   EXPECT_EQ(KindsConvertedOr(), ".mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p, "
-                                ".aac, .ogg, .oga or .opus");
+                                ".aac, .ogg, .oga, .opus or .wma");
 }
 
 TEST(SourceKinds, AreTheKindsOfTheLinuxCommandItsNamesHelperAndItsLauncher) {

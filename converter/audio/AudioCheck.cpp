@@ -1,8 +1,10 @@
 #include "audio/AudioCheck.h"
 
 #include "audio/AiffHeader.h"
+#include "audio/ApeHeader.h"
 #include "audio/FlacHeader.h"
 #include "audio/Mp4Header.h"
+#include "audio/WavPackHeader.h"
 #include "text/FailureTexts.h"
 
 #include <algorithm>
@@ -42,6 +44,10 @@ double LengthTolerance(const Mp3Facts &mp3) {
 }
 
 namespace {
+std::string TooManyChannels(int channels) {
+  return "It has " + std::to_string(channels) + " channels: the encoder takes only one or two.";
+}
+
 const char kHoldsNoAudio[] = "It holds no audio: there is nothing in it to convert.";
 
 // What a FLAC's header and an AIFF's give alike.
@@ -138,6 +144,30 @@ OriginalLength LengthOfAiff(ByteSource &source) {
 }
 
 namespace {
+// What the readers of the kinds FFmpeg's decoder reads give alike: `refused`
+// says why it is not to be decoded (and so do more than two channels),
+// `noLength` why it has no length where its reader does not say.
+template <typename Facts>
+OriginalLength DecodedLength(const Facts &facts, std::optional<std::uint64_t> samples, int bits,
+                             const std::string &refused, const char *noLength) {
+  OriginalLength length;
+  length.seconds = facts.seconds;
+  length.samples = samples;
+  length.sampleRate = facts.sampleRate;
+  length.channels = facts.channels;
+  length.bitsPerSample = bits;
+  if (!facts.seconds)
+    length.problem = facts.problem.empty() ? noLength : facts.problem;
+  length.refused = refused;
+  if (length.refused.empty() && facts.channels > 2)
+    length.refused = TooManyChannels(facts.channels);
+  if (length.refused.empty() && samples == std::uint64_t{0})
+    length.refused = kHoldsNoAudio;
+  return length;
+}
+} // namespace
+
+namespace {
 // What FFmpeg makes of an AAC track beyond its length as the boxes give it:
 // its decoder takes the priming off but leaves the last frame's padding, up
 // to a frame (1,024 samples; 2,048 of HE-AAC's output), and a file without
@@ -158,28 +188,70 @@ std::string WhyNotMp4(const Mp4Facts &mp4) {
     return "Its audio is \"" + mp4.codec + "\", which is neither AAC nor ALAC.";
   if (!mp4.complete)
     return "It is damaged or incomplete. " + mp4.problem;
-  if (mp4.channels > 2)
-    return "It has " + std::to_string(mp4.channels) +
-           " channels: the encoder takes only one or two.";
   return "";
 }
 } // namespace
 
 OriginalLength LengthOfMp4(ByteSource &source) {
   const Mp4Facts mp4 = ReadMp4Facts(source);
-  OriginalLength length;
-  length.seconds = mp4.seconds;
-  length.samples = mp4.samples;
-  length.sampleRate = mp4.sampleRate;
-  length.channels = mp4.channels;
-  length.bitsPerSample = mp4.alac ? mp4.bitsPerSample : 0;
+  OriginalLength length = DecodedLength(mp4, mp4.samples, mp4.alac ? mp4.bitsPerSample : 0,
+                                        WhyNotMp4(mp4), "Its boxes give no length of its audio.");
   length.lossy = mp4.aac;
   length.toleratedSamples = mp4.aac ? AacToleratedSamples(mp4) : 0;
-  if (!mp4.seconds)
-    length.problem = mp4.problem.empty() ? "Its boxes give no length of its audio." : mp4.problem;
-  length.refused = WhyNotMp4(mp4);
-  if (length.refused.empty() && length.samples == std::uint64_t{0})
-    length.refused = kHoldsNoAudio;
+  return length;
+}
+
+namespace {
+std::string WhyNotApe(const ApeFacts &ape) {
+  if (!ape.found)
+    return ape.problem;
+  // FFmpeg's decoder reads the files of Monkey's Audio 3.80 to 3.99 (which
+  // later versions still write).
+  if (ape.version < 3800 || ape.version > 3990)
+    return "It was made by a version of Monkey's Audio (" + std::to_string(ape.version) +
+           ") that its decoder does not read.";
+  if (!ape.complete || !ape.samples)
+    return "It is damaged or incomplete. " + ape.problem;
+  if (ape.bitsPerSample != 8 && ape.bitsPerSample != 16 && ape.bitsPerSample != 24)
+    return "Its audio is of " + std::to_string(ape.bitsPerSample) +
+           " bits, which its decoder does not read.";
+  if (ape.channels < 1)
+    return "Its header gives no channels.";
+  return "";
+}
+
+std::string WhyNotWavPack(const WavPackFacts &wv) {
+  if (!wv.found)
+    return wv.problem;
+  if (wv.version < 0x402 || wv.version > 0x410)
+    return "It was made by a version of WavPack that its decoder does not read.";
+  if (!wv.complete)
+    return "It is damaged or incomplete. " + wv.problem;
+  if (wv.dsd)
+    return "Its audio is DSD (one bit at a time), which the encoder does not take.";
+  if (wv.hybrid)
+    return "It is a hybrid WavPack: the part that makes it lossless is in a correction file "
+           "(.wvc) beside it, which its decoder does not read. Converted from the .wv alone, "
+           "the MP3 would not be made of the whole original.";
+  return "";
+}
+} // namespace
+
+OriginalLength LengthOfApe(ByteSource &source) {
+  const ApeFacts ape = ReadApeFacts(source);
+  return DecodedLength(ape, ape.samples, ape.bitsPerSample, WhyNotApe(ape),
+                       "Its header gives no length of its audio.");
+}
+
+OriginalLength LengthOfWavPack(ByteSource &source) {
+  const WavPackFacts wv = ReadWavPackFacts(source);
+  OriginalLength length = DecodedLength(wv, wv.totalSamples, wv.bitsPerSample, WhyNotWavPack(wv),
+                                        "Its header does not count its samples.");
+  length.floatingPoint = wv.floatingPoint;
+  // One written to a pipe does not count its samples: as a FLAC that does
+  // not, it is as long as what decodes of it, and nothing shows it whole.
+  length.lengthIsWhatDecodes = wv.found && wv.complete && !wv.totalSamples;
+  length.wholenessUnknown = length.lengthIsWhatDecodes;
   return length;
 }
 
@@ -206,7 +278,8 @@ AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLeng
   const AudioCheck lengths = CompareLengths(*original.seconds, *mp3.seconds, LengthTolerance(mp3));
   // As long as what it decoded to, which may be only what was left of it.
   if (lengths.verdict == AudioVerdict::Whole && original.wholenessUnknown)
-    return {AudioVerdict::Unchecked, kFlacOfUnknownWholenessReason};
+    return {AudioVerdict::Unchecked,
+            sourceKind == "wv" ? kWavPackOfUnknownWholenessReason : kFlacOfUnknownWholenessReason};
   return lengths;
 }
 

@@ -18,7 +18,8 @@
 //   a FLAC: its Vorbis comments and PICTURE blocks, then an ID3v2 tag in
 //     front of it;
 //   an AIFF: its ID3 chunk, then its NAME, AUTH, (c) and ANNO chunks;
-//   an M4A: its iTunes items (tags/Mp4Tags).
+//   an M4A: its iTunes items (tags/Mp4Tags);
+//   a Monkey's Audio or a WavPack file: its APEv2 tag, then ID3v1 (tags/EndTags).
 // An MP3 result begins with an ID3v2.3 tag of them (tags/Id3v23); a WAV
 // result ends with a LIST INFO chunk of them and an `id3 ` chunk of that
 // ID3v2.3 tag. A first tag that is ID3v2.3 already, and to which no later
@@ -41,6 +42,10 @@ CarriedTags TagsOfFlac(ByteSource &original);
 CarriedTags TagsOfAiff(ByteSource &original);
 CarriedTags TagsOfMp4(ByteSource &original);
 CarriedTags TagsOfMp3(ByteSource &original);
+// A Monkey's Audio file's and a WavPack file's: their APEv2 tag, then an
+// ID3v1 tag, then an ID3v2 tag in front (as some taggers put on a Monkey's
+// Audio file).
+CarriedTags TagsOfApeOrWavPack(ByteSource &original);
 
 // Writes the tags into the result, in place. A WAV result whose RIFF size is
 // not its file's is left as it is, for the check to refuse. False, with the

@@ -49,7 +49,7 @@ const SourceKind *SourceKindNamed(const std::string &name);
 const SourceKind *SourceKindByExtension(const std::string &extension);
 
 // The extensions of every kind, in their order, joined by commas and, last,
-// by `lastWord`: ".mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4 and .m4p".
+// by `lastWord`: ".mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p, .ape and .wv".
 std::string ExtensionsListed(const std::string &lastWord);
 
 // The original's length as its kind's header reader reads it (`sourceKind`

@@ -41,8 +41,8 @@ TEST_P(Usage, IsPrintedAndNothingIsConverted) {
                                   "[FILE|FOLDER...]"));
   // The kinds it converts, and what each becomes.
   EXPECT_THAT(said.out, HasSubstr("Converts each .mp3 file to .wav, and each .wav, .flac (FLAC), "
-                                  ".aif, .aiff,\n.aifc (AIFF), .m4a, .m4b, .mp4 and .m4p (M4A) "
-                                  "file to .mp3"));
+                                  ".aif, .aiff,\n.aifc (AIFF), .m4a, .m4b, .mp4 and .m4p (M4A), "
+                                  ".ape (Monkey's Audio) and\n.wv (WavPack) file to .mp3"));
   EXPECT_EQ(said.err, "");
   EXPECT_TRUE(SameBytes(wav, Fixtures() / "tone.wav"));
 }

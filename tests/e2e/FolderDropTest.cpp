@@ -60,10 +60,8 @@ TEST_F(FolderDrop, AFolderBesideLooseFilesIsOneDropAndAnEmptyOneIsNamed) {
   ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "DropConvert converted 2 of 3 files."));
   EXPECT_THAT(run.dialogs[0].text,
               HasSubstr(InFolder("Empty") + ": could not find files to convert in this folder."));
-  EXPECT_THAT(
-      run.dialogs[0].text,
-      HasSubstr(
-          "It holds no .mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4 or .m4p files."));
+  EXPECT_THAT(run.dialogs[0].text, HasSubstr("It holds no .mp3, .wav, .flac, .aif, .aiff, .aifc, "
+                                             ".m4a, .m4b, .mp4, .m4p, .ape or .wv files."));
   EXPECT_TRUE(ConvertedWav(loose));
   EXPECT_TRUE(ConvertedWav(inner));
 }

@@ -53,8 +53,9 @@ protected:
     ExpectOnTheScreen(summary);
     EXPECT_THAT(summary.text, HasSubstr("40 files were not converted:\n20 \xc3\x97 The encoder "
                                         "said: Error reading headers in mp3 input file ...\n"));
-    EXPECT_THAT(summary.text, HasSubstr("20 \xc3\x97 Only .mp3, .wav, .flac, .aif, .aiff, .aifc, "
-                                        ".m4a, .m4b, .mp4 and .m4p files are converted.\n"));
+    EXPECT_THAT(summary.text,
+                HasSubstr("20 \xc3\x97 Only .mp3, .wav, .flac, .aif, .aiff, .aifc, "
+                          ".m4a, .m4b, .mp4, .m4p, .ape and .wv files are converted.\n"));
     for (const std::string &name : names_)
       EXPECT_THAT(summary.text, HasSubstr(name + ": could not convert")) << name;
     EXPECT_EQ(run.copied, summary.text);

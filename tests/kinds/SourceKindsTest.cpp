@@ -56,8 +56,9 @@ TEST(SourceKinds, EachExtensionIsTakenForItsKindInAnyCaseAndConvertedAsItsRowSay
 
 TEST(SourceKinds, AreListedInTheirOrderForTheBoxes) {
   EXPECT_EQ(ExtensionsListed("and"),
-            ".mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4 and .m4p");
-  EXPECT_EQ(KindsConvertedOr(), ".mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4 or .m4p");
+            ".mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p, .ape and .wv");
+  EXPECT_EQ(KindsConvertedOr(),
+            ".mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p, .ape or .wv");
 }
 
 TEST(SourceKinds, AreTheKindsOfTheLinuxCommandItsNamesHelperAndItsLauncher) {

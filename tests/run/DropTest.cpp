@@ -191,11 +191,11 @@ TEST_F(Drop, OtherKindsAreLeftAndNamed) {
   EXPECT_TRUE(fake::Exists("C:\\x\\a.mp3"));
   EXPECT_EQ(Summary(), "DropConvert converted 1 of 2 files.\r\n\r\n"
                        "1 file was not converted:\r\n"
-                       "1 \xc3\x97 Only .mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4 "
-                       "and .m4p files are converted.\r\n\r\n"
+                       "1 \xc3\x97 Only .mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, "
+                       ".m4p, .ape and .wv files are converted.\r\n\r\n"
                        "C:\\x\\notes.txt: could not convert this kind of file.\r\n"
-                       "Reason: Only .mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4 and "
-                       ".m4p files are converted.\r\n"
+                       "Reason: Only .mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, "
+                       ".m4p, .ape and .wv files are converted.\r\n"
                        "It was left as it was.");
 }
 
@@ -270,12 +270,12 @@ TEST_F(Drop, TheSummaryGroupsTheFilesByReasonAndNamesEveryOne) {
   EXPECT_EQ(DropText(text), ExitFailed);
 
   const std::string summary = Summary();
-  EXPECT_THAT(summary,
-              testing::StartsWith("DropConvert converted 1 of 41 files.\r\n\r\n40 files "
-                                  "were not converted:\r\n20 \xc3\x97 Only .mp3, .wav, .flac, "
-                                  ".aif, .aiff, .aifc, .m4a, .m4b, .mp4 and .m4p files are "
-                                  "converted.\r\n20 \xc3\x97 The encoder said: "
-                                  "Unsupported number of channels: 6\r\n\r\n"));
+  EXPECT_THAT(summary, testing::StartsWith(
+                           "DropConvert converted 1 of 41 files.\r\n\r\n40 files "
+                           "were not converted:\r\n20 \xc3\x97 Only .mp3, .wav, .flac, "
+                           ".aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p, .ape and .wv files are "
+                           "converted.\r\n20 \xc3\x97 The encoder said: "
+                           "Unsupported number of channels: 6\r\n\r\n"));
   for (int i = 0; i < 20; ++i) {
     EXPECT_THAT(summary, HasSubstr("C:\\x\\" + std::to_string(i) + ".txt: could not convert"));
     EXPECT_THAT(summary, HasSubstr("C:\\y\\" + std::to_string(i) + ".wav: could not convert"));

@@ -156,8 +156,8 @@ TEST_F(Folders, AFolderWithNothingToConvertIsNamed) {
 
   ASSERT_EQ(plan.entries.size(), 1u);
   ASSERT_TRUE(plan.entries[0].refusal);
-  EXPECT_EQ(plan.entries[0].refusal->reason,
-            "It holds no .mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4 or .m4p files.");
+  EXPECT_EQ(plan.entries[0].refusal->reason, "It holds no .mp3, .wav, .flac, .aif, .aiff, .aifc, "
+                                             ".m4a, .m4b, .mp4, .m4p, .ape or .wv files.");
   EXPECT_FALSE(plan.AnyToConvert());
 }
 

@@ -91,10 +91,10 @@ TEST_F(Runs, AFolderBesideLooseFilesAndAnEmptyOneAreOneDrop) {
   ASSERT_NE(BoxTitled("DropConvert"), nullptr);
   EXPECT_THAT(BoxTitled("DropConvert")->text,
               HasSubstr("converted 2 of 3 files.\r\n\r\n1 file was not converted:\r\n1 \xc3\x97 "
-                        "It holds no .mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4 or "
-                        ".m4p files.\r\n\r\nC:\\Empty: could not find files "
+                        "It holds no .mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, "
+                        ".m4p, .ape or .wv files.\r\n\r\nC:\\Empty: could not find files "
                         "to convert in this folder.\r\nReason: It holds no .mp3, .wav, .flac, "
-                        ".aif, .aiff, .aifc, .m4a, .m4b, .mp4 or .m4p files."));
+                        ".aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p, .ape or .wv files."));
 }
 
 TEST_F(Runs, ADropWithNothingToConvertInItsFolderIsSorry) {
@@ -200,9 +200,8 @@ TEST_F(Runs, AFolderReachedByTwoPathsIsWalkedOnce) {
   EXPECT_EQ(Start("C:\\Music M:\\"), ExitNotStarted);
 
   ASSERT_NE(BoxTitled("DropConvert", true), nullptr);
-  EXPECT_THAT(
-      BoxTitled("DropConvert", true)->text,
-      HasSubstr("found 101 .wav files in the folder dropped:\r\nC:\\Music\r\n\r\n"));
+  EXPECT_THAT(BoxTitled("DropConvert", true)->text,
+              HasSubstr("found 101 .wav files in the folder dropped:\r\nC:\\Music\r\n\r\n"));
 }
 
 TEST_F(Runs, TheQuestionBeforeALargeDropLooksAtNoFileButOneOfEachFolder) {

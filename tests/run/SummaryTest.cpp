@@ -21,9 +21,11 @@ TEST_P(ReasonGroups, AreWhatFilesWithOneTroubleShare) {
 INSTANTIATE_TEST_SUITE_P(
     Reasons, ReasonGroups,
     testing::Values(
-        GroupCase{"Only .mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4 and .m4p files are "
+        GroupCase{"Only .mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p, .ape and "
+                  ".wv files are "
                   "converted.",
-                  "Only .mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4 and .m4p files are "
+                  "Only .mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p, .ape and "
+                  ".wv files are "
                   "converted."},
         GroupCase{
             "There is not enough free space on D:\\ for the converted file: it needs about 31 "
@@ -53,8 +55,8 @@ TEST(Summary, SaysTheCountsThenEachReasonThenEveryFile) {
       {"C:\\a.wav", RunFailure("convert the file", "C:\\a.wav", "The conversion was cancelled.",
                                "Your original file was left as it was: C:\\a.wav.")},
       {"C:\\n.txt", RunFailure("convert this kind of file", "C:\\n.txt",
-                               "Only .mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4 and "
-                               ".m4p files are converted.",
+                               "Only .mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, "
+                               ".m4p, .ape and .wv files are converted.",
                                "It was left as it was.")},
       {"C:\\b.wav", RunFailure("convert the file", "C:\\lame-3.93\\lame.exe",
                                "The conversion was cancelled.", "It was left as it was.")}};
@@ -65,13 +67,13 @@ TEST(Summary, SaysTheCountsThenEachReasonThenEveryFile) {
   EXPECT_EQ(summary.details, "3 files were not converted:\r\n"
                              "2 \xc3\x97 The conversion was cancelled.\r\n"
                              "1 \xc3\x97 Only .mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, "
-                             ".mp4 and .m4p files are converted.\r\n\r\n"
+                             ".mp4, .m4p, .ape and .wv files are converted.\r\n\r\n"
                              "C:\\a.wav: could not convert the file.\r\n"
                              "Reason: The conversion was cancelled.\r\n"
                              "Your original file was left as it was: C:\\a.wav.\r\n\r\n"
                              "C:\\n.txt: could not convert this kind of file.\r\n"
-                             "Reason: Only .mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4 "
-                             "and .m4p files are converted.\r\n"
+                             "Reason: Only .mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, "
+                             ".mp4, .m4p, .ape and .wv files are converted.\r\n"
                              "It was left as it was.\r\n\r\n"
                              "C:\\b.wav: could not convert the file.\r\n"
                              "File: C:\\lame-3.93\\lame.exe\r\n"

@@ -76,12 +76,6 @@ protected:
     // For a folder of every kind: a FLAC of the tone, as the FLAC tests make it.
     Make("tone.flac", [&](auto out) { return "flac -s -f -o " + out + " " + In("tone.wav"); });
   }
-
-  // `original` is where it was, byte for byte, and not in the Recycle Bin.
-  static void ExpectKept(const fs::path &original, const char *fixture) {
-    EXPECT_TRUE(SameBytes(original, Fixtures() / fixture)) << original;
-    EXPECT_EQ(TrashedFrom(AsWineNamesIt(original)), "") << original;
-  }
 };
 
 // ---- What converts -----------------------------------------------------
@@ -206,18 +200,7 @@ void PrintTo(const KeptCase &c, std::ostream *os) {
 class M4aKept : public M4a, public testing::WithParamInterface<KeptCase> {};
 
 TEST_P(M4aKept, BeforeAnyProgramRunsWithItsReason) {
-  const KeptCase &c = GetParam();
-  const fs::path original = Put("take.m4a", c.fixture);
-  const std::set<std::string> before = InDriveC();
-
-  const ProgramRun run = RunDropConvert(Quoted(InFolder("take.m4a")), OverwriteAnswer::No);
-
-  ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "DropConvert could not convert the file."));
-  EXPECT_THAT(run.dialogs[0].text, HasSubstr("\nReason: " + std::string(c.reason)));
-  EXPECT_THAT(run.dialogs[0].text, HasSubstr("Nothing was changed."));
-  EXPECT_TRUE(SameBytes(original, Fixtures() / c.fixture)) << "the original was changed";
-  EXPECT_FALSE(fs::exists(Folder() / "take.mp3"));
-  EXPECT_EQ(InDriveC(), before) << "a work file is left in C:\\";
+  ExpectKeptWithItsReason("take.m4a", GetParam().fixture, GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -45,6 +45,29 @@ protected:
     ASSERT_FALSE(trashed.empty()) << "no trash record for " << original;
     EXPECT_TRUE(SameBytes(Trash() / "files" / trashed, asItWas));
   }
+  // `original` is where it was, byte for byte, and not in the Recycle Bin.
+  static void ExpectKept(const fs::path &original, const char *fixture) {
+    EXPECT_TRUE(SameBytes(original, Fixtures() / fixture)) << original;
+    EXPECT_EQ(TrashedFrom(AsWineNamesIt(original)), "") << original;
+  }
+  // `fixture`, dropped as `dropped`, is kept before any program runs: one
+  // box gives `reason`, the original is as it was, no MP3 is made and
+  // nothing of the run is left in C:\.
+  void ExpectKeptWithItsReason(const std::string &dropped, const char *fixture,
+                               const std::string &reason) const {
+    const fs::path original = Put(dropped, fixture);
+    const std::set<std::string> before = InDriveC();
+
+    const ProgramRun run = RunDropConvert(Quoted(InFolder(dropped)), OverwriteAnswer::No);
+
+    ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "DropConvert could not convert the file."));
+    EXPECT_THAT(run.dialogs[0].text, testing::HasSubstr("\nReason: " + reason));
+    EXPECT_THAT(run.dialogs[0].text, testing::HasSubstr("Nothing was changed."));
+    EXPECT_TRUE(SameBytes(original, Fixtures() / fixture)) << "the original was changed";
+    EXPECT_FALSE(fs::exists(fs::path(original).replace_extension(".mp3")));
+    EXPECT_EQ(InDriveC(), before) << "a work file is left in C:\\";
+  }
+
   // Puts `fixture` at `name` in this test's folder, with nothing of an
   // earlier run of the test in the trash.
   fs::path Put(const std::string &name, const char *fixture) const {

@@ -11,6 +11,8 @@
 
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 using testing::HasSubstr;
 
@@ -95,6 +97,7 @@ protected:
       return "sox -q -n -r 44100 -c 4 -b 16 -t wav " + out + " synth 1 sine 440";
     });
     Make("four.wv", wavpack("", "four.wav"));
+    Make("tone.flac", [&](auto out) { return "flac -s -f -o " + out + " " + In("tone.wav"); });
     Make("piped.wv", [&](auto out) {
       return "sox -q " + In("tone.wav") +
              " -t raw - | wavpack -q -y --raw-pcm=44100,16,2 - -o - >" + out;
@@ -190,6 +193,41 @@ TEST_F(ApeWavPack, KeepPutsTheMp3BesideTheOriginalAndLeavesIt) {
   EXPECT_TRUE(run.dialogs.empty()) << run.output;
   EXPECT_TRUE(SameAudio(Folder() / "take.mp3", Fixtures() / "mac-399.mp3"));
   ExpectKept(original, "mac-399.ape");
+  EXPECT_EQ(InDriveC(), before) << "a work file is left in C:\\";
+}
+
+// A folder of every kind, Monkey's Audio and WavPack among them, converted
+// into a mirror of it with /to: each file once, and every original left as
+// it was.
+TEST_F(ApeWavPack, AFolderOfEveryKindIsMirroredWithToAndLeftAsItWas) {
+  const std::vector<std::pair<std::string, const char *>> lossless = {
+      {"a.ape", "mac-399.ape"},
+      {"b.wv", "tone.wv"},
+      {"CD 2/c.APE", "mac-396.ape"},
+      {"CD 2/d.wv", "tone-24-48k-mono.wv"}};
+  const std::vector<std::pair<std::string, const char *>> others = {{"e.wav", "tone.wav"},
+                                                                    {"f.flac", "tone.flac"}};
+  std::vector<fs::path> originals;
+  for (const auto &[name, fixture] : lossless)
+    originals.push_back(Put("Album/" + name, fixture));
+  for (const auto &[name, fixture] : others)
+    Put("Album/" + name, fixture);
+  const std::set<std::string> before = InDriveC();
+
+  const ProgramRun run = RunDropConvert(
+      Quoted("/to:" + InFolder("Car")) + " " + Quoted(InFolder("Album")), OverwriteAnswer::No);
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.dialogs.empty()) << run.output;
+  const fs::path car = Folder() / "Car" / "Album";
+  const char *const sameAs[] = {"mac-399.mp3", "tone.mp3", "mac-396.mp3", "tone-24-48k-mono.mp3"};
+  for (std::size_t i = 0; i < lossless.size(); ++i) {
+    const fs::path result = fs::path(car / lossless[i].first).replace_extension(".mp3");
+    EXPECT_TRUE(SameAudio(result, Fixtures() / sameAs[i])) << result;
+    ExpectKept(originals[i], lossless[i].second);
+  }
+  for (const auto &[name, fixture] : others)
+    EXPECT_TRUE(fs::exists(fs::path(car / name).replace_extension(".mp3"))) << name;
   EXPECT_EQ(InDriveC(), before) << "a work file is left in C:\\";
 }
 

@@ -33,7 +33,7 @@ protected:
       return [=](auto out) { return "wavpack -q -y " + options + " " + In(wav) + " -o " + out; };
     };
     // The tone as WavPack: 16-bit stereo at 44.1 kHz, 24-bit mono at 48 kHz,
-    // 16-bit mono at 48 kHz, 32-bit floating point; each with the encoder's
+    // 16-bit mono at 48 kHz, 32-bit integers and floating point; each with the encoder's
     // own MP3 of its WAV.
     Make("tone-24-48k-mono.wav", [](auto out) {
       return "sox -q -n -r 48000 -c 1 -b 24 -t wav " + out + " synth 3 sine 440";
@@ -41,16 +41,20 @@ protected:
     Make("tone-16-48k-mono.wav", [](auto out) {
       return "sox -q -n -r 48000 -c 1 -b 16 -t wav " + out + " synth 3 sine 440";
     });
+    Make("tone-32.wav", [](auto out) {
+      return "sox -q -n -r 44100 -c 2 -b 32 -e signed-integer -t wav " + out + " synth 3 sine 440";
+    });
     Make("tone-float.wav", [](auto out) {
       return "sox -q -n -r 44100 -c 2 -e floating-point -b 32 -t wav " + out +
              " synth 3 sine 440 vol 0.5";
     });
-    for (const char *wav : {"tone-24-48k-mono", "tone-16-48k-mono", "tone-float"})
+    for (const char *wav : {"tone-24-48k-mono", "tone-16-48k-mono", "tone-32", "tone-float"})
       Make(std::string(wav) + ".mp3",
            [&](auto out) { return Lame("-h -b 96 -S", std::string(wav) + ".wav", out); });
     Make("tone.wv", wavpack("", "tone.wav"));
     Make("tone-24-48k-mono.wv", wavpack("", "tone-24-48k-mono.wav"));
     Make("tone-16-48k-mono.wv", wavpack("-h", "tone-16-48k-mono.wav"));
+    Make("tone-32.wv", wavpack("", "tone-32.wav"));
     Make("tone-float.wv", wavpack("", "tone-float.wav"));
     // The Monkey's Audio files as they are, and the encoder's MP3 of the WAV
     // that Debian's ffmpeg decodes of each.
@@ -144,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "tone-24-48k-mono.mp3"},
         ConvertCase{"WavPack16BitMonoAt48kHzHigh", "tone-16-48k-mono.wv", "TAKE.WV", kToneSeconds,
                     "tone-16-48k-mono.mp3"},
+        ConvertCase{"WavPack32BitIntegers", "tone-32.wv", "take.wv", kToneSeconds, "tone-32.mp3"},
         ConvertCase{"WavPackFloatingPoint", "tone-float.wv", "take.wv", kToneSeconds,
                     "tone-float.mp3"},
         ConvertCase{"MonkeysAudio399", "mac-399.ape", "rip.ape", kApe399Seconds, "mac-399.mp3"},

@@ -110,9 +110,15 @@ bool FramesFit(ByteSource &file, std::uint64_t junk, const Layout &layout, std::
     ape.problem = cut;
     return false;
   }
-  // The entries rise from the first frame's place; each frame begins
-  // within the audio. Beyond kMostApeFrames only the last is looked at.
+  // The first frame is where the parts before it end (its entry is not
+  // read, as FFmpeg's reader does not read it); the later entries rise from
+  // there, and each frame begins within the audio. Beyond kMostApeFrames
+  // only the last is looked at.
   std::uint64_t previous = layout.firstFrame;
+  if (ape.totalFrames > 0 && previous + layout.wavTailBytes >= audioEnd) {
+    ape.problem = cut;
+    return false;
+  }
   const auto entry = [&](std::uint32_t i, std::uint64_t &place) {
     unsigned char e[4];
     if (!file.Get(layout.seekTable + std::uint64_t{i} * 4, sizeof e, e))
@@ -120,7 +126,7 @@ bool FramesFit(ByteSource &file, std::uint64_t junk, const Layout &layout, std::
     place = junk + Le32(e);
     return true;
   };
-  for (std::uint32_t i = 0; i < ape.totalFrames; ++i) {
+  for (std::uint32_t i = 1; i < ape.totalFrames; ++i) {
     if (i == kMostApeFrames)
       i = ape.totalFrames - 1;
     std::uint64_t place = 0;

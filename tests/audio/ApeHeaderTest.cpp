@@ -152,6 +152,13 @@ TEST(ApeHeader, AnApeTagAtTheEndIsNotTakenForAudio) {
   EXPECT_THAT(cut.problem, HasSubstr("cut short"));
 }
 
+// The first frame is where the parts before it end, whatever the seek
+// table's first entry says, as FFmpeg's reader takes it.
+TEST(ApeHeader, TheFirstSeekEntryIsNotRead) {
+  EXPECT_TRUE(Read(WithSeekTable({0, 145, 158}).Bytes()).complete);
+  EXPECT_FALSE(Read(WithSeekTable({0, 145, 120}).Bytes()).complete);
+}
+
 TEST(ApeHeader, MoreThanTwoChannelsAreSaid) {
   NewApe six;
   six.channels = 6;

@@ -76,6 +76,10 @@ dc_need_test_tools() {
   dc_apt_install ffmpeg python3-mutagen flac eyed3
   # oggenc and opusenc make the Ogg Vorbis and Opus originals.
   dc_apt_install vorbis-tools opus-tools
+  # Debian's WavPack makes the WavPack originals; Debian has no Monkey's
+  # Audio encoder, so its originals come from mutagen's and taglib's sources.
+  dc_apt_install wavpack
+  dc_need_ape_samples
   # Readers of what the installer and the zip make: shortcuts, and zips.
   dc_apt_install liblnk-utils unzip
   dc_need_launcher_tools
@@ -201,6 +205,34 @@ dc_cross_build_debian_source() {
     return 1
   fi
   DC_SOURCE_WORK=$work
+}
+
+# Monkey's Audio files that other programs wrote, for the end-to-end tests:
+# the test data of Debian's mutagen and taglib source packages, taken once
+# into our cache (as LAME's source is), named after their package.
+DC_APE_SAMPLES="$DC_CACHE/ape-samples"
+dc_need_ape_samples() {
+  [ -f "$DC_APE_SAMPLES/taglib-mac-399.ape" ] && [ -f "$DC_APE_SAMPLES/mutagen-mac-396.ape" ] &&
+    return 0
+  dc_apt_install dpkg-dev
+  dc_enable_deb_src
+  mkdir -p "$DC_CACHE"
+  local work package file
+  work=$(mktemp -d "$DC_CACHE/ape-samples.XXXXXX")
+  dc_log "taking Monkey's Audio files from mutagen's and taglib's sources"
+  for package in mutagen taglib; do
+    if ! (cd "$work" && apt-get source -qq --download-only "$package" >/dev/null 2>&1 &&
+      mkdir "$package" && tar -xf "$package"_*.orig.tar.* -C "$package" --wildcards '*/tests/data/*.ape'); then
+      rm -rf "$work"
+      echo "could not take the test data of Debian's $package source" >&2
+      return 1
+    fi
+    for file in "$work/$package"/*/tests/data/*.ape; do
+      mkdir -p "$DC_APE_SAMPLES"
+      cp "$file" "$DC_APE_SAMPLES/$package-$(basename "$file")"
+    done
+  done
+  rm -rf "$work"
 }
 
 dc_make_lame() {

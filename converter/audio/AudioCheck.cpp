@@ -2,10 +2,12 @@
 
 #include "audio/AdtsHeader.h"
 #include "audio/AiffHeader.h"
+#include "audio/ApeHeader.h"
 #include "audio/AsfHeader.h"
 #include "audio/FlacHeader.h"
 #include "audio/Mp4Header.h"
 #include "audio/OggHeader.h"
+#include "audio/WavPackHeader.h"
 #include "text/FailureTexts.h"
 
 #include <algorithm>
@@ -45,6 +47,10 @@ double LengthTolerance(const Mp3Facts &mp3) {
 }
 
 namespace {
+std::string MoreThanTwoChannels(int channels) {
+  return "It has " + std::to_string(channels) + " channels: the encoder takes only one or two.";
+}
+
 const char kHoldsNoAudio[] = "It holds no audio: there is nothing in it to convert.";
 
 // What a FLAC's header and an AIFF's give alike.
@@ -141,20 +147,16 @@ OriginalLength LengthOfAiff(ByteSource &source) {
 }
 
 namespace {
-std::string MoreThanTwoChannels(int channels) {
-  return "It has " + std::to_string(channels) + " channels: the encoder takes only one or two.";
-}
-
 // What a header reader gives alike of a kind that the general decoder
 // decodes: its length, rate and channels, why it has no length (`noLength`
 // where the reader does not say), and why it is refused, or that it holds
 // no audio.
 template <typename Facts>
-OriginalLength DecodedKindsLength(const Facts &facts, const char *noLength,
-                                  const std::string &refused) {
+OriginalLength DecodedKindsLength(const Facts &facts, std::optional<std::uint64_t> samples,
+                                  const char *noLength, const std::string &refused) {
   OriginalLength length;
   length.seconds = facts.seconds;
-  length.samples = facts.samples;
+  length.samples = samples;
   length.sampleRate = facts.sampleRate;
   length.channels = facts.channels;
   if (!facts.seconds)
@@ -196,8 +198,8 @@ std::string WhyNotMp4(const Mp4Facts &mp4) {
 
 OriginalLength LengthOfMp4(ByteSource &source) {
   const Mp4Facts mp4 = ReadMp4Facts(source);
-  OriginalLength length =
-      DecodedKindsLength(mp4, "Its boxes give no length of its audio.", WhyNotMp4(mp4));
+  OriginalLength length = DecodedKindsLength(
+      mp4, mp4.samples, "Its boxes give no length of its audio.", WhyNotMp4(mp4));
   length.bitsPerSample = mp4.alac ? mp4.bitsPerSample : 0;
   length.lossy = mp4.aac;
   length.toleratedSamples = mp4.aac ? AacToleratedSamples(mp4) : 0;
@@ -267,11 +269,49 @@ std::string WhyNotWma(const AsfFacts &asf) {
     return MoreThanTwoChannels(asf.channels);
   return "";
 }
+
+std::string WhyNotApe(const ApeFacts &ape) {
+  if (!ape.found)
+    return ape.problem;
+  // FFmpeg's decoder reads the files of Monkey's Audio 3.80 to 3.99 (which
+  // later versions still write).
+  if (ape.version < 3800 || ape.version > 3990)
+    return "It was made by a version of Monkey's Audio (" + std::to_string(ape.version) +
+           ") that its decoder does not read.";
+  if (!ape.complete || !ape.samples)
+    return "It is damaged or incomplete. " + ape.problem;
+  if (ape.bitsPerSample != 8 && ape.bitsPerSample != 16 && ape.bitsPerSample != 24)
+    return "Its audio is of " + std::to_string(ape.bitsPerSample) +
+           " bits, which its decoder does not read.";
+  if (ape.channels < 1)
+    return "Its header gives no channels.";
+  if (ape.channels > 2)
+    return MoreThanTwoChannels(ape.channels);
+  return "";
+}
+
+std::string WhyNotWavPack(const WavPackFacts &wv) {
+  if (!wv.found)
+    return wv.problem;
+  if (wv.version < 0x402 || wv.version > 0x410)
+    return "It was made by a version of WavPack that its decoder does not read.";
+  if (!wv.complete)
+    return "It is damaged or incomplete. " + wv.problem;
+  if (wv.dsd)
+    return "Its audio is DSD (one bit at a time), which the encoder does not take.";
+  if (wv.hybrid)
+    return "It is a hybrid WavPack: the part that makes it lossless is in a correction file "
+           "(.wvc) beside it, which its decoder does not read. Converted from the .wv alone, "
+           "the MP3 would not be made of the whole original.";
+  if (wv.channels > 2)
+    return MoreThanTwoChannels(wv.channels);
+  return "";
+}
 } // namespace
 
 OriginalLength LengthOfAdts(ByteSource &source) {
   const AdtsFacts adts = ReadAdtsFacts(source);
-  OriginalLength length = DecodedKindsLength(adts, "", WhyNotAdts(adts));
+  OriginalLength length = DecodedKindsLength(adts, adts.samples, "", WhyNotAdts(adts));
   length.lossy = true;
   length.toleratedSamples = kAdtsToleratedSamples;
   length.rateMayDouble = true;
@@ -313,8 +353,8 @@ std::string WhyNotOgg(const OggFacts &ogg) {
 
 OriginalLength LengthOfOgg(ByteSource &source) {
   const OggFacts ogg = ReadOggFacts(source);
-  OriginalLength length =
-      DecodedKindsLength(ogg, "Its pages give no length of its audio.", WhyNotOgg(ogg));
+  OriginalLength length = DecodedKindsLength(
+      ogg, ogg.samples, "Its pages give no length of its audio.", WhyNotOgg(ogg));
   length.bitsPerSample = ogg.codec == OggCodec::Flac ? ogg.bitsPerSample : 0;
   length.lossy = ogg.codec == OggCodec::Vorbis || ogg.codec == OggCodec::Opus;
   length.toleratedSamples = ogg.codec == OggCodec::Vorbis ? VorbisToleratedSamples(ogg)
@@ -325,12 +365,33 @@ OriginalLength LengthOfOgg(ByteSource &source) {
 
 OriginalLength LengthOfAsf(ByteSource &source) {
   const AsfFacts asf = ReadAsfFacts(source);
-  OriginalLength length =
-      DecodedKindsLength(asf, "Its header gives no length of its audio.", WhyNotWma(asf));
+  OriginalLength length = DecodedKindsLength(
+      asf, asf.samples, "Its header gives no length of its audio.", WhyNotWma(asf));
   const bool lossless = asf.codec == WmaCodec::Lossless;
   length.bitsPerSample = lossless ? asf.bitsPerSample : 0;
   length.lossy = !lossless;
   length.toleratedSamples = WmaToleratedSamples(asf);
+  return length;
+}
+
+OriginalLength LengthOfApe(ByteSource &source) {
+  const ApeFacts ape = ReadApeFacts(source);
+  OriginalLength length = DecodedKindsLength(
+      ape, ape.samples, "Its header gives no length of its audio.", WhyNotApe(ape));
+  length.bitsPerSample = ape.bitsPerSample;
+  return length;
+}
+
+OriginalLength LengthOfWavPack(ByteSource &source) {
+  const WavPackFacts wv = ReadWavPackFacts(source);
+  OriginalLength length = DecodedKindsLength(
+      wv, wv.totalSamples, "Its header does not count its samples.", WhyNotWavPack(wv));
+  length.bitsPerSample = wv.bitsPerSample;
+  length.floatingPoint = wv.floatingPoint;
+  // One written to a pipe does not count its samples: as a FLAC that does
+  // not, it is as long as what decodes of it, and nothing shows it whole.
+  length.lengthIsWhatDecodes = wv.found && wv.complete && !wv.totalSamples;
+  length.wholenessUnknown = length.lengthIsWhatDecodes;
   return length;
 }
 
@@ -357,7 +418,8 @@ AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLeng
   const AudioCheck lengths = CompareLengths(*original.seconds, *mp3.seconds, LengthTolerance(mp3));
   // As long as what it decoded to, which may be only what was left of it.
   if (lengths.verdict == AudioVerdict::Whole && original.wholenessUnknown)
-    return {AudioVerdict::Unchecked, kFlacOfUnknownWholenessReason};
+    return {AudioVerdict::Unchecked,
+            sourceKind == "wv" ? kWavPackOfUnknownWholenessReason : kFlacOfUnknownWholenessReason};
   return lengths;
 }
 

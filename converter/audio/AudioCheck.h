@@ -94,6 +94,16 @@ OriginalLength LengthOfOgg(ByteSource &source);
 // is cut, gives no length, or has more than two channels.
 OriginalLength LengthOfAsf(ByteSource &source);
 
+// A Monkey's Audio file's, by its header's frames, to the sample; a
+// WavPack file's, by its first block's total samples, to the sample. Each
+// is refused before any program runs when it is not of its kind, is cut,
+// has more than two channels, or is of a form FFmpeg's decoder does not
+// read; a hybrid WavPack, whose lossless part is in its correction file
+// (.wvc), is refused, and one that does not count its samples is as long
+// as what decodes of it, with nothing to show that it is whole.
+OriginalLength LengthOfApe(ByteSource &source);
+OriginalLength LengthOfWavPack(ByteSource &source);
+
 // An MP3 result is checked the same way whatever the original was.
 AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLength &original,
                                ByteSource &result);

@@ -57,3 +57,28 @@ std::optional<std::uint64_t> Id3v1Start(ByteSource &file) {
     return std::nullopt;
   return file.size() - kId3v1Bytes;
 }
+
+std::optional<ApeTagPlace> ApeTagEndingAt(ByteSource &file, std::uint64_t end, std::uint64_t most) {
+  unsigned char footer[kApeFooterBytes];
+  if (end < kApeFooterBytes || end > file.size() ||
+      !file.Get(end - kApeFooterBytes, kApeFooterBytes, footer) || !HasTag(footer, "APETAGEX"))
+    return std::nullopt;
+  const std::uint32_t size = Le32(footer + 12); // its items and this footer
+  const bool header = (Le32(footer + 20) & 0x80000000u) != 0;
+  if (size < kApeFooterBytes || size > most || size > end)
+    return std::nullopt;
+  ApeTagPlace place;
+  place.items = end - size;
+  place.itemBytes = static_cast<std::uint32_t>(size - kApeFooterBytes);
+  place.count = Le32(footer + 16);
+  place.start =
+      header && place.items >= kApeFooterBytes ? place.items - kApeFooterBytes : place.items;
+  return place;
+}
+
+std::uint64_t BeforeEndTags(ByteSource &file, std::uint64_t most) {
+  std::uint64_t end = Id3v1Start(file).value_or(file.size());
+  if (const std::optional<ApeTagPlace> ape = ApeTagEndingAt(file, end, most))
+    end = ape->start;
+  return end;
+}

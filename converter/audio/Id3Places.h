@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <optional>
 
-// Where an MP3's ID3 tags lie, read one way for the MP3 reader, which passes
-// over them to the audio, and for the tag readers, which carry them: the tag
-// that a WAV's MP3 is given before its audio is the very tag that the check
-// of that MP3 passes over.
+// Where an MP3's ID3 tags lie, and the APEv2 tag that ends an MP3, a Monkey's
+// Audio or a WavPack file, read one way for the audio readers, which pass over
+// them to the audio, and for the tag readers, which carry them: the tag that a
+// WAV's MP3 is given before its audio is the very tag that the check of that
+// MP3 passes over.
 
 inline constexpr std::size_t kId3v2HeaderBytes = 10;
 
@@ -44,3 +45,21 @@ std::uint64_t AfterLeadingId3v2Tags(ByteSource &file);
 inline constexpr std::uint64_t kId3v1Bytes = 128;
 // Where it starts, if the file ends in one.
 std::optional<std::uint64_t> Id3v1Start(ByteSource &file);
+
+// An APEv2 tag: its items, then a 32-byte footer ("APETAGEX", its version,
+// the size of its items and footer, the items' count, its flags), and a
+// header like the footer before its items where its flags say so.
+inline constexpr std::uint64_t kApeFooterBytes = 32;
+struct ApeTagPlace {
+  std::uint64_t start = 0; // of the whole tag: its header, or its items where it has none
+  std::uint64_t items = 0; // where its items start
+  std::uint32_t itemBytes = 0;
+  std::uint32_t count = 0; // of items, as its footer says
+};
+// The APEv2 tag whose footer ends at `end`, if one does and lies within the
+// file, no larger than `most` bytes.
+std::optional<ApeTagPlace> ApeTagEndingAt(ByteSource &file, std::uint64_t end, std::uint64_t most);
+// Where the tags that end a file start: an ID3v1 tag last, and an APEv2 tag
+// before it or last (the file's size when it ends in neither). What a
+// Monkey's Audio or a WavPack file holds of its audio ends there.
+std::uint64_t BeforeEndTags(ByteSource &file, std::uint64_t most);

@@ -69,7 +69,9 @@ std::string GeneralDecoderCommandLine(const ProgramPlace &decoder, const std::st
 std::string WorkWavSamplesFor(const OriginalLength &original) {
   if (original.lossy || original.floatingPoint)
     return "pcm_f32le";
-  return original.bitsPerSample > 16 ? "pcm_s24le" : "pcm_s16le";
+  return original.bitsPerSample > 24   ? "pcm_s32le"
+         : original.bitsPerSample > 16 ? "pcm_s24le"
+                                       : "pcm_s16le";
 }
 
 std::string DecodedFileFor(const std::string &baseName) {

@@ -21,13 +21,13 @@ std::string KindByLastThreeCharacters(const std::string &sourcePath);
 // "mp3" or "wav" by its last three characters, as always; else by its
 // extension, folded: "flac" for .flac, "aiff" for .aif, .aiff and .aifc,
 // "m4a" for .m4a, .m4b, .mp4 and .m4p, "aac" for .aac, "ogg" for .ogg,
-// .oga and .opus, and "wma" for .wma; else its last three characters, a
-// kind that is not converted.
+// .oga and .opus, "wma" for .wma, "ape" for .ape and "wv" for .wv; else its
+// last three characters, a kind that is not converted.
 std::string KindOf(const std::string &sourcePath);
 
 // The files that are converted, for the words that name them: ".mp3, .wav,
-// .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p, .aac, .ogg, .oga, .opus
-// and .wma", and the same with "or".
+// .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p, .aac, .ogg, .oga, .opus,
+// .wma, .ape and .wv", and the same with "or".
 std::string KindsConverted();
 std::string KindsConvertedOr();
 
@@ -71,8 +71,9 @@ std::string DecoderCommandLine(const ProgramPlace &decoder, const std::string &d
 std::string GeneralDecoderCommandLine(const ProgramPlace &decoder, const std::string &sourceName,
                                       const std::string &decodedName, const std::string &samples);
 // The work WAV's samples for that original: 32-bit floating point for a
-// lossy one (AAC), which holds what its decoder gives beyond full scale
-// unclipped, and LAME reads; else integers of its own bits, 16 or 24.
+// lossy one (AAC) or a floating-point one (a WavPack's), which holds what
+// its decoder gives beyond full scale unclipped, and LAME reads; else
+// integers of its own bits, 16, 24 or 32.
 std::string WorkWavSamplesFor(const OriginalLength &original);
 std::string WorkFileFor(const Conversion &conversion, const std::string &baseName);
 

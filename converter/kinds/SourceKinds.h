@@ -50,7 +50,7 @@ const SourceKind *SourceKindByExtension(const std::string &extension);
 
 // The extensions of every kind, in their order, joined by commas and, last,
 // by `lastWord`: ".mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p, .aac, .ogg, .oga,
-// .opus and .wma".
+// .opus, .wma, .ape and .wv".
 std::string ExtensionsListed(const std::string &lastWord);
 
 // The original's length as its kind's header reader reads it (`sourceKind`

@@ -5,6 +5,7 @@
 #include "audio/RiffChunks.h"
 #include "tags/AiffTags.h"
 #include "tags/AsfTags.h"
+#include "tags/EndTags.h"
 #include "tags/FlacTags.h"
 #include "tags/Id3v2.h"
 #include "tags/Id3v23.h"
@@ -173,6 +174,17 @@ CarriedTags TagsOfMp3(ByteSource &original) {
   const std::string tag = Id3v23Of(mp3.first, merged);
   if (!tag.empty())
     carried.after += MakeId3Chunk(tag);
+  return carried;
+}
+
+CarriedTags TagsOfApeOrWavPack(ByteSource &original) {
+  EndTags end = ReadEndTags(original);
+  RecordingTags merged = std::move(end.ape);
+  merged.FillFrom(end.id3v1);
+  if (const std::optional<Id3v2Tag> inFront = ReadId3v2At(original, 0))
+    merged.FillFrom(inFront->tags);
+  CarriedTags carried;
+  carried.before = MakeId3v23(merged);
   return carried;
 }
 

@@ -23,6 +23,7 @@
 //     appended one, APEv2, ID3v1), read as an MP3's are.
 //   an Ogg: its first audio stream's Vorbis comments and pictures (tags/OggTags).
 //   a WMA: its ASF header's descriptions and pictures (tags/AsfTags).
+//   a Monkey's Audio or a WavPack file: its APEv2 tag, then ID3v1 (tags/EndTags).
 // An MP3 result begins with an ID3v2.3 tag of them (tags/Id3v23); a WAV
 // result ends with a LIST INFO chunk of them and an `id3 ` chunk of that
 // ID3v2.3 tag. A first tag that is ID3v2.3 already, and to which no later
@@ -50,6 +51,10 @@ CarriedTags TagsOfAdts(ByteSource &original);
 CarriedTags TagsOfOgg(ByteSource &original);
 CarriedTags TagsOfAsf(ByteSource &original);
 CarriedTags TagsOfMp3(ByteSource &original);
+// A Monkey's Audio file's and a WavPack file's: their APEv2 tag, then an
+// ID3v1 tag, then an ID3v2 tag in front (as some taggers put on a Monkey's
+// Audio file).
+CarriedTags TagsOfApeOrWavPack(ByteSource &original);
 
 // Writes the tags into the result, in place. A WAV result whose RIFF size is
 // not its file's is left as it is, for the check to refuse. False, with the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/ByteSource.h"
+#include "tags/EndTags.h"
 #include "tags/Id3v2.h"
 #include "tags/RecordingTags.h"
 
@@ -21,10 +22,3 @@ struct Mp3Tags {
   void Add(Id3v2Tag tag);
 };
 Mp3Tags ReadMp3Tags(ByteSource &mp3);
-
-// The APEv2 tag's items: text items (UTF-8, several values between NULs),
-// each the field its key names, else kept by its key; links (an item that
-// names a file) kept by their key; the binary "Cover Art (Front)" and its
-// kind as pictures (a file name, a NUL, the image's bytes), their MIME type
-// from their bytes' start.
-RecordingTags ApeTags(const std::string &items, std::uint32_t count);

@@ -71,6 +71,10 @@ std::string EncoderFolderNotAnsiKept(const std::string &usersEncoder);
 inline constexpr char kFlacOfUnknownWholenessReason[] =
     "It counts neither its samples nor the signature of its audio, so nothing shows that it is "
     "whole: its decoder would have decoded a cut one up to where it was cut.";
+// The same of a WavPack that does not count its samples.
+inline constexpr char kWavPackOfUnknownWholenessReason[] =
+    "It does not count its samples, so nothing shows that it is whole: its decoder would have "
+    "decoded a cut one up to where it was cut.";
 std::string DecoderNotFoundKept(const std::string &usersDecoder);
 std::string DecoderFolderNotAnsiKept(const std::string &usersDecoder);
 // The same of FFmpeg's, the decoder of the kinds LAME cannot read.

@@ -75,7 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
                     LengthCase{"unknown-length.flac", "flac", 44100, 2, 16, 0, true, ""},
                     LengthCase{"pcm-8k-mono.wav", "flac", 0, 0, 0, 0, false, ""},
                     LengthCase{"pcm.aiff", "aiff", 44100, 2, 16, 882, false, ""},
-                    LengthCase{"ulaw.aifc", "aiff", 44100, 2, 8, 882, false, "\"ulaw\""}));
+                    LengthCase{"ulaw.aifc", "aiff", 44100, 2, 8, 882, false, "\"ulaw\""},
+                    LengthCase{"wv-16-44k-stereo.wv", "wv", 44100, 2, 16, 2205, false, ""},
+                    LengthCase{"wv-24-48k-mono.wv", "wv", 48000, 1, 24, 2400, false, ""},
+                    LengthCase{"wv-unknown-length.wv", "wv", 44100, 2, 16, 0, true, ""},
+                    LengthCase{"wv-cut.wv", "wv", 0, 0, 0, 2205, false,
+                               "It is damaged or incomplete. It is cut short"},
+                    LengthCase{"pcm-8k-mono.wav", "wv", 0, 0, 0, 0, false,
+                               "It is not a WavPack file."}));
 
 TEST(LosslessOriginalLength, OfAFlacThatDoesNotCountItsSamplesIsWhatDecodes) {
   ByteSource flac = ByteSource::OfText(Fixture("unknown-length.flac"));
@@ -102,6 +109,101 @@ TEST(LosslessOriginalLength, OfAFlacThatDoesNotCountItsSamplesIsWhatDecodes) {
   length.wholenessUnknown = false;
   ByteSource withSignature = ByteSource::OfText(testaudio::Mp3(2, 2));
   EXPECT_EQ(CheckConvertedAudio("flac", length, withSignature).verdict, AudioVerdict::Whole);
+}
+
+// Floating point is decoded as such; integers of their own bits.
+TEST(LosslessOriginalLength, OfAFloatingPointWavPackIsOfFloatingPoint) {
+  ByteSource wv = ByteSource::OfText(Fixture("wv-float-8k-mono.wv"));
+  const OriginalLength length = ReadOriginalLength("wv", wv);
+  EXPECT_TRUE(length.floatingPoint);
+  EXPECT_EQ(length.samples.value_or(0), 400u);
+  EXPECT_EQ(length.refused, "");
+}
+
+// One that does not count its samples is as long as what decodes of it, and
+// nothing shows that that is all of it: its MP3 is Unchecked, and says why.
+TEST(LosslessOriginalLength, OfAWavPackThatDoesNotCountItsSamplesIsOfUnknownWholeness) {
+  ByteSource wv = ByteSource::OfText(Fixture("wv-unknown-length.wv"));
+  OriginalLength length = ReadOriginalLength("wv", wv);
+  ASSERT_TRUE(length.lengthIsWhatDecodes);
+  ASSERT_TRUE(length.wholenessUnknown);
+  length.seconds = 2205.0 / 44100;
+  ByteSource mp3 = ByteSource::OfText(testaudio::Mp3(2, 2));
+  const AudioCheck check = CheckConvertedAudio("wv", length, mp3);
+  EXPECT_EQ(check.verdict, AudioVerdict::Unchecked);
+  EXPECT_THAT(check.reason, HasSubstr("It does not count its samples, so nothing shows that it "
+                                      "is whole"));
+}
+
+// A hybrid WavPack, and one of more than two channels, are kept before
+// anything runs.
+TEST(LosslessOriginalLength, OfAHybridOrFourChannelWavPackIsARefusal) {
+  for (const auto &[name, refused] :
+       {std::pair{"wv-hybrid.wv",
+                  "It is a hybrid WavPack: the part that makes it lossless is in a correction "
+                  "file (.wvc) beside it, which its decoder does not read. Converted from the .wv "
+                  "alone, the MP3 would not be made of the whole original."},
+        std::pair{"wv-four-channels.wv",
+                  "It has 4 channels: the encoder takes only one or two."}}) {
+    ByteSource wv = ByteSource::OfText(Fixture(name));
+    EXPECT_EQ(ReadOriginalLength("wv", wv).refused, refused) << name;
+  }
+}
+
+// A Monkey's Audio file is kept before anything runs when FFmpeg's decoder
+// would not read it, or the encoder would not take its audio.
+struct ApeRefusalCase {
+  const char *name;
+  testaudio::MonkeysAudio ape;
+  const char *refused;
+};
+void PrintTo(const ApeRefusalCase &c, std::ostream *os) {
+  *os << c.name;
+}
+class ApeOriginalLength : public testing::TestWithParam<ApeRefusalCase> {};
+
+TEST_P(ApeOriginalLength, IsRefusedWithItsReason) {
+  ByteSource file = ByteSource::OfText(GetParam().ape.Bytes());
+  const OriginalLength length = ReadOriginalLength("ape", file);
+  EXPECT_EQ(length.refused, GetParam().refused);
+}
+
+testaudio::MonkeysAudio ApeOf(int version, int bits, int channels, std::uint32_t frames) {
+  testaudio::MonkeysAudio ape;
+  ape.version = version;
+  ape.bits = bits;
+  ape.channels = channels;
+  ape.frames = frames;
+  return ape;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ApeOriginalLength,
+    testing::Values(ApeRefusalCase{"Whole", ApeOf(3990, 16, 2, 3), ""},
+                    ApeRefusalCase{
+                        "OfAVersionTooNew", ApeOf(4100, 16, 2, 3),
+                        "It was made by a version of Monkey's Audio (4100) that its decoder does "
+                        "not read."},
+                    ApeRefusalCase{"Of32Bits", ApeOf(3990, 32, 2, 3),
+                                   "Its audio is of 32 bits, which its decoder does not read."},
+                    ApeRefusalCase{"OfSixChannels", ApeOf(3990, 16, 6, 3),
+                                   "It has 6 channels: the encoder takes only one or two."},
+                    ApeRefusalCase{"OfNoFrames", ApeOf(3990, 16, 2, 0),
+                                   "It holds no audio: there is nothing in it to convert."}),
+    [](const testing::TestParamInfo<ApeRefusalCase> &info) { return info.param.name; });
+
+TEST(LosslessOriginalLength, OfAMonkeysAudioFileIsEveryFramesSamples) {
+  testaudio::MonkeysAudio ape = ApeOf(3990, 24, 1, 3);
+  ape.rate = 48000;
+  ByteSource file = ByteSource::OfText(ape.Bytes());
+  const OriginalLength length = ReadOriginalLength("ape", file);
+  EXPECT_EQ(length.samples.value_or(0), 2u * 73728 + 15040);
+  EXPECT_EQ(length.sampleRate, 48000);
+  EXPECT_EQ(length.channels, 1);
+  EXPECT_EQ(length.bitsPerSample, 24);
+  EXPECT_FALSE(length.lossy);
+  EXPECT_EQ(length.toleratedSamples, 0u);
+  EXPECT_EQ(length.refused, "");
 }
 
 // Behind two ID3v2 tags, FLAC's decoder does not find it: it is kept, with

@@ -5,6 +5,7 @@
 #include "OggBytes.h"
 #include "TestAudio.h"
 #include "audio/AdtsHeader.h"
+#include "audio/ApeHeader.h"
 #include "audio/AsfHeader.h"
 #include "audio/AudioHeaders.h"
 #include "audio/ByteOrder.h"
@@ -12,6 +13,7 @@
 #include "audio/Id3Places.h"
 #include "audio/Mp4Header.h"
 #include "audio/OggHeader.h"
+#include "audio/WavPackHeader.h"
 #include "kinds/SourceKinds.h"
 #include "tags/AsfTags.h"
 #include "tags/CarriedTags.h"
@@ -315,6 +317,40 @@ TEST(AsfObjects, ADataObjectAndAPictureThatClaimMoreThanTheFileAreNotRead) {
   ByteSource tagged = again.Source();
   EXPECT_TRUE(ReadAsfTags(tagged).pictures.empty());
   EXPECT_LT(again.bytesRead(), kMostRead);
+}
+
+// ---- Monkey's Audio: a seek table of a billion frames, in a file of 4 GiB,
+// of which no more than kMostApeFrames and the last are looked at.
+TEST(MonkeysAudio, ASeekTableOfABillionFramesIsNotAllRead) {
+  const std::uint32_t frames = 0x3FFFFF00u;
+  testaudio::MonkeysAudio ape;
+  std::string header = ape.Bytes().substr(0, 52 + 24); // its descriptor and header
+  header.replace(16, 12,
+                 testaudio::Le32(std::uint64_t{frames} * 4) + testaudio::Le32(0) +
+                     testaudio::Le32(0)); // its seek table; no WAV header, no audio counted
+  header.replace(52 + 12, 4, testaudio::Le32(frames));
+  // Every frame at the same place, after the table and within the file.
+  MadeUpFile made(header, testaudio::Le32(0xFFFFFFF0u));
+  ByteSource file = made.Source();
+  const ApeFacts facts = ReadApeFacts(file);
+  EXPECT_LT(made.bytesRead(), kMostRead);
+  EXPECT_TRUE(facts.found);
+  EXPECT_TRUE(facts.complete) << facts.problem;
+}
+
+// ---- WavPack: four gibibytes of the smallest blocks are walked only to
+// kMostWavPackBlocks.
+TEST(WavPack, GibibytesOfSmallBlocksAreNotAllWalked) {
+  const std::string block = "wvpk" + testaudio::Le32(24) + std::string("\x10\x04\0\0", 4) +
+                            testaudio::Le32(0xFFFFFFFFu) + testaudio::Le32(0) + testaudio::Le32(0) +
+                            testaudio::Le32(0) + testaudio::Le32(0);
+  MadeUpFile made(block, block);
+  ByteSource file = made.Source();
+  const WavPackFacts wv = ReadWavPackFacts(file);
+  EXPECT_LT(made.bytesRead(), kMostRead);
+  EXPECT_TRUE(wv.found);
+  EXPECT_FALSE(wv.complete);
+  EXPECT_THAT(wv.problem, HasSubstr("more than 100000 blocks"));
 }
 
 } // namespace

@@ -127,11 +127,17 @@ TEST(GeneralDecoderCommandLine, IsExactlyTheOneDocumented) {
             "\"D:\\in\\song.m4a\" -map 0:a:0 -vn -map_metadata -1 -c:a pcm_f32le -f wav -y "
             "\"C:\\song.wav\"");
   OriginalLength alac;
-  for (const auto &[bits, samples] : {std::pair{16, "pcm_s16le"}, std::pair{24, "pcm_s24le"},
-                                      std::pair{20, "pcm_s24le"}, std::pair{0, "pcm_s16le"}}) {
+  for (const auto &[bits, samples] :
+       {std::pair{16, "pcm_s16le"}, std::pair{24, "pcm_s24le"}, std::pair{20, "pcm_s24le"},
+        std::pair{32, "pcm_s32le"}, std::pair{8, "pcm_s16le"}, std::pair{0, "pcm_s16le"}}) {
     alac.bitsPerSample = bits;
     EXPECT_EQ(WorkWavSamplesFor(alac), samples) << bits;
   }
+  // A floating-point WavPack's 32 bits are floating point, not integers.
+  OriginalLength floatingPoint;
+  floatingPoint.bitsPerSample = 32;
+  floatingPoint.floatingPoint = true;
+  EXPECT_EQ(WorkWavSamplesFor(floatingPoint), "pcm_f32le");
 }
 
 TEST(DecoderCommandLine, QuotesADecoderWhoseNameHoldsABlank) {

@@ -57,6 +57,18 @@ TEST(LosslessForecast, OnlyAFlacIsDecodedFirst) {
     EXPECT_EQ(SpaceForecast(kind).DecodedWavBytes(length, 1000000), 0u) << kind;
 }
 
+// A WavPack's work WAV is of its own bits, or of 32-bit floating point.
+TEST(LosslessForecast, AWavPacksWorkWavIsOfItsBits) {
+  for (const auto &[name, bytes] : {std::pair{"wv-16-44k-stereo.wv", 2205ULL * 2 * 2},
+                                    std::pair{"wv-24-48k-mono.wv", 2400ULL * 3},
+                                    std::pair{"wv-float-8k-mono.wv", 400ULL * 4}}) {
+    ByteSource wv = ByteSource::OfText(Fixture(name));
+    EXPECT_EQ(SpaceForecast("wv").DecodedWavBytes(ReadOriginalLength("wv", wv), wv.size()),
+              kDecodedWavHeaderBytes + bytes)
+        << name;
+  }
+}
+
 TEST(LosslessForecast, AFlacThatDoesNotCountItsSamplesIsTakenAtTheLargerRatio) {
   ByteSource flac = ByteSource::OfText(Fixture("unknown-length.flac"));
   const OriginalLength length = ReadOriginalLength("flac", flac);

@@ -40,11 +40,11 @@ TEST_P(Usage, IsPrintedAndNothingIsConverted) {
   EXPECT_THAT(said.out, HasSubstr("usage: scripts/convert [--mp3 QUALITY] [--keep] [--to DIR] [--] "
                                   "[FILE|FOLDER...]"));
   // The kinds it converts, and what each becomes.
-  EXPECT_THAT(
-      said.out,
-      HasSubstr("Converts each .mp3 file to .wav, and each .wav, .flac (FLAC), "
-                ".aif, .aiff,\n.aifc (AIFF), .m4a, .m4b, .mp4, .m4p (M4A), .aac (AAC), "
-                ".ogg, .oga,\n.opus (Ogg Vorbis, Opus or FLAC) and .wma (WMA) file to .mp3"));
+  EXPECT_THAT(said.out,
+              HasSubstr("Converts each .mp3 file to .wav, and each .wav, .flac (FLAC), "
+                        ".aif, .aiff,\n.aifc (AIFF), .m4a, .m4b, .mp4, .m4p (M4A), .aac (AAC), "
+                        ".ogg, .oga,\n.opus (Ogg Vorbis, Opus or FLAC), .wma (WMA), .ape (Monkey's "
+                        "Audio) and .wv\n(WavPack) file to .mp3"));
   EXPECT_EQ(said.err, "");
   EXPECT_TRUE(SameBytes(wav, Fixtures() / "tone.wav"));
 }

@@ -62,7 +62,7 @@ TEST_F(FolderDrop, AFolderBesideLooseFilesIsOneDropAndAnEmptyOneIsNamed) {
               HasSubstr(InFolder("Empty") + ": could not find files to convert in this folder."));
   EXPECT_THAT(run.dialogs[0].text,
               HasSubstr("It holds no .mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, "
-                        ".m4p, .aac, .ogg, .oga, .opus or .wma files."));
+                        ".m4p, .aac, .ogg, .oga, .opus, .wma, .ape or .wv files."));
   EXPECT_TRUE(ConvertedWav(loose));
   EXPECT_TRUE(ConvertedWav(inner));
 }

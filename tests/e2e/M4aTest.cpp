@@ -76,12 +76,6 @@ protected:
     // For a folder of every kind: a FLAC of the tone, as the FLAC tests make it.
     Make("tone.flac", [&](auto out) { return "flac -s -f -o " + out + " " + In("tone.wav"); });
   }
-
-  // `original` is where it was, byte for byte, and not in the Recycle Bin.
-  static void ExpectKept(const fs::path &original, const char *fixture) {
-    EXPECT_TRUE(SameBytes(original, Fixtures() / fixture)) << original;
-    EXPECT_EQ(TrashedFrom(AsWineNamesIt(original)), "") << original;
-  }
 };
 
 // ---- What converts -----------------------------------------------------

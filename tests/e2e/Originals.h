@@ -45,6 +45,11 @@ protected:
     ASSERT_FALSE(trashed.empty()) << "no trash record for " << original;
     EXPECT_TRUE(SameBytes(Trash() / "files" / trashed, asItWas));
   }
+  // `original` is where it was, byte for byte, and not in the Recycle Bin.
+  static void ExpectKept(const fs::path &original, const char *fixture) {
+    EXPECT_TRUE(SameBytes(original, Fixtures() / fixture)) << original;
+    EXPECT_EQ(TrashedFrom(AsWineNamesIt(original)), "") << original;
+  }
   // Puts `fixture` at `name` in this test's folder, with nothing of an
   // earlier run of the test in the trash.
   fs::path Put(const std::string &name, const char *fixture) const {

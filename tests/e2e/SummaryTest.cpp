@@ -55,7 +55,8 @@ protected:
                                         "said: Error reading headers in mp3 input file ...\n"));
     EXPECT_THAT(summary.text,
                 HasSubstr("20 \xc3\x97 Only .mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, "
-                          ".mp4, .m4p, .aac, .ogg, .oga, .opus and .wma files are converted.\n"));
+                          ".mp4, .m4p, .aac, .ogg, .oga, .opus, .wma, .ape and .wv files are "
+                          "converted.\n"));
     for (const std::string &name : names_)
       EXPECT_THAT(summary.text, HasSubstr(name + ": could not convert")) << name;
     EXPECT_EQ(run.copied, summary.text);

@@ -398,6 +398,45 @@ put('encoder_words', 'chatter', words(1, 'LAME 3.100 32bits (http://lame.sf.net)
                                       'C:\\a.mp3\nError writing mp3 output \n'))
 put('encoder_words', 'long', words(1, 'Could not find "C:\\' + 'a' * 290 + '.wav" as asked\n'))
 EOF
+# ---- Monkey's Audio and WavPack: Debian's wavpack's fixtures, and headers
+# of both of APE's forms made here (Debian has no APE encoder, and the APE
+# files of mutagen's and taglib's sources are not committed: scripts/fuzz
+# users may add them to build/fuzz/corpus/ape_header). Their end tags, and
+# an MP3's.
+for f in "$fixtures"/wv-*.wv; do seed wavpack_header "$f"; done
+for f in "$fixtures"/wv-tagged.wv "$corpus"/mp3_tags/mutagen-ape.mp3 "$corpus"/mp3_tags/ape-v1.mp3; do
+  seed end_tags "$f"
+done
+/usr/bin/python3 - "$corpus" <<'EOF'
+import os, struct, sys
+corpus = sys.argv[1]
+def put(target, name, data):
+    os.makedirs(os.path.join(corpus, target), exist_ok=True)
+    open(os.path.join(corpus, target, name), 'wb').write(data)
+def new(version=3990, frames=3, bits=16, channels=2, tail=b''):
+    first = 52 + 24 + frames * 4 + 44
+    d = b'MAC ' + struct.pack('<HHIIIIIII', version, 0, 52, 24, frames * 4, 44, frames * 13, 0, 0)
+    d += bytes(16) + struct.pack('<HHIIIHHI', 2000, 0, 73728, 15040, frames, bits, channels, 44100)
+    d += b''.join(struct.pack('<I', first + 13 * i) for i in range(frames))
+    return d + b'W' * 44 + b'A' * 13 * frames + tail
+def old(version=3960, flags=0x10, frames=2):
+    d = b'MAC ' + struct.pack('<HHHHIIIII', version, 2000, flags, 2, 44100, 44, 0, frames, 100)
+    d += struct.pack('<I', frames) + b'W' * 44
+    first = len(d) + frames * 4
+    return d + b''.join(struct.pack('<I', first + 9 * i) for i in range(frames)) + b'A' * 9 * frames
+def ape_tag(items):
+    body = b''.join(struct.pack('<II', len(v), 0) + k + b'\0' + v for k, v in items)
+    return body + b'APETAGEX' + struct.pack('<IIII', 2000, len(body) + 32, len(items), 0) + bytes(8)
+put('ape_header', 'new-3990', new())
+put('ape_header', 'new-24-mono', new(bits=24, channels=1))
+put('ape_header', 'old-3960', old())
+put('ape_header', 'old-3800-peak', old(3800, 0x10 | 0x4 | 0x8))
+put('ape_header', 'behind-id3v2', b'ID3\x03\x00\x00\x00\x00\x00\x00' + new())
+put('ape_header', 'tagged', new(tail=ape_tag([(b'Title', b'A')]) + b'TAG' + bytes(125)))
+put('end_tags', 'ape-tagged', new(tail=ape_tag([(b'Title', b'A'), (b'Artist', b'B\0C')]) +
+                                   b'TAG' + b'T' * 30 + bytes(95)))
+EOF
+
 # flac's own words about a file it cannot decode.
 head -c -200 orig.flac >cut.flac
 flac -d -f -o out.wav cut.flac 2>flac-cut.txt || true

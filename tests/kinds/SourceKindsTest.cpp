@@ -57,9 +57,9 @@ TEST(SourceKinds, EachExtensionIsTakenForItsKindInAnyCaseAndConvertedAsItsRowSay
 TEST(SourceKinds, AreListedInTheirOrderForTheBoxes) {
   EXPECT_EQ(ExtensionsListed("and"),
             ".mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p, .aac, .ogg, .oga, "
-            ".opus and .wma");
+            ".opus, .wma, .ape and .wv");
   EXPECT_EQ(KindsConvertedOr(), ".mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p, "
-                                ".aac, .ogg, .oga, .opus or .wma");
+                                ".aac, .ogg, .oga, .opus, .wma, .ape or .wv");
 }
 
 TEST(SourceKinds, AreTheKindsOfTheLinuxCommandItsNamesHelperAndItsLauncher) {

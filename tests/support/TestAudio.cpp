@@ -216,4 +216,23 @@ std::string Aiff(const std::string &chunks, bool aifc) {
   return "FORM" + Be32(4 + chunks.size()) + (aifc ? "AIFC" : "AIFF") + chunks;
 }
 
+std::string Le16(unsigned n) {
+  return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8 & 0xFF)};
+}
+
+std::string MonkeysAudio::Bytes() const {
+  const std::uint32_t wavHeader = 44, seekBytes = frames * 4;
+  const std::uint32_t first = 52 + 24 + seekBytes + wavHeader;
+  const std::uint32_t audio = frames * frameBytes;
+  const std::uint32_t said =
+      saidAudioBytes < 0 ? audio : static_cast<std::uint32_t>(saidAudioBytes);
+  std::string out = "MAC " + Le16(version) + Le16(0) + Le32(52) + Le32(24) + Le32(seekBytes) +
+                    Le32(wavHeader) + Le32(said) + Le32(0) + Le32(0) + std::string(16, '\0');
+  out += Le16(2000) + Le16(0) + Le32(blocksPerFrame) + Le32(finalBlocks) + Le32(frames) +
+         Le16(bits) + Le16(channels) + Le32(rate);
+  for (std::uint32_t i = 0; i < frames; ++i)
+    out += Le32(seekTable.empty() ? first + i * frameBytes : seekTable[i]);
+  return out + std::string(wavHeader, 'W') + std::string(audio, 'A');
+}
+
 } // namespace testaudio

@@ -97,4 +97,20 @@ std::string Ssnd(std::size_t frameBytes, long long saidSize = -1);
 // FORM, its size, "AIFF" (or "AIFC") and `chunks`.
 std::string Aiff(const std::string &chunks, bool aifc = false);
 
+std::string Le16(unsigned n);
+
+// A Monkey's Audio file of the header of 3.98 and later: `frames` frames
+// of `frameBytes` bytes each, placed by its seek table (or by `seekTable`);
+// the descriptor counts their bytes unless `saidAudioBytes` says otherwise.
+struct MonkeysAudio {
+  int version = 3990;
+  std::uint32_t frames = 3, blocksPerFrame = 73728, finalBlocks = 15040;
+  int bits = 16, channels = 2;
+  std::uint32_t rate = 44100;
+  std::uint32_t frameBytes = 13;
+  long long saidAudioBytes = -1;
+  std::vector<std::uint32_t> seekTable;
+  std::string Bytes() const;
+};
+
 } // namespace testaudio

@@ -433,4 +433,44 @@ TEST(PutTags, AWavWhoseSizeIsNotItsFilesIsLeftForTheCheck) {
   EXPECT_TRUE(result.bytes_ == wav);
 }
 
+// mutagen's APEv2 tag, with its header, on a WavPack: its text items, two
+// values in one, and its binary cover, byte for byte, as the MP3's tag.
+TEST(ApeTagsCarried, OfAWavPackTaggedByMutagenWithItsCover) {
+  const std::string wv = testaudio::Fixture("wv-tagged.wv");
+  ByteSource file = ByteSource::OfText(wv);
+  const CarriedTags carried = TagsOfApeOrWavPack(file);
+  ByteSource id3 = ByteSource::OfText(carried.before);
+  const std::optional<Id3v2Tag> tag = ReadId3v2At(id3, 0);
+  ASSERT_TRUE(tag);
+  EXPECT_EQ(tag->version, 3);
+  EXPECT_EQ(tag->tags[Field::Title], "Packed");
+  EXPECT_EQ(tag->tags[Field::Artist], "One/Two"); // as ID3v2.3 joins two values
+  EXPECT_EQ(tag->tags[Field::Album], "Lossless album");
+  EXPECT_EQ(tag->tags[Field::Track], "3/9");
+  ASSERT_EQ(tag->tags.pictures.size(), 1u);
+  EXPECT_EQ(tag->tags.pictures[0].type, 3u);
+  EXPECT_EQ(tag->tags.pictures[0].mime, "image/png");
+  const std::string &png = tag->tags.pictures[0].data;
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
+  EXPECT_EQ(png.substr(png.size() - 8), "IEND\xAE\x42\x60\x82");
+  EXPECT_NE(wv.find("cover.png" + std::string(1, '\0') + png), std::string::npos);
+}
+
+// A Monkey's Audio file's: the APEv2 tag first, then ID3v1, then an ID3v2
+// tag in front of it.
+TEST(ApeTagsCarried, OfAMonkeysAudioFileComeBeforeAnId3v2TagInFront) {
+  const std::string front = testaudio::Id3v2(3, std::string("TIT2\0\0\0\x06\0\0\0Front", 16) +
+                                                    std::string("TCOM\0\0\0\x06\0\0\0Maker", 16));
+  ByteSource file = ByteSource::OfText(front + testaudio::MonkeysAudio{}.Bytes() +
+                                       testaudio::Ape({{"Title", "Ape title"}}) +
+                                       testaudio::Id3v1("V1 title", "", "", "1999", 7, 255));
+  const CarriedTags carried = TagsOfApeOrWavPack(file);
+  ByteSource id3 = ByteSource::OfText(carried.before);
+  const std::optional<Id3v2Tag> tag = ReadId3v2At(id3, 0);
+  ASSERT_TRUE(tag);
+  EXPECT_EQ(tag->tags[Field::Title], "Ape title");
+  EXPECT_EQ(tag->tags[Field::Date], "1999");
+  EXPECT_EQ(tag->tags[Field::Composer], "Maker");
+}
+
 } // namespace

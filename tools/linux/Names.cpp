@@ -59,7 +59,8 @@ struct Kind {
 constexpr Kind kKinds[] = {
     {".mp3", ".wav"},  {".wav", ".mp3"}, {".flac", ".mp3"}, {".aif", ".mp3"},  {".aiff", ".mp3"},
     {".aifc", ".mp3"}, {".m4a", ".mp3"}, {".m4b", ".mp3"},  {".mp4", ".mp3"},  {".m4p", ".mp3"},
-    {".aac", ".mp3"},  {".ogg", ".mp3"}, {".oga", ".mp3"},  {".opus", ".mp3"}, {".wma", ".mp3"}};
+    {".aac", ".mp3"},  {".ogg", ".mp3"}, {".oga", ".mp3"},  {".opus", ".mp3"}, {".wma", ".mp3"},
+    {".ape", ".mp3"},  {".wv", ".mp3"}};
 
 // The kind of a file of this extension; none when the program does not convert it.
 const Kind *KindOf(std::string extension) {

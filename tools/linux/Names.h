@@ -60,11 +60,11 @@ std::string PercentDecoded(const std::string &text);
 // Makes the items of a drop usable by Windows programs: any part of an item's
 // path, and in a dropped folder any folder and any file of a kind the program
 // converts (.mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4, .m4p, .aac, .ogg, .oga,
-// .opus or .wma, in any case; with the converted file's name beside it, when one is there), whose
-// name Windows cannot use is renamed to a stand-in. Hidden entries (a dot first) and links in
-// folders are left, as the program passes them over. Each rename is appended to `journal` before it
-// is made. The items to hand over, in order; an item that could not be made usable is left out and
-// named in `refused`.
+// .opus, .wma, .ape or .wv, in any case; with the converted file's name beside it, when one is
+// there), whose name Windows cannot use is renamed to a stand-in. Hidden entries (a dot first) and
+// links in folders are left, as the program passes them over. Each rename is appended to `journal`
+// before it is made. The items to hand over, in order; an item that could not be made usable is
+// left out and named in `refused`.
 struct Hidden {
   std::vector<std::string> items;
   std::vector<std::string> refused; // "PATH: reason"

@@ -6,7 +6,7 @@
 //             [--kill-encoder-after MS] [--save-over PATH] [--hold PATH]
 //             [--end-program-after MS] [--copy] [--place]
 //             [--cancel-at PERCENT] [--cancel-file PATH] [--cancel-with button|esc|enter]
-//             [--unwatched] [--decoder]
+//             [--unwatched] [--decoder] [--pick FOLDER|cancel]
 //
 // The command line to start is read from the environment variable
 // DROPCONVERT_COMMAND_LINE, so that no quoting stands between it and the
@@ -37,6 +37,13 @@
 // by the Esc or Enter key sent to the window's focused control. Reading it
 // asks the program's own thread many times a second; --unwatched leaves it
 // alone, as Explorer does, so that the benchmark measures the program only.
+//
+// The system's folder picker (the common item dialog, which /to:? shows) is
+// printed as "[picker] TITLE", with each of its controls' texts as
+// "[picker control] CLASS ID TEXT", and the names its list shows of the
+// folder it is open at as "[picker item] NAME"; --pick FOLDER types FOLDER into its name
+// box and presses its OK button, as a user would, and --pick cancel presses
+// its Cancel. Without --pick it is left to the user.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -68,7 +75,11 @@ struct Options {
   UINT cancelKey = 0;     // a click
   bool unwatched = false; // the progress window is not read
   bool decoder = false;   // meddle with flac.exe, not lame.exe
+  std::wstring pick;      // the folder picker's answer: a folder, or "cancel"; none: the user's
 };
+
+// The common item dialog's box of the name, in its template.
+const int kPickerNameBox = 1152; // edt1
 
 const wchar_t kOverwriteTitle[] = L"Confirm file overwrite";
 const wchar_t kProgramTitle[] = L"DropConvert";
@@ -295,8 +306,90 @@ void CopySummary(HWND dialog) {
   Print(L"[copied] " + line + L"\n");
 }
 
-void HandleDialog(HWND dialog, const Options &options) {
+BOOL CALLBACK PrintControl(HWND child, LPARAM) {
+  if (IsWindowVisible(child))
+    Print(L"[picker control] " + ClassOf(child) + L" " + std::to_wstring(GetDlgCtrlID(child)) +
+          L" " + WindowText(child) + L"\n");
+  return TRUE;
+}
+
+// The names the picker's list shows: the folder it is open at holds them.
+// Its list is another process's, so the item asked for and its text lie in
+// memory of that process's own.
+void PrintPickerItems(HWND dialog, DWORD processId) {
+  const HWND list = FindWindowExW(
+      FindWindowExW(FindWindowExW(dialog, nullptr, L"ExplorerBrowserControl", nullptr), nullptr,
+                    L"SHELLDLL_DefView", nullptr),
+      nullptr, L"SysListView32", nullptr);
+  const HANDLE process =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+  if (list == nullptr || process == nullptr) {
+    Print(L"[picker items] none found\n");
+    if (process != nullptr)
+      CloseHandle(process);
+    return;
+  }
+  const std::size_t chars = 260;
+  char *remote = static_cast<char *>(VirtualAllocEx(
+      process, nullptr, sizeof(LVITEMW) + chars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+  // The list is filled as the dialog opens: given a moment when empty.
+  int count = 0;
+  for (int attempt = 0; attempt < 20 && count == 0; ++attempt) {
+    count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    if (count == 0)
+      Sleep(50);
+  }
+  for (int i = 0; remote != nullptr && i < count; ++i) {
+    LVITEMW item{};
+    item.iSubItem = 0;
+    item.cchTextMax = static_cast<int>(chars);
+    item.pszText = reinterpret_cast<wchar_t *>(remote + sizeof(LVITEMW));
+    WriteProcessMemory(process, remote, &item, sizeof item, nullptr);
+    DWORD_PTR got = 0;
+    SendMessageTimeoutW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i),
+                        reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000, &got);
+    std::wstring text(chars, L'\0');
+    ReadProcessMemory(process, remote + sizeof(LVITEMW), &text[0], chars * sizeof(wchar_t),
+                      nullptr);
+    text.resize(std::min<std::size_t>(got, chars - 1));
+    Print(L"[picker item] " + text + L"\n");
+  }
+  if (remote != nullptr)
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+}
+
+// The folder picker: its name box, and an OK and a Cancel button.
+bool IsFolderPicker(HWND dialog) {
+  const HWND name = GetDlgItem(dialog, kPickerNameBox);
+  return name != nullptr && _wcsicmp(ClassOf(name).c_str(), L"Edit") == 0 &&
+         GetDlgItem(dialog, IDOK) != nullptr && GetDlgItem(dialog, IDCANCEL) != nullptr;
+}
+
+void HandlePicker(HWND dialog, const Options &options, DWORD processId) {
+  Print(L"[picker] " + WindowText(dialog) + L"\n");
+  EnumChildWindows(dialog, PrintControl, 0);
+  PrintPickerItems(dialog, processId);
+  if (options.pick == L"cancel") {
+    Print(L"[answer] cancel\n");
+    Press(dialog, IDCANCEL);
+    return;
+  }
+  // Typed into the name box, then OK clicked.
+  const HWND name = GetDlgItem(dialog, kPickerNameBox);
+  SendMessageTimeoutW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(options.pick.c_str()),
+                      SMTO_ABORTIFHUNG, 5000, nullptr);
+  Print(L"[answer] " + WindowText(name) + L"\n");
+  Press(dialog, IDOK);
+}
+
+void HandleDialog(HWND dialog, const Options &options, DWORD processId) {
   const std::wstring title = WindowText(dialog);
+  if (IsFolderPicker(dialog)) {
+    if (!options.pick.empty())
+      HandlePicker(dialog, options, processId);
+    return;
+  }
   DialogContents contents;
   EnumChildWindows(dialog, CollectChild, reinterpret_cast<LPARAM>(&contents));
   if (title == kOverwriteTitle) {
@@ -517,6 +610,8 @@ bool ParseOptions(int argc, wchar_t **argv, Options &options) {
       options.saveOver = Unescaped(argv[++i]);
     } else if (arg == L"--hold" && i + 1 < argc) {
       options.hold = Unescaped(argv[++i]);
+    } else if (arg == L"--pick" && i + 1 < argc) {
+      options.pick = Unescaped(argv[++i]);
     } else if (arg == L"--end-program-after" && i + 1 < argc) {
       options.endProgramAfterMs = _wtol(argv[++i]);
     } else {
@@ -534,7 +629,8 @@ int wmain(int argc, wchar_t **argv) {
     Print(L"usage: drive.exe [--answer yes|no|ask] [--confirm yes|no|ask] [--timeout SECONDS] "
           L"[--kill-encoder-after MS] [--save-over PATH] [--hold PATH] "
           L"[--end-program-after MS] [--copy] [--place] [--cancel-at PERCENT] "
-          L"[--cancel-file PATH] [--cancel-with button|esc|enter] [--unwatched] [--decoder]\n");
+          L"[--cancel-file PATH] [--cancel-with button|esc|enter] [--unwatched] [--decoder] "
+          L"[--pick FOLDER|cancel]\n");
     return 125;
   }
   // However long: the tests hand over command lines past what Windows takes.
@@ -621,7 +717,7 @@ int wmain(int argc, wchar_t **argv) {
     for (HWND dialog : search.dialogs)
       if (handled.insert(dialog).second) {
         Sleep(50); // let the dialog finish drawing its controls
-        HandleDialog(dialog, options);
+        HandleDialog(dialog, options, started.dwProcessId);
       }
   }
 

@@ -99,11 +99,12 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
 ; What the program does, and how it is used, in two lines.
 !define MUI_WELCOMEPAGE_TEXT "DropConvert turns WAV, FLAC, AIFF and M4A files into MP3s, and MP3s into WAVs, with their tags and covers.$\r$\n$\r$\nTo use it, drop files or folders onto its desktop shortcut, or right-click them in Explorer and choose Send to, DropConvert.$\r$\n$\r$\n$_CLICK"
-!define MUI_FINISHPAGE_TEXT "DropConvert is installed.$\r$\n$\r$\nThe desktop shortcut and the Send To entry $QualityName make MP3s of $QualityWords. The other Send To entries make V2 and 320 kbit/s MP3s, keep the originals, or put the MP3s into a folder you choose."
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
 Page custom QualityPage QualityPageLeave
 !insertmacro MUI_PAGE_INSTFILES
+; Its text names the quality chosen, which only the page's showing knows.
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishPageShow
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -207,6 +208,10 @@ Function QualityPage
     ${NSD_Check} $Button96
   ${EndIf}
   nsDialogs::Show
+FunctionEnd
+
+Function FinishPageShow
+  ${NSD_SetText} $mui.FinishPage.Text "DropConvert is installed.$\r$\n$\r$\nThe desktop shortcut and the Send To entry $QualityName make MP3s of $QualityWords. The other Send To entries make V2 and 320 kbit/s MP3s, keep the originals, or put the MP3s into a folder you choose."
 FunctionEnd
 
 Function QualityPageLeave

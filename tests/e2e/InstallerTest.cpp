@@ -273,12 +273,54 @@ INSTANTIATE_TEST_SUITE_P(
     Installer, InstallerQuality,
     testing::Values(
         QualityChoice{"Default", {"/S"}, "DropConvert (MP3 96 kbit\u2215s).lnk", "/mp3:96"},
-        QualityChoice{"Q96", {"/S", "/QUALITY=96"}, "DropConvert (MP3 96 kbit\u2215s).lnk", "/mp3:96"},
+        QualityChoice{
+            "Q96", {"/S", "/QUALITY=96"}, "DropConvert (MP3 96 kbit\u2215s).lnk", "/mp3:96"},
         QualityChoice{
             "V2", {"/S", "/QUALITY=V2"}, "DropConvert (MP3 V2, variable rate).lnk", "/mp3:V2"},
         QualityChoice{
             "Q320", {"/S", "/QUALITY=320"}, "DropConvert (MP3 320 kbit\u2215s).lnk", "/mp3:320"}),
     [](const testing::TestParamInfo<QualityChoice> &info) { return info.param.name; });
+
+// The installer as a user walks it, page by page (drive.exe --setup): the
+// Welcome page says what the program does and how it is used, the quality
+// page offers the three qualities with 96 kbit/s chosen, V2 is clicked, and
+// the Finish page names it, with Show Readme checked.
+TEST_F(FreshWindows, ItsPagesSayHowToUseItAndTakeTheQualityClicked) {
+  ProgramRun run = RunCommandLine("\"" + WindowsPath(Required("DROPCONVERT_SETUP")) + "\"",
+                                  OverwriteAnswer::No, "--setup V2");
+  UntilWineIsIdle();
+  std::string said = run.output;
+  said.erase(std::remove(said.begin(), said.end(), '\r'), said.end());
+
+  EXPECT_EQ(run.exitCode, 0) << said;
+  EXPECT_THAT(said, HasSubstr("[page text] DropConvert turns WAV, FLAC, AIFF and M4A files into "
+                              "MP3s, and MP3s into WAVs, with their tags and covers.\\n\\nTo "
+                              "use it, drop files or folders onto its desktop shortcut, or "
+                              "right-click them in Explorer and choose Send to, DropConvert."));
+  EXPECT_THAT(said, HasSubstr("[page] The quality of your MP3s | For the desktop shortcut and the "
+                              "plain DropConvert entry of Send To.\n"));
+  const std::size_t page = said.find("[page] The quality of your MP3s");
+  EXPECT_THAT(said.substr(page),
+              testing::StartsWith(
+                  "[page] The quality of your MP3s | For the desktop shortcut and the plain "
+                  "DropConvert entry of Send To.\n"));
+  EXPECT_THAT(said, HasSubstr("[page button] 96 kbit/s: small files, good for speech (the "
+                              "default): checked\n"
+                              "[page button] V2: variable, about 190 kbit/s, for music: unchecked\n"
+                              "[page button] 320 kbit/s: the most an MP3 holds, the largest "
+                              "files: unchecked\n"));
+  EXPECT_THAT(said, HasSubstr("[choose] V2: variable"));
+  EXPECT_THAT(said, HasSubstr("The desktop shortcut and the Send To entry DropConvert (MP3 V2, "
+                              "variable rate) make MP3s of variable bit rate V2 (about 190 "
+                              "kbit/s)."));
+  EXPECT_THAT(said, HasSubstr("[page button] Show Readme: checked\n"));
+  EXPECT_THAT(said, HasSubstr("[answer] Finish\n"));
+
+  EXPECT_EQ(
+      EntriesIn(OnC("C:\\users\\Public\\Desktop")),
+      (std::map<std::string, std::string>{{"DropConvert (MP3 V2, variable rate).lnk", "/mp3:V2"}}));
+  EXPECT_EQ(EntriesIn(OnC(SendTo())).size(), 4u);
+}
 
 // A quality it does not offer is refused before anything is installed.
 TEST_F(FreshWindows, TheInstallerRefusesAQualityItDoesNotOffer) {
@@ -309,6 +351,35 @@ TEST_F(FreshWindows, ADropOnTheSendToV2EntryMakesAVariableRateMp3) {
   ASSERT_TRUE(mp3.valid);
   EXPECT_EQ(mp3.lameTag, "Xing"); // variable
   EXPECT_LT(mp3.minKbps, mp3.maxKbps);
+}
+
+// The Send To entry into a folder, as Explorer starts it, with the picker
+// answered; the folder picked last, kept in the user's record folder, goes
+// with the uninstall, and the record folder with it.
+TEST_F(FreshWindows,
+       ADropOnTheSendToEntryIntoAFolderGoesWhereThePickerSaysAndTheUninstallForgetsIt) {
+  ASSERT_EQ(Install(), 0);
+  const Shortcut entry = ReadShortcut(OnC(SendTo() + kIntoAFolder));
+  ASSERT_TRUE(entry.read);
+  const fs::path wav = PutTone(DriveC() / "Dropped" / "take.wav");
+  fs::create_directories(DriveC() / "Car");
+
+  const ProgramRun run =
+      RunCommandLine("\"" + entry.target + "\" " + entry.arguments + " \"C:\\Dropped\\take.wav\"",
+                     OverwriteAnswer::No, "--pick " + ShellQuoted("C:\\Car"));
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.dialogs.empty()) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("[picker] Choose the folder for the converted files"));
+  EXPECT_TRUE(fs::exists(wav));
+  const Mp3Info mp3 = ReadMp3((DriveC() / "Car" / "take.mp3").string());
+  ASSERT_TRUE(mp3.valid);
+  EXPECT_LT(mp3.minKbps, mp3.maxKbps);
+  ASSERT_TRUE(fs::exists(LocalAppData() / "DropConvert" / "Runs" / "last-folder.txt"));
+
+  Uninstall();
+
+  EXPECT_FALSE(fs::exists(LocalAppData() / "DropConvert"));
 }
 
 // Over what is installed, its own uninstaller runs first: in the same

@@ -6,7 +6,7 @@
 //             [--kill-encoder-after MS] [--save-over PATH] [--hold PATH]
 //             [--end-program-after MS] [--copy] [--place]
 //             [--cancel-at PERCENT] [--cancel-file PATH] [--cancel-with button|esc|enter]
-//             [--unwatched] [--decoder] [--pick FOLDER|cancel]
+//             [--unwatched] [--decoder] [--pick FOLDER|cancel] [--setup CHOICE]
 //
 // The command line to start is read from the environment variable
 // DROPCONVERT_COMMAND_LINE, so that no quoting stands between it and the
@@ -44,6 +44,14 @@
 // folder it is open at as "[picker item] NAME"; --pick FOLDER types FOLDER into its name
 // box and presses its OK button, as a user would, and --pick cancel presses
 // its Cancel. Without --pick it is left to the user.
+//
+// With --setup, the program is the installer, and its pages are walked as a
+// user walks them: each page is printed as "[page] TITLE | SUBTITLE", then
+// its texts ("[page text] ...") and its check boxes and option buttons
+// ("[page button] TEXT: checked" or "unchecked"); on a page of option
+// buttons the one whose text begins with CHOICE (as "V2" or "320") is
+// clicked, a check box on the last page is cleared (so that Finish opens
+// nothing), and Next (Install, Finish) is clicked once it can be.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -76,7 +84,13 @@ struct Options {
   bool unwatched = false; // the progress window is not read
   bool decoder = false;   // meddle with flac.exe, not lame.exe
   std::wstring pick;      // the folder picker's answer: a folder, or "cancel"; none: the user's
+  std::wstring setup;     // the installer's choice of an option button; none: not an installer
 };
+
+// The installer's window: its Next (IDOK), Cancel and Back buttons, and the
+// header's title and subtitle.
+const int kSetupBack = 3;
+const int kSetupTitle = 1037, kSetupSubtitle = 1038;
 
 // The common item dialog's box of the name, in its template.
 const int kPickerNameBox = 1152; // edt1
@@ -359,6 +373,129 @@ void PrintPickerItems(HWND dialog, DWORD processId) {
   CloseHandle(process);
 }
 
+// The text of a control as a user reads it: without the & of its key.
+std::wstring Shown(HWND control) {
+  std::wstring text;
+  for (wchar_t c : WindowText(control))
+    if (c != L'&')
+      text += c;
+  return text;
+}
+
+bool IsSetupWizard(HWND dialog) {
+  return GetDlgItem(dialog, IDOK) != nullptr && GetDlgItem(dialog, kSetupBack) != nullptr &&
+         GetDlgItem(dialog, IDCANCEL) != nullptr;
+}
+
+struct PageControls {
+  std::vector<HWND> radios, checks;
+};
+
+BOOL CALLBACK PrintPageControl(HWND child, LPARAM param) {
+  auto &controls = *reinterpret_cast<PageControls *>(param);
+  if (!IsWindowVisible(child))
+    return TRUE;
+  const std::wstring cls = ClassOf(child);
+  const LONG type = GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;
+  if (_wcsicmp(cls.c_str(), L"Button") == 0 &&
+      (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON || type == BS_AUTOCHECKBOX ||
+       type == BS_CHECKBOX)) {
+    const bool checked = SendMessageW(child, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    Print(L"[page button] " + Shown(child) + (checked ? L": checked\n" : L": unchecked\n"));
+    (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON ? controls.radios : controls.checks)
+        .push_back(child);
+  } else if (_wcsicmp(cls.c_str(), L"Static") == 0 ||
+             (_wcsicmp(cls.c_str(), L"Edit") == 0 && !WindowText(child).empty())) {
+    const std::wstring text = WindowText(child);
+    if (!text.empty()) {
+      std::wstring line;
+      for (wchar_t c : text)
+        if (c != L'\r')
+          line += c == L'\n' ? std::wstring(L"\\n") : std::wstring(1, c);
+      Print(L"[page text] " + line + L"\n");
+    }
+  }
+  return TRUE;
+}
+
+// Walks the installer's pages: each new page is printed and answered once,
+// and left by Next once that can be clicked.
+class SetupWalk {
+public:
+  explicit SetupWalk(const Options &options) : options_(options) {}
+
+  void Look(DWORD processId) {
+    Search search{processId, {}};
+    EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&search));
+    for (HWND wizard : search.dialogs) {
+      if (!IsSetupWizard(wizard))
+        continue;
+      // The page shown: the ones left may linger hidden.
+      HWND page = nullptr;
+      for (HWND child = FindWindowExW(wizard, nullptr, L"#32770", nullptr); child != nullptr;
+           child = FindWindowExW(wizard, child, L"#32770", nullptr))
+        if (IsWindowVisible(child) && page == nullptr)
+          page = child;
+      if (page == nullptr)
+        continue;
+      // A new page, or the same window made another page (Next's text
+      // changes), once it has stayed so for a moment: the installer makes
+      // the next page while the last one is still shown.
+      const std::wstring nextText = Shown(GetDlgItem(wizard, IDOK));
+      if (page != seenPage_ || nextText != seenNext_) {
+        seenPage_ = page;
+        seenNext_ = nextText;
+        seenAt_ = GetTickCount();
+        continue;
+      }
+      if (GetTickCount() - seenAt_ < 500)
+        continue;
+      if (page != page_ || nextText != nextText_) {
+        page_ = page;
+        nextText_ = nextText;
+        left_ = false;
+        Print(L"[page] " + WindowText(GetDlgItem(wizard, kSetupTitle)) + L" | " +
+              WindowText(GetDlgItem(wizard, kSetupSubtitle)) + L"\n");
+        PageControls controls;
+        EnumChildWindows(page, PrintPageControl, reinterpret_cast<LPARAM>(&controls));
+        Answer(controls, Shown(GetDlgItem(wizard, IDOK)));
+      }
+      const HWND next = GetDlgItem(wizard, IDOK);
+      if (!left_ && IsWindowEnabled(next) && IsWindowVisible(next)) {
+        left_ = true;
+        Print(L"[answer] " + Shown(next) + L"\n");
+        PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(next));
+      }
+    }
+  }
+
+private:
+  void Answer(const PageControls &controls, const std::wstring &next) const {
+    for (HWND radio : controls.radios) {
+      const std::wstring text = Shown(radio);
+      if (text.compare(0, options_.setup.size(), options_.setup) == 0 &&
+          (text.size() == options_.setup.size() || text[options_.setup.size()] == L':' ||
+           text[options_.setup.size()] == L' ')) {
+        Print(L"[choose] " + text + L"\n");
+        SendMessageTimeoutW(radio, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+      }
+    }
+    if (next == L"Finish")
+      for (HWND check : controls.checks)
+        if (SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+          Print(L"[clear] " + Shown(check) + L"\n");
+          SendMessageTimeoutW(check, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+        }
+  }
+
+  const Options &options_;
+  HWND page_ = nullptr, seenPage_ = nullptr;
+  std::wstring nextText_, seenNext_;
+  DWORD seenAt_ = 0;
+  bool left_ = false;
+};
+
 // The folder picker: its name box, and an OK and a Cancel button.
 bool IsFolderPicker(HWND dialog) {
   const HWND name = GetDlgItem(dialog, kPickerNameBox);
@@ -390,6 +527,8 @@ void HandleDialog(HWND dialog, const Options &options, DWORD processId) {
       HandlePicker(dialog, options, processId);
     return;
   }
+  if (!options.setup.empty() && IsSetupWizard(dialog))
+    return; // walked by SetupWalk
   DialogContents contents;
   EnumChildWindows(dialog, CollectChild, reinterpret_cast<LPARAM>(&contents));
   if (title == kOverwriteTitle) {
@@ -610,6 +749,8 @@ bool ParseOptions(int argc, wchar_t **argv, Options &options) {
       options.saveOver = Unescaped(argv[++i]);
     } else if (arg == L"--hold" && i + 1 < argc) {
       options.hold = Unescaped(argv[++i]);
+    } else if (arg == L"--setup" && i + 1 < argc) {
+      options.setup = argv[++i];
     } else if (arg == L"--pick" && i + 1 < argc) {
       options.pick = Unescaped(argv[++i]);
     } else if (arg == L"--end-program-after" && i + 1 < argc) {
@@ -630,7 +771,7 @@ int wmain(int argc, wchar_t **argv) {
           L"[--kill-encoder-after MS] [--save-over PATH] [--hold PATH] "
           L"[--end-program-after MS] [--copy] [--place] [--cancel-at PERCENT] "
           L"[--cancel-file PATH] [--cancel-with button|esc|enter] [--unwatched] [--decoder] "
-          L"[--pick FOLDER|cancel]\n");
+          L"[--pick FOLDER|cancel] [--setup CHOICE]\n");
     return 125;
   }
   // However long: the tests hand over command lines past what Windows takes.
@@ -672,6 +813,7 @@ int wmain(int argc, wchar_t **argv) {
   DWORD encoderSeen = 0;
   bool meddled = false;
   ProgressWatch progress(options);
+  SetupWalk setup(options);
   int exitCode = 124;
   for (;;) {
     if (WaitForSingleObject(process, 20) == WAIT_OBJECT_0) {
@@ -710,6 +852,8 @@ int wmain(int argc, wchar_t **argv) {
     }
     if (!options.unwatched)
       progress.Look(started.dwProcessId);
+    if (!options.setup.empty())
+      setup.Look(started.dwProcessId);
     if (options.answer == Answer::None)
       continue;
     Search search{started.dwProcessId, {}};

@@ -23,6 +23,7 @@
 //   converter/windows/ProgressWindow.cpp the progress window
 //   converter/windows/Runs.cpp           this run and the record of runs
 //   converter/windows/Starts.cpp         later starts that hand their drops over
+//   converter/windows/FolderPicker.cpp   the system's folder picker
 // and in the unit tests by tests/support/FakeSystem.cpp.
 
 // The outcome of one system call: `ok`, or the system's reason for failing.
@@ -401,3 +402,16 @@ struct HandOverOutcome {
   bool finished = false;            // the last message came
 };
 HandOverOutcome HandOverToTheRunningOne(const std::string &message);
+
+// ---- The system's folder picker (windows/FolderPicker.cpp)
+
+// What the user did with the folder picker.
+struct PickedFolder {
+  SystemResult result;    // fails when the picker could not be shown
+  bool cancelled = false; // the user closed it without a folder
+  std::string folder;     // the folder picked, a whole path, when not cancelled
+};
+// Shows the system's own folder picker, titled `title`, open at `startIn`
+// (where the system chooses when that is empty or cannot be opened), and
+// returns once the user has picked a folder of the file system or cancelled.
+PickedFolder PickFolder(const std::string &title, const std::string &startIn);

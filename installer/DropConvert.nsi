@@ -7,7 +7,11 @@
 ;
 ; It installs for the machine under the 32-bit Program Files, makes a Start
 ; menu entry, a desktop shortcut to drop files onto and Send To entries, and
-; registers its uninstaller. /S installs silently. The uninstaller (/S too)
+; registers its uninstaller. A page asks the quality of the MP3s that the
+; desktop shortcut and the plain Send To entry make: 96 kbit/s (the
+; program's own default), V2 or 320 kbit/s. /S installs silently, with
+; /QUALITY=96|V2|320 for that choice (96 without it; any other quality is
+; refused, with exit code 2 and nothing installed). The uninstaller (/S too)
 ; removes exactly what this made, file by file: nothing a user put beside it,
 ; and no encoder or decoder of the user's own at C:\lame-3.93; first, by the
 ; program's own clean-up (DropConvert.exe /cleanup), the work files that
@@ -41,14 +45,35 @@ Unicode true
 
 !define PRODUCT "DropConvert"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
-; The Send To entries: the default quality, then three of the program's own.
-!define SENDTO_DEFAULT "$SENDTO\${PRODUCT}.lnk"
-!define SENDTO_V2 "$SENDTO\${PRODUCT} (MP3 V2, variable rate).lnk"
-!define SENDTO_320 "$SENDTO\${PRODUCT} (MP3 320 kbps).lnk"
-; And one that keeps the originals where they are.
+; Each entry's name says the quality of the MP3s it makes, in kbit/s; a
+; file's name cannot hold a slash, so its "/" is the division slash U+2215,
+; which looks the same. The desktop
+; shortcut and the plain Send To entry make those of the quality chosen, and
+; are named as the entry of that quality is: the Send To entry of the
+; quality chosen is the plain one, and no name is there twice.
+!define NAME_96 "${PRODUCT} (MP3 96 kbit${U+2215}s)"
+!define NAME_V2 "${PRODUCT} (MP3 V2, variable rate)"
+!define NAME_320 "${PRODUCT} (MP3 320 kbit${U+2215}s)"
+!define SENDTO_V2 "$SENDTO\${NAME_V2}.lnk"
+!define SENDTO_320 "$SENDTO\${NAME_320}.lnk"
+; One that keeps the originals where they are, and one that asks for the
+; folder to put the MP3s into, with each drop.
 !define SENDTO_V2_KEEP "$SENDTO\${PRODUCT} (MP3 V2, keep originals).lnk"
+!define SENDTO_V2_FOLDER "$SENDTO\${PRODUCT} (MP3 V2, into a folder${U+2026}).lnk"
 !define STARTMENU "$SMPROGRAMS\${PRODUCT}.lnk"
-!define DESKTOP_LINK "$DESKTOP\${PRODUCT}.lnk"
+; Every name an installed version has given the desktop shortcut and the
+; Send To entries, 1.0.0's too: the uninstaller removes each, whatever
+; quality was chosen.
+!macro EntryNames Do Folder
+  !insertmacro ${Do} "${Folder}\${PRODUCT}.lnk"
+  !insertmacro ${Do} "${Folder}\${NAME_96}.lnk"
+  !insertmacro ${Do} "${Folder}\${NAME_V2}.lnk"
+  !insertmacro ${Do} "${Folder}\${NAME_320}.lnk"
+  !insertmacro ${Do} "${Folder}\${PRODUCT} (MP3 320 kbps).lnk"
+!macroend
+!macro RemoveEntry Path
+  Delete "${Path}"
+!macroend
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -72,10 +97,14 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
 !define MUI_WELCOMEFINISHPAGE_BITMAP "${WELCOME}"
 ; The README for users, which the "Sorry," box sends them to as well.
 !define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\README.txt"
-!define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+; What the program does, and how it is used, in two lines.
+!define MUI_WELCOMEPAGE_TEXT "DropConvert turns WAV, FLAC, AIFF and M4A files into MP3s, and MP3s into WAVs, with their tags and covers.$\r$\n$\r$\nTo use it, drop files or folders onto its desktop shortcut, or right-click them in Explorer and choose Send to, DropConvert.$\r$\n$\r$\n$_CLICK"
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
+Page custom QualityPage QualityPageLeave
 !insertmacro MUI_PAGE_INSTFILES
+; Its text names the quality chosen, which only the page's showing knows.
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW FinishPageShow
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -106,8 +135,96 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${COPYRIGHT}"
   Delete "$INSTDIR\${Name}"
 !macroend
 
+; The quality chosen: its name as the program's /mp3: takes it, the name of
+; the entries that make it, and it in words.
+Var Quality
+Var QualityName
+Var QualityWords
+; The page's buttons.
+Var Button96
+Var ButtonV2
+Var Button320
+
+Function SetQuality
+  Exch $R0
+  ${If} $R0 == "V2"
+    StrCpy $Quality "V2"
+    StrCpy $QualityName "${NAME_V2}"
+    StrCpy $QualityWords "variable bit rate V2 (about 190 kbit/s)"
+  ${ElseIf} $R0 == "320"
+    StrCpy $Quality "320"
+    StrCpy $QualityName "${NAME_320}"
+    StrCpy $QualityWords "320 kbit/s"
+  ${Else}
+    StrCpy $Quality "96"
+    StrCpy $QualityName "${NAME_96}"
+    StrCpy $QualityWords "96 kbit/s"
+  ${EndIf}
+  Pop $R0
+FunctionEnd
+
 Function .onInit
   SetShellVarContext all
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/QUALITY=" $R1
+  ${If} ${Errors}
+    StrCpy $R1 "96"
+  ${ElseIf} $R1 != "96"
+  ${AndIf} $R1 != "V2"
+  ${AndIf} $R1 != "320"
+    MessageBox MB_OK|MB_ICONSTOP "DropConvert's installer does not know the quality /QUALITY=$R1.$\r$\n$\r$\nIt takes /QUALITY=96 (96 kbit/s, the default), /QUALITY=V2 (variable, for music) or /QUALITY=320 (320 kbit/s). Nothing was installed." /SD IDOK
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
+  Push $R1
+  Call SetQuality
+FunctionEnd
+
+; The page of the quality that the desktop shortcut and the plain Send To
+; entry make.
+Function QualityPage
+  !insertmacro MUI_HEADER_TEXT "The quality of your MP3s" \
+    "For the desktop shortcut and the plain DropConvert entry of Send To."
+  nsDialogs::Create 1018
+  Pop $0
+  ${If} $0 == error
+    Abort
+  ${EndIf}
+  ${NSD_CreateLabel} 0 0 100% 36u "WAV, FLAC, AIFF and M4A files dropped onto the desktop shortcut, or sent to the plain DropConvert entry, become MP3s of this quality. The other Send To entries keep their own: V2, 320 kbit/s, V2 beside the originals, and V2 into a folder you choose."
+  Pop $0
+  ${NSD_CreateRadioButton} 10u 44u -10u 14u "&96 kbit/s: small files, good for speech (the default)"
+  Pop $Button96
+  ${NSD_AddStyle} $Button96 ${WS_GROUP}
+  ${NSD_CreateRadioButton} 10u 62u -10u 14u "V&2: variable, about 190 kbit/s, for music"
+  Pop $ButtonV2
+  ${NSD_CreateRadioButton} 10u 80u -10u 14u "&320 kbit/s: the most an MP3 holds, the largest files"
+  Pop $Button320
+  ${If} $Quality == "V2"
+    ${NSD_Check} $ButtonV2
+  ${ElseIf} $Quality == "320"
+    ${NSD_Check} $Button320
+  ${Else}
+    ${NSD_Check} $Button96
+  ${EndIf}
+  nsDialogs::Show
+FunctionEnd
+
+Function FinishPageShow
+  ${NSD_SetText} $mui.FinishPage.Text "DropConvert is installed.$\r$\n$\r$\nThe desktop shortcut and the Send To entry $QualityName make MP3s of $QualityWords. The other Send To entries make V2 and 320 kbit/s MP3s, keep the originals, or put the MP3s into a folder you choose."
+FunctionEnd
+
+Function QualityPageLeave
+  ${NSD_GetState} $ButtonV2 $0
+  ${NSD_GetState} $Button320 $1
+  ${If} $0 == ${BST_CHECKED}
+    Push "V2"
+  ${ElseIf} $1 == ${BST_CHECKED}
+    Push "320"
+  ${Else}
+    Push "96"
+  ${EndIf}
+  Call SetQuality
 FunctionEnd
 
 ; The word on the stack as the command prompt reads it outside quotes (the
@@ -165,22 +282,31 @@ Section "Install"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
   ; Shortcuts start in the program's folder, as Explorer's own would.
-  !define LINK_TEXT "Drop MP3, WAV, FLAC or AIFF files here to convert them"
+  !define LINK_TEXT "Drop MP3, WAV, FLAC, AIFF or M4A files here to convert them"
   CreateShortcut "${STARTMENU}" "$INSTDIR\DropConvert.exe" "" "$INSTDIR\DropConvert.exe" 0 \
     SW_SHOWNORMAL "" "${LINK_TEXT}"
-  CreateShortcut "${DESKTOP_LINK}" "$INSTDIR\DropConvert.exe" "" "$INSTDIR\DropConvert.exe" 0 \
-    SW_SHOWNORMAL "" "${LINK_TEXT}"
+  CreateShortcut "$DESKTOP\$QualityName.lnk" "$INSTDIR\DropConvert.exe" "/mp3:$Quality" \
+    "$INSTDIR\DropConvert.exe" 0 SW_SHOWNORMAL "" "${LINK_TEXT}, as MP3 of $QualityWords"
   ; Send To is the installing user's: Windows has no Send To for all users.
+  ; The plain entry, of the quality chosen, stands for the entry of its name
+  ; below.
   SetShellVarContext current
-  CreateShortcut "${SENDTO_DEFAULT}" "$INSTDIR\DropConvert.exe" "" "$INSTDIR\DropConvert.exe" 0 \
-    SW_SHOWNORMAL "" "${LINK_TEXT}"
-  CreateShortcut "${SENDTO_V2}" "$INSTDIR\DropConvert.exe" "/mp3:V2" "$INSTDIR\DropConvert.exe" 0 \
-    SW_SHOWNORMAL "" "${LINK_TEXT}, as MP3 of variable rate (V2)"
-  CreateShortcut "${SENDTO_320}" "$INSTDIR\DropConvert.exe" "/mp3:320" "$INSTDIR\DropConvert.exe" 0 \
-    SW_SHOWNORMAL "" "${LINK_TEXT}, as MP3 at 320 kbps"
+  CreateShortcut "$SENDTO\$QualityName.lnk" "$INSTDIR\DropConvert.exe" "/mp3:$Quality" \
+    "$INSTDIR\DropConvert.exe" 0 SW_SHOWNORMAL "" "${LINK_TEXT}, as MP3 of $QualityWords"
+  ${If} $QualityName != "${NAME_V2}"
+    CreateShortcut "${SENDTO_V2}" "$INSTDIR\DropConvert.exe" "/mp3:V2" \
+      "$INSTDIR\DropConvert.exe" 0 SW_SHOWNORMAL "" "${LINK_TEXT}, as MP3 of variable rate (V2)"
+  ${EndIf}
+  ${If} $QualityName != "${NAME_320}"
+    CreateShortcut "${SENDTO_320}" "$INSTDIR\DropConvert.exe" "/mp3:320" \
+      "$INSTDIR\DropConvert.exe" 0 SW_SHOWNORMAL "" "${LINK_TEXT}, as MP3 of 320 kbit/s"
+  ${EndIf}
   CreateShortcut "${SENDTO_V2_KEEP}" "$INSTDIR\DropConvert.exe" "/mp3:V2 /keep" \
     "$INSTDIR\DropConvert.exe" 0 SW_SHOWNORMAL "" \
     "${LINK_TEXT}, as MP3 of variable rate (V2) beside the originals, which stay"
+  CreateShortcut "${SENDTO_V2_FOLDER}" "$INSTDIR\DropConvert.exe" "/mp3:V2 /to:?" \
+    "$INSTDIR\DropConvert.exe" 0 SW_SHOWNORMAL "" \
+    "${LINK_TEXT}, as MP3 of variable rate (V2) in a folder you choose; the originals stay"
   SetShellVarContext all
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
@@ -252,15 +378,16 @@ SectionEnd
 
 Function un.RemoveTheRest
   Delete "${STARTMENU}"
-  Delete "${DESKTOP_LINK}"
+  !insertmacro EntryNames RemoveEntry "$DESKTOP"
   SetShellVarContext current
-  Delete "${SENDTO_DEFAULT}"
-  Delete "${SENDTO_V2}"
-  Delete "${SENDTO_320}"
+  !insertmacro EntryNames RemoveEntry "$SENDTO"
   Delete "${SENDTO_V2_KEEP}"
+  Delete "${SENDTO_V2_FOLDER}"
   ; The record of runs the program keeps for this user, when nothing is in
   ; it: a run that is still going, or a work file it could not remove, is
-  ; noted there, and stays.
+  ; noted there, and stays. The folder picked last for "into a folder" is
+  ; the program's only other file there.
+  Delete "$LOCALAPPDATA\${PRODUCT}\Runs\last-folder.txt"
   RMDir "$LOCALAPPDATA\${PRODUCT}\Runs"
   RMDir "$LOCALAPPDATA\${PRODUCT}"
   SetShellVarContext all

@@ -4,11 +4,15 @@
 #include "text/AsciiCase.h"
 #include "text/FailureTexts.h"
 
+#include <utility>
+
 namespace {
 const char kMp3Option[] = "/mp3:";
 const char kKeepOption[] = "/keep";
 const char kToOption[] = "/to:";
 const char kCleanUpOption[] = "/cleanup";
+// `/to:?`'s FOLDER: the one the user picks.
+const char kFolderAsked[] = "?";
 
 std::string WrongOption(const std::string &option, const std::string &why) {
   std::string known;
@@ -22,7 +26,7 @@ std::string WrongOption(const std::string &option, const std::string &why) {
          "are LAME's variable bit rates, V0 the highest. /keep, the original files stay where "
          "they are. /to:FOLDER, the converted files go under FOLDER, a whole path such as "
          "\"/to:D:\\MP3 for the car\", in folders that mirror those dropped, and the original "
-         "files stay.\r\n\r\n" +
+         "files stay; /to:? asks for the folder with each drop.\r\n\r\n" +
          kNothingChanged;
 }
 
@@ -77,7 +81,23 @@ std::string WithoutLastBackslash(std::string folder) {
     folder.pop_back();
   return folder;
 }
+// The options with `given` for the folder of the converted files, as
+// `option` named it; or `wrong`, with the box's text.
+DropOptions WithFolder(DropOptions options, const std::string &option, const std::string &given) {
+  const std::string folder = WithoutLastBackslash(given);
+  const std::string why = WhyNotAResultsFolder(folder);
+  if (!why.empty())
+    options.wrong = WrongOption(option, why);
+  else
+    options.resultsFolder = folder;
+  return options;
+}
 } // namespace
+
+DropOptions WithFolderPicked(DropOptions options, const std::string &folder) {
+  options.askForFolder = false;
+  return WithFolder(std::move(options), kToOption + folder, folder);
+}
 
 DropOptions ReadDropOptions(const std::vector<std::string> &items) {
   DropOptions options;
@@ -113,14 +133,15 @@ DropOptions ReadDropOptions(const std::vector<std::string> &items) {
         options.wrong = WrongOption(option, "was given the folder for the converted files twice");
         return options;
       }
-      const std::string folder = WithoutLastBackslash(option.substr(sizeof kToOption - 1));
-      const std::string why = WhyNotAResultsFolder(folder);
-      if (!why.empty()) {
-        options.wrong = WrongOption(option, why);
-        return options;
-      }
-      options.resultsFolder = folder;
       folderGiven = true;
+      const std::string given = option.substr(sizeof kToOption - 1);
+      if (given == kFolderAsked) {
+        options.askForFolder = true;
+        continue;
+      }
+      options = WithFolder(std::move(options), option, given);
+      if (options.wrong)
+        return options;
     } else {
       options.wrong = WrongOption(option, "does not know the option");
       return options;

@@ -8,6 +8,7 @@
 #include "run/Drop.h"
 #include "run/DropOptions.h"
 #include "run/DropPlan.h"
+#include "run/FolderQuestion.h"
 #include "run/HandOvers.h"
 #include "run/Summary.h"
 #include "text/ArgumentText.h"
@@ -55,7 +56,7 @@ OwnDrop ReadOwnDrop() {
     drop.ended = NotStartedSaying(kBeginText, kBeginTitle, BoxIcon::None);
     return drop;
   }
-  const DropOptions options = ReadDropOptions(DroppedItems(argument.text));
+  DropOptions options = ReadDropOptions(DroppedItems(argument.text));
   if (options.cleanUpOnly) {
     CleanUpAfterEndedRuns();
     drop.ended = ExitConverted;
@@ -69,8 +70,23 @@ OwnDrop ReadOwnDrop() {
     drop.ended = NotStartedSaying(kBeginText, kBeginTitle, BoxIcon::None);
     return drop;
   }
-  drop.plan = PlanDrop(options.files, argument.commandLineLength >= kLongestWholeCommandLine,
-                       options.resultsFolder);
+  const bool lastItemCut = argument.commandLineLength >= kLongestWholeCommandLine;
+  drop.plan = PlanDrop(options.files, lastItemCut, options.resultsFolder);
+  if (options.askForFolder && drop.plan.AnyToConvert()) {
+    // Asked only of a drop with something to convert; the plan is made
+    // again with the folder, which a dropped folder's walk leaves out.
+    const FolderAnswer answer = AskForResultsFolder(options.files);
+    if (answer.cancelled) {
+      drop.ended = ExitNotStarted;
+      return drop;
+    }
+    options = WithFolderPicked(options, answer.folder);
+    if (options.wrong) {
+      drop.ended = NotStartedSaying(*options.wrong, kProgramTitle, BoxIcon::Error);
+      return drop;
+    }
+    drop.plan = PlanDrop(options.files, lastItemCut, options.resultsFolder);
+  }
   drop.plan.quality = options.quality;
   drop.plan.keep = options.keep;
   drop.oneItem = options.files.size() == 1;

@@ -66,6 +66,22 @@ TEST_F(ConvertCommand, AnOptionItDoesNotKnowIsSaidWithTheUsageAndNothingIsConver
   EXPECT_TRUE(SameBytes(wav, Fixtures() / "tone.wav"));
 }
 
+// The program's /to:? asks with a folder picker, which a terminal has not.
+TEST_F(ConvertCommand, ToAQuestionMarkIsRefusedWithTheUsageAndNothingIsConverted) {
+  const fs::path wav = PutTone(Folder() / "take.wav", "tone.wav");
+
+  for (const char *to : {"--to ?", "--to=?"}) {
+    const Said said = Convert(std::string(to) + " take.wav");
+
+    EXPECT_EQ(said.status, 2) << to;
+    EXPECT_EQ(said.out, "") << to;
+    EXPECT_THAT(said.err, HasSubstr("--to needs a folder's path: it has no folder picker")) << to;
+    EXPECT_THAT(said.err, HasSubstr("usage: scripts/convert")) << to;
+  }
+  EXPECT_TRUE(SameBytes(wav, Fixtures() / "tone.wav"));
+  EXPECT_FALSE(fs::exists(Folder() / "take.mp3"));
+}
+
 TEST_F(ConvertCommand, AFileNamedLikeAnOptionConvertsAfterTheDoubleDash) {
   const fs::path wav = PutTone(Folder() / "-h.wav", "tone.wav");
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -17,6 +18,9 @@ using testing::HasSubstr;
 using testing::Not;
 
 namespace {
+
+// The Send To entry that asks for the folder of the converted files.
+const char kIntoAFolder[] = "DropConvert (MP3 V2, into a folder\u2026).lnk";
 
 // What Wine's menu builder makes of shortcuts: desktop entries in the
 // prefix's Desktop folders and the desktop's menu, icons of their own.
@@ -90,11 +94,12 @@ TEST_F(FreshWindows, TheSilentInstallPutsEveryFileShortcutAndValueInPlace) {
   for (const Expected &e : {
            Expected{"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\DropConvert.lnk",
                     ""},
-           Expected{"C:\\users\\Public\\Desktop\\DropConvert.lnk", ""},
-           Expected{SendTo() + "DropConvert.lnk", ""},
+           Expected{"C:\\users\\Public\\Desktop\\DropConvert (MP3 96 kbit\u2215s).lnk", "/mp3:96"},
+           Expected{SendTo() + "DropConvert (MP3 96 kbit\u2215s).lnk", "/mp3:96"},
            Expected{SendTo() + "DropConvert (MP3 V2, variable rate).lnk", "/mp3:V2"},
-           Expected{SendTo() + "DropConvert (MP3 320 kbps).lnk", "/mp3:320"},
+           Expected{SendTo() + "DropConvert (MP3 320 kbit\u2215s).lnk", "/mp3:320"},
            Expected{SendTo() + "DropConvert (MP3 V2, keep originals).lnk", "/mp3:V2 /keep"},
+           Expected{SendTo() + kIntoAFolder, "/mp3:V2 /to:?"},
        }) {
     const Shortcut shortcut = ReadShortcut(OnC(e.link));
     ASSERT_TRUE(shortcut.read) << e.link;
@@ -212,6 +217,121 @@ TEST_F(FreshWindows, TheInstalledFlacDecoderRunsWithTheProgramsCommandLine) {
   EXPECT_TRUE(Samples(wav) == samples) << "the decoded samples differ";
 }
 
+// The program's entries in a folder of shortcuts, by name, with their
+// arguments; each starts the installed program in its folder.
+std::map<std::string, std::string> EntriesIn(const fs::path &folder) {
+  std::map<std::string, std::string> entries;
+  for (const auto &entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("DropConvert", 0) != 0)
+      continue;
+    const Shortcut shortcut = ReadShortcut(entry.path());
+    EXPECT_TRUE(shortcut.read) << name;
+    EXPECT_EQ(shortcut.target, std::string(kInstalled) + "\\DropConvert.exe") << name;
+    EXPECT_EQ(shortcut.workingFolder, kInstalled) << name;
+    entries[name] = shortcut.arguments;
+  }
+  return entries;
+}
+
+// The quality page, as a silent install is given its choice: the desktop
+// shortcut and the plain Send To entry make that quality, named as the
+// entry of that quality is, and the other entries stay as they are.
+struct QualityChoice {
+  const char *name;
+  std::vector<std::string> options;
+  const char *plain;     // the desktop shortcut's and the plain Send To entry's name
+  const char *arguments; // and their arguments
+};
+void PrintTo(const QualityChoice &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class InstallerQuality : public FreshWindows, public testing::WithParamInterface<QualityChoice> {};
+
+TEST_P(InstallerQuality, NamesAndGivesTheQualityChosen) {
+  const QualityChoice &c = GetParam();
+  ASSERT_EQ(Install(c.options), 0);
+
+  std::map<std::string, std::string> sendTo = {
+      {"DropConvert (MP3 V2, variable rate).lnk", "/mp3:V2"},
+      {"DropConvert (MP3 320 kbit\u2215s).lnk", "/mp3:320"},
+      {"DropConvert (MP3 V2, keep originals).lnk", "/mp3:V2 /keep"},
+      {kIntoAFolder, "/mp3:V2 /to:?"}};
+  sendTo[c.plain] = c.arguments;
+  EXPECT_EQ(EntriesIn(OnC(SendTo())), sendTo);
+  EXPECT_EQ(EntriesIn(OnC("C:\\users\\Public\\Desktop")),
+            (std::map<std::string, std::string>{{c.plain, c.arguments}}));
+
+  // The uninstall removes each of them, whatever its name.
+  Uninstall();
+  EXPECT_TRUE(EntriesIn(OnC(SendTo())).empty());
+  EXPECT_TRUE(EntriesIn(OnC("C:\\users\\Public\\Desktop")).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Installer, InstallerQuality,
+    testing::Values(
+        QualityChoice{"Default", {"/S"}, "DropConvert (MP3 96 kbit\u2215s).lnk", "/mp3:96"},
+        QualityChoice{
+            "Q96", {"/S", "/QUALITY=96"}, "DropConvert (MP3 96 kbit\u2215s).lnk", "/mp3:96"},
+        QualityChoice{
+            "V2", {"/S", "/QUALITY=V2"}, "DropConvert (MP3 V2, variable rate).lnk", "/mp3:V2"},
+        QualityChoice{
+            "Q320", {"/S", "/QUALITY=320"}, "DropConvert (MP3 320 kbit\u2215s).lnk", "/mp3:320"}),
+    [](const testing::TestParamInfo<QualityChoice> &info) { return info.param.name; });
+
+// The installer as a user walks it, page by page (drive.exe --setup): the
+// Welcome page says what the program does and how it is used, the quality
+// page offers the three qualities with 96 kbit/s chosen, V2 is clicked, and
+// the Finish page names it, with Show Readme checked.
+TEST_F(FreshWindows, ItsPagesSayHowToUseItAndTakeTheQualityClicked) {
+  ProgramRun run = RunCommandLine("\"" + WindowsPath(Required("DROPCONVERT_SETUP")) + "\"",
+                                  OverwriteAnswer::No, "--setup V2");
+  UntilWineIsIdle();
+  std::string said = run.output;
+  said.erase(std::remove(said.begin(), said.end(), '\r'), said.end());
+
+  EXPECT_EQ(run.exitCode, 0) << said;
+  EXPECT_THAT(said, HasSubstr("[page text] DropConvert turns WAV, FLAC, AIFF and M4A files into "
+                              "MP3s, and MP3s into WAVs, with their tags and covers.\\n\\nTo "
+                              "use it, drop files or folders onto its desktop shortcut, or "
+                              "right-click them in Explorer and choose Send to, DropConvert."));
+  EXPECT_THAT(said, HasSubstr("[page] The quality of your MP3s | For the desktop shortcut and the "
+                              "plain DropConvert entry of Send To.\n"));
+  const std::size_t page = said.find("[page] The quality of your MP3s");
+  EXPECT_THAT(said.substr(page),
+              testing::StartsWith(
+                  "[page] The quality of your MP3s | For the desktop shortcut and the plain "
+                  "DropConvert entry of Send To.\n"));
+  EXPECT_THAT(said, HasSubstr("[page button] 96 kbit/s: small files, good for speech (the "
+                              "default): checked\n"
+                              "[page button] V2: variable, about 190 kbit/s, for music: unchecked\n"
+                              "[page button] 320 kbit/s: the most an MP3 holds, the largest "
+                              "files: unchecked\n"));
+  EXPECT_THAT(said, HasSubstr("[choose] V2: variable"));
+  EXPECT_THAT(said, HasSubstr("The desktop shortcut and the Send To entry DropConvert (MP3 V2, "
+                              "variable rate) make MP3s of variable bit rate V2 (about 190 "
+                              "kbit/s)."));
+  EXPECT_THAT(said, HasSubstr("[page button] Show Readme: checked\n"));
+  EXPECT_THAT(said, HasSubstr("[answer] Finish\n"));
+
+  EXPECT_EQ(
+      EntriesIn(OnC("C:\\users\\Public\\Desktop")),
+      (std::map<std::string, std::string>{{"DropConvert (MP3 V2, variable rate).lnk", "/mp3:V2"}}));
+  EXPECT_EQ(EntriesIn(OnC(SendTo())).size(), 4u);
+}
+
+// A quality it does not offer is refused before anything is installed.
+TEST_F(FreshWindows, TheInstallerRefusesAQualityItDoesNotOffer) {
+  EXPECT_EQ(Install({"/S", "/QUALITY=192"}), 2);
+
+  UntilWineIsIdle();
+  EXPECT_FALSE(KeyExists());
+  EXPECT_FALSE(fs::exists(OnC(kInstalled)));
+  EXPECT_TRUE(EntriesIn(OnC(SendTo())).empty());
+}
+
 // As Explorer starts a Send To entry: its target, its arguments, then the
 // files; converted with the encoder installed beside the program.
 TEST_F(FreshWindows, ADropOnTheSendToV2EntryMakesAVariableRateMp3) {
@@ -233,6 +353,35 @@ TEST_F(FreshWindows, ADropOnTheSendToV2EntryMakesAVariableRateMp3) {
   EXPECT_LT(mp3.minKbps, mp3.maxKbps);
 }
 
+// The Send To entry into a folder, as Explorer starts it, with the picker
+// answered; the folder picked last, kept in the user's record folder, goes
+// with the uninstall, and the record folder with it.
+TEST_F(FreshWindows,
+       ADropOnTheSendToEntryIntoAFolderGoesWhereThePickerSaysAndTheUninstallForgetsIt) {
+  ASSERT_EQ(Install(), 0);
+  const Shortcut entry = ReadShortcut(OnC(SendTo() + kIntoAFolder));
+  ASSERT_TRUE(entry.read);
+  const fs::path wav = PutTone(DriveC() / "Dropped" / "take.wav");
+  fs::create_directories(DriveC() / "Car");
+
+  const ProgramRun run =
+      RunCommandLine("\"" + entry.target + "\" " + entry.arguments + " \"C:\\Dropped\\take.wav\"",
+                     OverwriteAnswer::No, "--pick " + ShellQuoted("C:\\Car"));
+
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.dialogs.empty()) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("[picker] Choose the folder for the converted files"));
+  EXPECT_TRUE(fs::exists(wav));
+  const Mp3Info mp3 = ReadMp3((DriveC() / "Car" / "take.mp3").string());
+  ASSERT_TRUE(mp3.valid);
+  EXPECT_LT(mp3.minKbps, mp3.maxKbps);
+  ASSERT_TRUE(fs::exists(LocalAppData() / "DropConvert" / "Runs" / "last-folder.txt"));
+
+  Uninstall();
+
+  EXPECT_FALSE(fs::exists(LocalAppData() / "DropConvert"));
+}
+
 // Over what is installed, its own uninstaller runs first: in the same
 // folder, everything is made again; in another, the first copy is gone.
 TEST_F(FreshWindows, InstallingAgainLeavesOneCopy) {
@@ -242,7 +391,7 @@ TEST_F(FreshWindows, InstallingAgainLeavesOneCopy) {
   EXPECT_TRUE(fs::exists(OnC(kInstalled) / "DropConvert.exe"));
   EXPECT_TRUE(fs::exists(OnC(kInstalled) / "Uninstall.exe"));
   EXPECT_EQ(Value("InstallLocation"), kInstalled);
-  EXPECT_TRUE(ReadShortcut(OnC(SendTo() + "DropConvert (MP3 320 kbps).lnk")).read);
+  EXPECT_TRUE(ReadShortcut(OnC(SendTo() + "DropConvert (MP3 320 kbit\u2215s).lnk")).read);
 
   ASSERT_EQ(Install({"/S", "/D=C:\\Tools\\DropConvert"}), 0);
   Shell("wineserver -w");
@@ -250,7 +399,8 @@ TEST_F(FreshWindows, InstallingAgainLeavesOneCopy) {
   EXPECT_FALSE(fs::exists(OnC(kInstalled)));
   EXPECT_TRUE(fs::exists(OnC("C:\\Tools\\DropConvert\\DropConvert.exe")));
   EXPECT_EQ(Value("InstallLocation"), "C:\\Tools\\DropConvert");
-  const Shortcut desktop = ReadShortcut(OnC("C:\\users\\Public\\Desktop\\DropConvert.lnk"));
+  const Shortcut desktop =
+      ReadShortcut(OnC("C:\\users\\Public\\Desktop\\DropConvert (MP3 96 kbit\u2215s).lnk"));
   EXPECT_EQ(desktop.target, "C:\\Tools\\DropConvert\\DropConvert.exe");
   const Shortcut v2 = ReadShortcut(OnC(SendTo() + "DropConvert (MP3 V2, variable rate).lnk"));
   EXPECT_EQ(v2.target, "C:\\Tools\\DropConvert\\DropConvert.exe");
@@ -300,8 +450,9 @@ TEST_F(FreshWindows, TheQuietUninstallReturnsWithNothingLeftButTheUsersEncoderAn
 TEST_F(FreshWindows, TheQuietUninstallRemovesAFolderWhoseNameHoldsAnAmpersand) {
   const std::string folder = "C:\\Tools & Music\\DropConvert";
   // As Explorer starts it: /D= last and unquoted, as NSIS wants it.
-  const ProgramRun install = RunCommandLine(
-      "\"" + WindowsPath(Required("DROPCONVERT_SETUP")) + "\" /S /D=" + folder, OverwriteAnswer::No);
+  const ProgramRun install =
+      RunCommandLine("\"" + WindowsPath(Required("DROPCONVERT_SETUP")) + "\" /S /D=" + folder,
+                     OverwriteAnswer::No);
   ASSERT_EQ(install.exitCode, 0) << install.output;
   ASSERT_EQ(Value("InstallLocation"), folder);
   ASSERT_TRUE(fs::exists(OnC(folder) / "Uninstall.exe"));
@@ -346,14 +497,14 @@ TEST_F(FreshWindows, TheQuietUninstallSaysSoWhenAFileIsInUseAndCanBeRunAgain) {
   EXPECT_FALSE(fs::exists(OnC(kInstalled) / "DropConvert.exe"));
   EXPECT_TRUE(fs::exists(OnC(kInstalled) / "Uninstall.exe"));
   EXPECT_TRUE(KeyExists());
-  EXPECT_TRUE(ReadShortcut(OnC(SendTo() + "DropConvert.lnk")).read);
+  EXPECT_TRUE(ReadShortcut(OnC(SendTo() + "DropConvert (MP3 96 kbit\u2215s).lnk")).read);
 
   const ProgramRun again = QuietUninstall();
 
   EXPECT_EQ(again.exitCode, 0) << again.output;
   EXPECT_FALSE(fs::exists(OnC(kInstalled)));
   EXPECT_FALSE(KeyExists());
-  EXPECT_FALSE(fs::exists(OnC(SendTo() + "DropConvert.lnk")));
+  EXPECT_FALSE(fs::exists(OnC(SendTo() + "DropConvert (MP3 96 kbit\u2215s).lnk")));
 }
 
 // A run ended part way, as Task Manager ends it, leaves its work file in

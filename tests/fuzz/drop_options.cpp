@@ -1,6 +1,7 @@
 // The options a drop begins with, of any items (the input split at each NUL):
 // the files are the items after the options, the first of them no option; an
-// option it does not take stops the drop with a box that names it.
+// option it does not take stops the drop with a box that names it; with
+// /to:?, the folder picked is the last item.
 #include "FuzzChecks.h"
 #include "run/DropOptions.h"
 #include "tags/TagText.h"
@@ -41,5 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(options.files[0].empty() || options.files[0][0] != '/',
                "an option taken for a file: " + fuzz::Shown(options.files[0]));
   FUZZ_CHECK(Mp3QualityNamed(options.quality.name), options.quality.name);
+  // /to:? keeps the originals, and the folder picked (here the last item)
+  // is looked at as /to:FOLDER's: taken whole, or refused with a box.
+  if (options.askForFolder) {
+    FUZZ_CHECK(options.keep && options.resultsFolder.empty(), options.resultsFolder);
+    const DropOptions picked = WithFolderPicked(options, items.back());
+    FUZZ_CHECK(!picked.askForFolder && picked.keep, "the picked folder's options");
+    FUZZ_CHECK(picked.wrong || !picked.resultsFolder.empty(), "no folder taken");
+    if (picked.wrong && allText)
+      fuzz::CheckText(*picked.wrong, "the picked folder's box");
+  }
   return 0;
 }

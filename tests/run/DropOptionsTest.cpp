@@ -245,8 +245,53 @@ INSTANTIATE_TEST_SUITE_P(
                          {"/to:D:\\MP3\" C:\\x.wav"},
                          "/to:D:\\MP3\" C:\\x.wav",
                          "was given a folder whose name holds a quote (a last backslash before "
-                         "the closing quote makes one)"}),
+                         "the closing quote makes one)"},
+        RefusedPlaceCase{"AskedAndGiven",
+                         {"/to:?", "/to:D:\\A"},
+                         "/to:D:\\A",
+                         "was given the folder for the converted files twice"},
+        RefusedPlaceCase{"GivenAndAsked",
+                         {"/to:D:\\A", "/to:?"},
+                         "/to:?",
+                         "was given the folder for the converted files twice"},
+        RefusedPlaceCase{"AskedTwice",
+                         {"/to:?", "/to:?"},
+                         "/to:?",
+                         "was given the folder for the converted files twice"},
+        RefusedPlaceCase{"MoreThanTheQuestionMark",
+                         {"/to:??"},
+                         "/to:??",
+                         "was given a folder that is not a whole path, such as D:\\MP3"}),
     [](const testing::TestParamInfo<RefusedPlaceCase> &info) { return info.param.name; });
+
+TEST(AskedPlace, IsAskedForAndKeepsTheOriginalsAsAFolderGivenDoes) {
+  fake::Reset();
+  const DropOptions options = ReadDropOptions({"/mp3:V2", "/TO:?", "C:\\Music\\take1.wav"});
+  ASSERT_FALSE(options.wrong) << *options.wrong;
+  EXPECT_TRUE(options.askForFolder);
+  EXPECT_TRUE(options.keep);
+  EXPECT_EQ(options.resultsFolder, "");
+  EXPECT_EQ(options.quality.name, "V2");
+  EXPECT_THAT(options.files, ElementsAre("C:\\Music\\take1.wav"));
+  EXPECT_THAT(*ReadDropOptions({"/bitrate"}).wrong, HasSubstr("/to:? asks for the folder"));
+}
+
+TEST(AskedPlace, TheFolderPickedIsLookedAtAsAFolderGiven) {
+  fake::Reset();
+  fake::PutFolder("D:\\Car");
+  const DropOptions asked = ReadDropOptions({"/to:?", "C:\\a.wav"});
+
+  const DropOptions picked = WithFolderPicked(asked, "D:\\Car\\");
+  ASSERT_FALSE(picked.wrong) << *picked.wrong;
+  EXPECT_FALSE(picked.askForFolder);
+  EXPECT_EQ(picked.resultsFolder, "D:\\Car");
+  EXPECT_TRUE(picked.keep);
+
+  const DropOptions missing = WithFolderPicked(asked, "Q:\\Car");
+  ASSERT_TRUE(missing.wrong);
+  EXPECT_THAT(*missing.wrong, HasSubstr("on a drive that is not there: /to:Q:\\Car\r\n"));
+  EXPECT_EQ(missing.resultsFolder, "");
+}
 
 TEST(RefusedPlace, ADriveThatCannotBeLookedAtIsNotTakenForOneThatIsThere) {
   fake::Reset();

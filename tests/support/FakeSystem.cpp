@@ -975,3 +975,18 @@ FolderPath RunRecordFolder() {
   folder.path = kRecordFolder;
   return folder;
 }
+
+PickedFolder PickFolder(const std::string &title, const std::string &startIn) {
+  HandleMessages();
+  Log("pick folder " + title);
+  PickedFolder picked;
+  if (Fails("picker")) {
+    picked.result = kAccessDenied;
+    return picked;
+  }
+  Get().pickerOpenedAt.push_back(startIn);
+  picked.cancelled = !Get().folderPicked;
+  if (Get().folderPicked)
+    picked.folder = *Get().folderPicked;
+  return picked;
+}

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -222,6 +223,12 @@ struct State {
   std::function<void(const std::string &path)> whileReading;
   // The shell's copy throws, as something unforeseen would.
   bool copyThrows = false;
+
+  // The system's folder picker ("picker" in `failing`: it cannot be shown):
+  // the folder it was opened at each time, and what the user does with it,
+  // picking that folder, or cancelling where none is given.
+  std::vector<std::string> pickerOpenedAt;
+  std::optional<std::string> folderPicked;
 };
 
 State &Get();

@@ -6,7 +6,7 @@
 //             [--kill-encoder-after MS] [--save-over PATH] [--hold PATH]
 //             [--end-program-after MS] [--copy] [--place]
 //             [--cancel-at PERCENT] [--cancel-file PATH] [--cancel-with button|esc|enter]
-//             [--unwatched] [--decoder]
+//             [--unwatched] [--decoder] [--pick FOLDER|cancel] [--setup CHOICE]
 //
 // The command line to start is read from the environment variable
 // DROPCONVERT_COMMAND_LINE, so that no quoting stands between it and the
@@ -37,6 +37,21 @@
 // by the Esc or Enter key sent to the window's focused control. Reading it
 // asks the program's own thread many times a second; --unwatched leaves it
 // alone, as Explorer does, so that the benchmark measures the program only.
+//
+// The system's folder picker (the common item dialog, which /to:? shows) is
+// printed as "[picker] TITLE", with each of its controls' texts as
+// "[picker control] CLASS ID TEXT", and the names its list shows of the
+// folder it is open at as "[picker item] NAME"; --pick FOLDER types FOLDER into its name
+// box and presses its OK button, as a user would, and --pick cancel presses
+// its Cancel. Without --pick it is left to the user.
+//
+// With --setup, the program is the installer, and its pages are walked as a
+// user walks them: each page is printed as "[page] TITLE | SUBTITLE", then
+// its texts ("[page text] ...") and its check boxes and option buttons
+// ("[page button] TEXT: checked" or "unchecked"); on a page of option
+// buttons the one whose text begins with CHOICE (as "V2" or "320") is
+// clicked, a check box on the last page is cleared (so that Finish opens
+// nothing), and Next (Install, Finish) is clicked once it can be.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -68,7 +83,17 @@ struct Options {
   UINT cancelKey = 0;     // a click
   bool unwatched = false; // the progress window is not read
   bool decoder = false;   // meddle with flac.exe, not lame.exe
+  std::wstring pick;      // the folder picker's answer: a folder, or "cancel"; none: the user's
+  std::wstring setup;     // the installer's choice of an option button; none: not an installer
 };
+
+// The installer's window: its Next (IDOK), Cancel and Back buttons, and the
+// header's title and subtitle.
+const int kSetupBack = 3;
+const int kSetupTitle = 1037, kSetupSubtitle = 1038;
+
+// The common item dialog's box of the name, in its template.
+const int kPickerNameBox = 1152; // edt1
 
 const wchar_t kOverwriteTitle[] = L"Confirm file overwrite";
 const wchar_t kProgramTitle[] = L"DropConvert";
@@ -295,8 +320,215 @@ void CopySummary(HWND dialog) {
   Print(L"[copied] " + line + L"\n");
 }
 
-void HandleDialog(HWND dialog, const Options &options) {
+BOOL CALLBACK PrintControl(HWND child, LPARAM) {
+  if (IsWindowVisible(child))
+    Print(L"[picker control] " + ClassOf(child) + L" " + std::to_wstring(GetDlgCtrlID(child)) +
+          L" " + WindowText(child) + L"\n");
+  return TRUE;
+}
+
+// The names the picker's list shows: the folder it is open at holds them.
+// Its list is another process's, so the item asked for and its text lie in
+// memory of that process's own.
+void PrintPickerItems(HWND dialog, DWORD processId) {
+  const HWND list = FindWindowExW(
+      FindWindowExW(FindWindowExW(dialog, nullptr, L"ExplorerBrowserControl", nullptr), nullptr,
+                    L"SHELLDLL_DefView", nullptr),
+      nullptr, L"SysListView32", nullptr);
+  const HANDLE process =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+  if (list == nullptr || process == nullptr) {
+    Print(L"[picker items] none found\n");
+    if (process != nullptr)
+      CloseHandle(process);
+    return;
+  }
+  const std::size_t chars = 260;
+  char *remote = static_cast<char *>(VirtualAllocEx(
+      process, nullptr, sizeof(LVITEMW) + chars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+  // The list is filled as the dialog opens: given a moment when empty.
+  int count = 0;
+  for (int attempt = 0; attempt < 20 && count == 0; ++attempt) {
+    count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    if (count == 0)
+      Sleep(50);
+  }
+  for (int i = 0; remote != nullptr && i < count; ++i) {
+    LVITEMW item{};
+    item.iSubItem = 0;
+    item.cchTextMax = static_cast<int>(chars);
+    item.pszText = reinterpret_cast<wchar_t *>(remote + sizeof(LVITEMW));
+    WriteProcessMemory(process, remote, &item, sizeof item, nullptr);
+    DWORD_PTR got = 0;
+    SendMessageTimeoutW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i),
+                        reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 5000, &got);
+    std::wstring text(chars, L'\0');
+    ReadProcessMemory(process, remote + sizeof(LVITEMW), &text[0], chars * sizeof(wchar_t),
+                      nullptr);
+    text.resize(std::min<std::size_t>(got, chars - 1));
+    Print(L"[picker item] " + text + L"\n");
+  }
+  if (remote != nullptr)
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  CloseHandle(process);
+}
+
+// The text of a control as a user reads it: without the & of its key.
+std::wstring Shown(HWND control) {
+  std::wstring text;
+  for (wchar_t c : WindowText(control))
+    if (c != L'&')
+      text += c;
+  return text;
+}
+
+bool IsSetupWizard(HWND dialog) {
+  return GetDlgItem(dialog, IDOK) != nullptr && GetDlgItem(dialog, kSetupBack) != nullptr &&
+         GetDlgItem(dialog, IDCANCEL) != nullptr;
+}
+
+struct PageControls {
+  std::vector<HWND> radios, checks;
+};
+
+BOOL CALLBACK PrintPageControl(HWND child, LPARAM param) {
+  auto &controls = *reinterpret_cast<PageControls *>(param);
+  if (!IsWindowVisible(child))
+    return TRUE;
+  const std::wstring cls = ClassOf(child);
+  const LONG type = GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;
+  if (_wcsicmp(cls.c_str(), L"Button") == 0 &&
+      (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON || type == BS_AUTOCHECKBOX ||
+       type == BS_CHECKBOX)) {
+    const bool checked = SendMessageW(child, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    Print(L"[page button] " + Shown(child) + (checked ? L": checked\n" : L": unchecked\n"));
+    (type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON ? controls.radios : controls.checks)
+        .push_back(child);
+  } else if (_wcsicmp(cls.c_str(), L"Static") == 0 ||
+             (_wcsicmp(cls.c_str(), L"Edit") == 0 && !WindowText(child).empty())) {
+    const std::wstring text = WindowText(child);
+    if (!text.empty()) {
+      std::wstring line;
+      for (wchar_t c : text)
+        if (c != L'\r')
+          line += c == L'\n' ? std::wstring(L"\\n") : std::wstring(1, c);
+      Print(L"[page text] " + line + L"\n");
+    }
+  }
+  return TRUE;
+}
+
+// Walks the installer's pages: each new page is printed and answered once,
+// and left by Next once that can be clicked.
+class SetupWalk {
+public:
+  explicit SetupWalk(const Options &options) : options_(options) {}
+
+  void Look(DWORD processId) {
+    Search search{processId, {}};
+    EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&search));
+    for (HWND wizard : search.dialogs) {
+      if (!IsSetupWizard(wizard))
+        continue;
+      // The page shown: the ones left may linger hidden.
+      HWND page = nullptr;
+      for (HWND child = FindWindowExW(wizard, nullptr, L"#32770", nullptr); child != nullptr;
+           child = FindWindowExW(wizard, child, L"#32770", nullptr))
+        if (IsWindowVisible(child) && page == nullptr)
+          page = child;
+      if (page == nullptr)
+        continue;
+      // A new page, or the same window made another page (Next's text
+      // changes), once it has stayed so for a moment: the installer makes
+      // the next page while the last one is still shown.
+      const std::wstring nextText = Shown(GetDlgItem(wizard, IDOK));
+      if (page != seenPage_ || nextText != seenNext_) {
+        seenPage_ = page;
+        seenNext_ = nextText;
+        seenAt_ = GetTickCount();
+        continue;
+      }
+      if (GetTickCount() - seenAt_ < 500)
+        continue;
+      if (page != page_ || nextText != nextText_) {
+        page_ = page;
+        nextText_ = nextText;
+        left_ = false;
+        Print(L"[page] " + WindowText(GetDlgItem(wizard, kSetupTitle)) + L" | " +
+              WindowText(GetDlgItem(wizard, kSetupSubtitle)) + L"\n");
+        PageControls controls;
+        EnumChildWindows(page, PrintPageControl, reinterpret_cast<LPARAM>(&controls));
+        Answer(controls, Shown(GetDlgItem(wizard, IDOK)));
+      }
+      const HWND next = GetDlgItem(wizard, IDOK);
+      if (!left_ && IsWindowEnabled(next) && IsWindowVisible(next)) {
+        left_ = true;
+        Print(L"[answer] " + Shown(next) + L"\n");
+        PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(next));
+      }
+    }
+  }
+
+private:
+  void Answer(const PageControls &controls, const std::wstring &next) const {
+    for (HWND radio : controls.radios) {
+      const std::wstring text = Shown(radio);
+      if (text.compare(0, options_.setup.size(), options_.setup) == 0 &&
+          (text.size() == options_.setup.size() || text[options_.setup.size()] == L':' ||
+           text[options_.setup.size()] == L' ')) {
+        Print(L"[choose] " + text + L"\n");
+        SendMessageTimeoutW(radio, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+      }
+    }
+    if (next == L"Finish")
+      for (HWND check : controls.checks)
+        if (SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+          Print(L"[clear] " + Shown(check) + L"\n");
+          SendMessageTimeoutW(check, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+        }
+  }
+
+  const Options &options_;
+  HWND page_ = nullptr, seenPage_ = nullptr;
+  std::wstring nextText_, seenNext_;
+  DWORD seenAt_ = 0;
+  bool left_ = false;
+};
+
+// The folder picker: its name box, and an OK and a Cancel button.
+bool IsFolderPicker(HWND dialog) {
+  const HWND name = GetDlgItem(dialog, kPickerNameBox);
+  return name != nullptr && _wcsicmp(ClassOf(name).c_str(), L"Edit") == 0 &&
+         GetDlgItem(dialog, IDOK) != nullptr && GetDlgItem(dialog, IDCANCEL) != nullptr;
+}
+
+void HandlePicker(HWND dialog, const Options &options, DWORD processId) {
+  Print(L"[picker] " + WindowText(dialog) + L"\n");
+  EnumChildWindows(dialog, PrintControl, 0);
+  PrintPickerItems(dialog, processId);
+  if (options.pick == L"cancel") {
+    Print(L"[answer] cancel\n");
+    Press(dialog, IDCANCEL);
+    return;
+  }
+  // Typed into the name box, then OK clicked.
+  const HWND name = GetDlgItem(dialog, kPickerNameBox);
+  SendMessageTimeoutW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(options.pick.c_str()),
+                      SMTO_ABORTIFHUNG, 5000, nullptr);
+  Print(L"[answer] " + WindowText(name) + L"\n");
+  Press(dialog, IDOK);
+}
+
+void HandleDialog(HWND dialog, const Options &options, DWORD processId) {
   const std::wstring title = WindowText(dialog);
+  if (IsFolderPicker(dialog)) {
+    if (!options.pick.empty())
+      HandlePicker(dialog, options, processId);
+    return;
+  }
+  if (!options.setup.empty() && IsSetupWizard(dialog))
+    return; // walked by SetupWalk
   DialogContents contents;
   EnumChildWindows(dialog, CollectChild, reinterpret_cast<LPARAM>(&contents));
   if (title == kOverwriteTitle) {
@@ -517,6 +749,10 @@ bool ParseOptions(int argc, wchar_t **argv, Options &options) {
       options.saveOver = Unescaped(argv[++i]);
     } else if (arg == L"--hold" && i + 1 < argc) {
       options.hold = Unescaped(argv[++i]);
+    } else if (arg == L"--setup" && i + 1 < argc) {
+      options.setup = argv[++i];
+    } else if (arg == L"--pick" && i + 1 < argc) {
+      options.pick = Unescaped(argv[++i]);
     } else if (arg == L"--end-program-after" && i + 1 < argc) {
       options.endProgramAfterMs = _wtol(argv[++i]);
     } else {
@@ -534,7 +770,8 @@ int wmain(int argc, wchar_t **argv) {
     Print(L"usage: drive.exe [--answer yes|no|ask] [--confirm yes|no|ask] [--timeout SECONDS] "
           L"[--kill-encoder-after MS] [--save-over PATH] [--hold PATH] "
           L"[--end-program-after MS] [--copy] [--place] [--cancel-at PERCENT] "
-          L"[--cancel-file PATH] [--cancel-with button|esc|enter] [--unwatched] [--decoder]\n");
+          L"[--cancel-file PATH] [--cancel-with button|esc|enter] [--unwatched] [--decoder] "
+          L"[--pick FOLDER|cancel] [--setup CHOICE]\n");
     return 125;
   }
   // However long: the tests hand over command lines past what Windows takes.
@@ -576,6 +813,7 @@ int wmain(int argc, wchar_t **argv) {
   DWORD encoderSeen = 0;
   bool meddled = false;
   ProgressWatch progress(options);
+  SetupWalk setup(options);
   int exitCode = 124;
   for (;;) {
     if (WaitForSingleObject(process, 20) == WAIT_OBJECT_0) {
@@ -614,6 +852,8 @@ int wmain(int argc, wchar_t **argv) {
     }
     if (!options.unwatched)
       progress.Look(started.dwProcessId);
+    if (!options.setup.empty())
+      setup.Look(started.dwProcessId);
     if (options.answer == Answer::None)
       continue;
     Search search{started.dwProcessId, {}};
@@ -621,7 +861,7 @@ int wmain(int argc, wchar_t **argv) {
     for (HWND dialog : search.dialogs)
       if (handled.insert(dialog).second) {
         Sleep(50); // let the dialog finish drawing its controls
-        HandleDialog(dialog, options);
+        HandleDialog(dialog, options, started.dwProcessId);
       }
   }
 

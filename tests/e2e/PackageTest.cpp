@@ -67,8 +67,8 @@ TEST_F(FreshWindows, TheReadmeIsForWindowsUsers) {
     EXPECT_THAT(readme, testing::Not(HasSubstr(talk)));
 
   // What it converts, as the "Sorry," box sends users to find out.
-  for (const char *kind :
-       {".wav", ".flac", ".aif", ".aiff", ".aifc", ".m4a", ".m4b", ".mp4", ".mp3"})
+  for (const char *kind : {".wav", ".flac", ".aif", ".aiff", ".aifc", ".m4a", ".m4b", ".mp4",
+                           ".aac", ".ogg", ".oga", ".opus", ".wma", ".ape", ".wv", ".mp3"})
     EXPECT_THAT(readme, HasSubstr(kind));
   EXPECT_THAT(readme, HasSubstr("Sorry,"));
   EXPECT_THAT(readme, HasSubstr("Check ReadMe For Supported Files"));

@@ -2,6 +2,7 @@
 #include "FakeSystem.h"
 #include "TestAudio.h"
 #include "conversion/Conversions.h"
+#include "kinds/SourceKinds.h"
 #include "text/BoxesAndExitCodes.h"
 #include "text/Unicode.h"
 
@@ -114,11 +115,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The two fixed boxes.
 
+// Every kind's words, in the table's order, before its extensions.
+void ExpectNamesEveryKind(const std::string &text) {
+  std::size_t at = 0;
+  for (const SourceKind &kind : SourceKinds()) {
+    const std::size_t found = text.find(kind.words, at);
+    ASSERT_NE(found, std::string::npos) << kind.words << " in " << text;
+    at = found + std::string(kind.words).size();
+  }
+  EXPECT_LE(at, text.find(" files (")) << text;
+}
+
 TEST_F(Run, WithoutAFileShowsHowToBeginAndTouchesNothing) {
   fake::PutFile("C:\\song.wav", "someone's file");
   EXPECT_EQ(Drop(""), ExitNotStarted);
   EXPECT_THAT(Calls(), ElementsAre("box To Begin"));
-  EXPECT_EQ(Boxes()[0].text, "Drag Mp3 or Wav Onto Me");
+  const std::string text = Boxes()[0].text;
+  const std::string ways = " Drop files or folders on its icon, or right-click them and choose "
+                           "Send To, DropConvert.";
+  ASSERT_THAT(text, testing::StartsWith("Drag Mp3 or Wav Onto Me\r\n\r\nDropConvert converts "));
+  ASSERT_THAT(text, testing::EndsWith(" files (" + KindsConverted() + ")." + ways));
+  ExpectNamesEveryKind(text);
   EXPECT_EQ(Boxes()[0].icon, BoxIcon::None);
   EXPECT_EQ(fake::Get().files.size(), 2u); // the original and the encoder
 }
@@ -174,18 +191,52 @@ INSTANTIATE_TEST_SUITE_P(Options, WrongPlace,
                                          WrongPlaceCase{"/keep /keep", "/keep"},
                                          WrongPlaceCase{"/to:D:\\A /to:D:\\B", "/to:D:\\B"}));
 
-class Unsupported : public Run, public testing::WithParamInterface<std::string> {};
-
-TEST_P(Unsupported, SaysSorryAndTouchesNothing) {
-  EXPECT_EQ(Drop(GetParam()), ExitNotStarted);
-  EXPECT_THAT(Calls(), ElementsAre("box Sorry,"));
-  EXPECT_EQ(Boxes()[0].text, "Non Supported FileType\r\nCheck ReadMe For Supported Files");
-  EXPECT_EQ(Boxes()[0].icon, BoxIcon::Information);
+struct UnsupportedCase {
+  const char *argument;
+  const char *said; // the line under the box's own two
+};
+void PrintTo(const UnsupportedCase &c, std::ostream *os) {
+  *os << c.argument;
 }
 
-INSTANTIATE_TEST_SUITE_P(Drops, Unsupported,
-                         testing::Values("\"\"", "\"C:\\x\\a.ogg\"", "\"C:\\x\\notes.txt\"",
-                                         "C:\\x\\notes.txt", "\"C:\\x\\a.mp\""));
+class Unsupported : public Run, public testing::WithParamInterface<UnsupportedCase> {};
+
+TEST_P(Unsupported, SaysSorryNamesWhatWasDroppedAndTouchesNothing) {
+  fake::PutFile("C:\\x\\notes.txt", "my notes");
+  fake::PutFile("C:\\Photos\\a.jpg", "a picture");
+  EXPECT_EQ(Drop(GetParam().argument), ExitNotStarted);
+  EXPECT_THAT(Calls(), ElementsAre("box Sorry,"));
+  const std::string text = Boxes()[0].text;
+  const std::string named = "Non Supported FileType\r\nCheck ReadMe For Supported Files\r\n\r\n" +
+                            std::string(GetParam().said) + "\r\n\r\nDropConvert converts ";
+  ASSERT_THAT(text, testing::StartsWith(named));
+  ASSERT_THAT(text, testing::EndsWith(" files (" + KindsConverted() + ")."));
+  ExpectNamesEveryKind(text.substr(named.size()));
+  EXPECT_EQ(Boxes()[0].icon, BoxIcon::Information);
+  EXPECT_EQ(fake::Contents("C:\\x\\notes.txt"), "my notes");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, Unsupported,
+    testing::Values(
+        UnsupportedCase{"\"\"", "An item of no name was dropped."},
+        UnsupportedCase{"\"C:\\x\\a.xyz\"", "a.xyz is not of a kind that DropConvert converts."},
+        UnsupportedCase{"\"C:\\x\\notes.txt\"",
+                        "notes.txt is not of a kind that DropConvert converts."},
+        UnsupportedCase{"C:\\x\\notes.txt",
+                        "notes.txt is not of a kind that DropConvert converts."},
+        UnsupportedCase{"\"C:\\x\\a.mp\"", "a.mp is not of a kind that DropConvert converts."},
+        UnsupportedCase{"C:\\Photos", "The folder Photos holds nothing to convert."},
+        UnsupportedCase{"C:\\Photos\\", "The folder Photos holds nothing to convert."},
+        UnsupportedCase{"C:\\Photos C:\\x\\notes.txt C:\\x\\a.doc C:\\x\\b.doc",
+                        "The folder Photos holds nothing to convert.\r\n"
+                        "notes.txt is not of a kind that DropConvert converts.\r\n"
+                        "a.doc is not of a kind that DropConvert converts.\r\n"
+                        "And 1 more item."},
+        UnsupportedCase{"\"C:\\x\\A very long name of a file that somebody gave to "
+                        "their notes of the year.txt\"",
+                        "A very long name of a file that someb...otes of the year.txt is "
+                        "not of a kind that DropConvert converts."}));
 
 // Refusals before anything is written.
 

@@ -217,7 +217,7 @@ TEST_F(Drop, ACutLastItemIsLeftAloneAndSaid) {
   EXPECT_TRUE(fake::Exists("C:\\x\\a.mp3"));
   // Said first: it concerns the whole drop.
   EXPECT_THAT(Summary(), HasSubstr("converted 1 of 2 files.\r\n\r\n1 file was not converted:\r\n"
-                                   "1 \xc3\x97 The drop was too long\r\n\r\nC:\\x\\zz.mp3: could "
+                                   "1 \xc3\x97 The drop was too long.\r\n\r\nC:\\x\\zz.mp3: could "
                                    "not read the whole drop."));
 }
 
@@ -275,7 +275,7 @@ TEST_F(Drop, TheSummaryGroupsTheFilesByReasonAndNamesEveryOne) {
                                   "were not converted:\r\n20 \xc3\x97 Only .mp3, .wav, .flac, "
                                   ".aif, .aiff, .aifc, .m4a, .m4b, .mp4 and .m4p files are "
                                   "converted.\r\n20 \xc3\x97 The encoder said: "
-                                  "Unsupported number of channels: 6\r\n\r\n"));
+                                  "Unsupported number of channels: 6.\r\n\r\n"));
   for (int i = 0; i < 20; ++i) {
     EXPECT_THAT(summary, HasSubstr("C:\\x\\" + std::to_string(i) + ".txt: could not convert"));
     EXPECT_THAT(summary, HasSubstr("C:\\y\\" + std::to_string(i) + ".wav: could not convert"));
@@ -465,7 +465,7 @@ TEST_F(DropEnds, AnUnforeseenFailureInOneFileFailsOnlyThatFileAndSaysWhatWasKept
   EXPECT_TRUE(fake::Exists("C:\\x\\c.mp3"));
   EXPECT_EQ(Summary(), "DropConvert converted 2 of 3 files.\r\n\r\n"
                        "1 file was not converted:\r\n"
-                       "1 \xc3\x97 out of memory\r\n\r\n"
+                       "1 \xc3\x97 Out of memory.\r\n\r\n"
                        "C:\\x\\b.wav: could not convert the file.\r\n"
                        "Reason: out of memory\r\n"
                        "Your original file was kept: C:\\x\\b.wav. No file was left at "

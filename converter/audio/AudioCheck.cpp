@@ -42,7 +42,6 @@ double LengthTolerance(const Mp3Facts &mp3) {
 }
 
 namespace {
-const char kHoldsNoAudio[] = "It holds no audio: there is nothing in it to convert.";
 
 // What a FLAC's header and an AIFF's give alike.
 template <typename Facts> OriginalLength LosslessLength(const Facts &facts) {
@@ -67,6 +66,14 @@ OriginalLength LengthOfMp3(ByteSource &source) {
   if (mp3.seconds)
     length.tolerance = LengthTolerance(mp3);
   length.problem = mp3.problem;
+  // Its frames go back to back to its end, and there are fewer than it
+  // counts: it was cut, and what it holds is its audio.
+  if (mp3.complete && mp3.taggedFrames && *mp3.taggedFrames > mp3.frames) {
+    const double held = static_cast<double>(mp3.frames) * mp3.samplesPerFrame / mp3.sampleRate;
+    length.cut = "It is cut short: its header says it holds " + Seconds(*length.seconds) +
+                 " of audio, and it holds " + Seconds(held) + ". All that it holds was converted.";
+    length.seconds = held;
+  }
   return length;
 }
 
@@ -108,7 +115,7 @@ OriginalLength LengthOfWav(ByteSource &source) {
     length.refused = wav.unreadable;
   }
   if (length.refused.empty() && length.samples == std::uint64_t{0})
-    length.refused = kHoldsNoAudio;
+    length.refused = kHoldsNoAudioReason;
   return length;
 }
 
@@ -132,7 +139,7 @@ OriginalLength LengthOfAiff(ByteSource &source) {
     if (!aiff.pcm)
       length.refused = aiff.problem;
     else if (length.samples == std::uint64_t{0})
-      length.refused = kHoldsNoAudio;
+      length.refused = kHoldsNoAudioReason;
   }
   return length;
 }
@@ -179,7 +186,7 @@ OriginalLength LengthOfMp4(ByteSource &source) {
     length.problem = mp4.problem.empty() ? "Its boxes give no length of its audio." : mp4.problem;
   length.refused = WhyNotMp4(mp4);
   if (length.refused.empty() && length.samples == std::uint64_t{0})
-    length.refused = kHoldsNoAudio;
+    length.refused = kHoldsNoAudioReason;
   return length;
 }
 
@@ -187,11 +194,21 @@ AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLeng
                                ByteSource &result) {
   if (sourceKind == "mp3") {
     const WavFacts wav = ReadWavFacts(result);
+    // Not one sample, of an MP3 whose frames are its encoder's delay and
+    // padding alone: there is nothing to convert, and nothing is placed.
+    const bool noSamples =
+        wav.found && wav.pcm &&
+        (wav.samples == std::uint64_t{0} || (wav.placeholderSize && wav.bytesInFile == 0));
+    if (noSamples && original.seconds && *original.seconds <= original.tolerance)
+      return {AudioVerdict::Incomplete, kHoldsNoAudioReason};
     if (!wav.found || !wav.pcm || !wav.sizesAgree || !wav.seconds)
       return Incomplete(wav.problem.empty() ? "It is not a PCM WAV file." : wav.problem);
     if (!original.seconds)
       return Unchecked(original.problem);
-    return CompareLengths(*original.seconds, *wav.seconds, original.tolerance);
+    const AudioCheck lengths = CompareLengths(*original.seconds, *wav.seconds, original.tolerance);
+    if (lengths.verdict == AudioVerdict::Whole && !original.cut.empty())
+      return {AudioVerdict::OriginalCut, original.cut};
+    return lengths;
   }
   if (!original.refused.empty())
     return {AudioVerdict::Incomplete, original.refused};
@@ -215,13 +232,22 @@ DecodedWavCheck CheckDecodedWav(ByteSource &wav, std::optional<std::uint64_t> ex
   DecodedWavCheck check;
   const WavFacts facts = ReadWavFacts(wav);
   const auto incomplete = [&](const std::string &reason) {
-    check.reason = "The decoder's WAV file is not complete. " + reason;
+    check.reason = "What the decoder made of it is not complete. " + reason;
     return check;
   };
   // Samples LAME reads: integers, or 32-bit floating point (what a lossy or
   // floating-point original is decoded to).
   if (!facts.found || !facts.unreadable.empty() || facts.frameBytes <= 0 || facts.sampleRate <= 0)
     return incomplete(facts.problem.empty() ? "It is not a PCM WAV file." : facts.problem);
+  // A header of no samples, or of a size not set and nothing after it: none.
+  const bool none = facts.samples == std::uint64_t{0} ||
+                    (facts.placeholderSize && facts.bytesInFile == 0 && !facts.samples);
+  const std::uint64_t counted = expectedSamples.value_or(0);
+  if (none && facts.channels == channels && facts.sampleRate == sampleRate &&
+      counted <= from.toleratedSamples) {
+    check.reason = kHoldsNoAudioReason;
+    return check;
+  }
   if (!facts.sizesAgree || !facts.samples)
     return incomplete(facts.problem);
   if (facts.dataBytes % facts.frameBytes != 0)

@@ -200,9 +200,8 @@ TEST_F(Runs, AFolderReachedByTwoPathsIsWalkedOnce) {
   EXPECT_EQ(Start("C:\\Music M:\\"), ExitNotStarted);
 
   ASSERT_NE(BoxTitled("DropConvert", true), nullptr);
-  EXPECT_THAT(
-      BoxTitled("DropConvert", true)->text,
-      HasSubstr("found 101 .wav files in the folder dropped:\r\nC:\\Music\r\n\r\n"));
+  EXPECT_THAT(BoxTitled("DropConvert", true)->text,
+              HasSubstr("found 101 .wav files in the folder dropped:\r\nC:\\Music\r\n\r\n"));
 }
 
 TEST_F(Runs, TheQuestionBeforeALargeDropLooksAtNoFileButOneOfEachFolder) {

@@ -443,7 +443,7 @@ TEST_F(RunOfSong, WhenEveryNumberedWorkFileNameIsTakenNothingIsChanged) {
 
   EXPECT_EQ(DropSong(), ExitFailed);
 
-  EXPECT_THAT(ErrorBoxText(), HasSubstr("could not reserve the work file"));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("could not make the file to convert into"));
   EXPECT_THAT(ErrorBoxText(), HasSubstr("numbered names after it are all taken"));
   EXPECT_THAT(Calls(), testing::Not(testing::Contains(HasSubstr("run "))));
   ExpectSourceKept();
@@ -501,14 +501,14 @@ TEST_P(EncoderFails, NothingIsCopiedOrDeletedButTheWorkFile) {
   EXPECT_FALSE(fake::Exists(kTarget));
   ExpectSourceKept();
   EXPECT_THAT(ErrorBoxText(), HasSubstr(GetParam().expectedInBox));
-  EXPECT_THAT(ErrorBoxText(), HasSubstr("The work file C:\\song.wav was removed."));
+  EXPECT_THAT(ErrorBoxText(), testing::Not(HasSubstr("C:\\song.wav"))); // removed, unsaid
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, EncoderFails,
     testing::Values(
         EncoderFailureCase{1, "half a file", nullptr, "exit code 1"},
-        EncoderFailureCase{0, "", nullptr, "wrote nothing to C:\\song.wav"},
+        EncoderFailureCase{0, "", nullptr, "Reason: The encoder wrote nothing."},
         EncoderFailureCase{0, kWavOfMp3, "exit code", "could not wait for the encoder"},
         // An encoder killed part way can still end with exit code 0.
         EncoderFailureCase{0, testaudio::Wav(0.1), nullptr,
@@ -528,7 +528,8 @@ TEST_F(RunOfSong, AWorkFileThatCannotBeLookedAtIsLeftForALaterRunAndSaid) {
   EXPECT_THAT(Calls(), testing::Not(testing::Contains("remove C:\\song.wav")));
   EXPECT_THAT(ErrorBoxText(), HasSubstr("Reason: Access is denied."));
   EXPECT_THAT(ErrorBoxText(),
-              HasSubstr("The work file C:\\song.wav could not be looked at: Access is denied."));
+              HasSubstr("The part-made file C:\\song.wav may have been left behind: it could not "
+                        "be looked at. Access is denied. If it is there, delete it yourself."));
   // Its record stays, for a later run to remove it once it can be seen to be this one's.
   EXPECT_EQ(fake::RecordNames().size(), 1u);
 }
@@ -544,7 +545,7 @@ TEST_F(RunOfSong, AFailedWaitEndsTheEncoderBeforeItsWorkFileIsRemoved) {
   EXPECT_FALSE(fake::Exists(kWork));
   ExpectSourceKept();
   EXPECT_THAT(ErrorBoxText(), HasSubstr("could not wait for the encoder"));
-  EXPECT_THAT(ErrorBoxText(), HasSubstr("The work file C:\\song.wav was removed."));
+  EXPECT_THAT(ErrorBoxText(), testing::Not(HasSubstr("C:\\song.wav"))); // removed, unsaid
 }
 
 TEST_F(RunOfSong, AWorkFileReplacedByAnotherFileIsNotRemoved) {
@@ -567,7 +568,8 @@ TEST_F(RunOfSong, AWorkFileThatCannotBeRemovedAfterAFailureIsSaid) {
   fake::Get().failing = {"remove C:\\song.wav"};
   EXPECT_EQ(DropSong(), ExitFailed);
   EXPECT_THAT(ErrorBoxText(),
-              HasSubstr("The work file C:\\song.wav could not be removed: Access is denied."));
+              HasSubstr("The part-made file C:\\song.wav was left behind: it could not be "
+                        "removed. Access is denied. Delete it yourself."));
   ExpectSourceKept();
 }
 
@@ -617,7 +619,10 @@ TEST_F(RunOfSong, AWorkFileThatCannotBeDeletedKeepsTheSource) {
   EXPECT_EQ(Calls()[Calls().size() - 2], "remove C:\\song.wav");
   ExpectSourceKept();
   EXPECT_EQ(fake::Contents(kTarget), kWavOfMp3);
-  EXPECT_THAT(ErrorBoxText(), HasSubstr("could not delete the work file"));
+  EXPECT_THAT(ErrorBoxText(),
+              testing::StartsWith("DropConvert could not remove a file it made while converting."
+                                  "\r\n\r\nFile: C:\\song.wav\r\nReason: Access is denied."));
+  EXPECT_THAT(ErrorBoxText(), testing::EndsWith("Delete C:\\song.wav yourself."));
 }
 
 // The original goes to the Recycle Bin; when it cannot, both files stay.
@@ -671,7 +676,7 @@ TEST_F(RunOfSong, AnUnforeseenFailureEndsTheRunWithTheOriginalInPlace) {
   EXPECT_THAT(Calls(), testing::Not(testing::Contains("recycle C:\\Music\\song.mp3")));
   EXPECT_THAT(ErrorBoxText(), HasSubstr("Reason: out of memory"));
   EXPECT_THAT(ErrorBoxText(), HasSubstr("Your original file was kept: C:\\Music\\song.mp3."));
-  EXPECT_THAT(ErrorBoxText(), HasSubstr("The work file C:\\song.wav was removed."));
+  EXPECT_THAT(ErrorBoxText(), testing::Not(HasSubstr("C:\\song.wav"))); // removed, unsaid
 }
 
 // A shell's copy that did not end with the converted file in place: the
@@ -1061,10 +1066,10 @@ TEST_P(ALookAfterTheTagsFails, KeepsTheOriginalAndPutsNothingInPlace) {
   EXPECT_FALSE(fake::Exists(work));
   const std::string box = ErrorBoxText();
   EXPECT_THAT(box, HasSubstr("could not check the converted file"));
-  EXPECT_THAT(box, HasSubstr("File: C:\\take.mp3"));
+  EXPECT_THAT(box, HasSubstr("File: " + c.source + "\r\n"));
   EXPECT_THAT(box, HasSubstr("Reason: Access is denied."));
   EXPECT_THAT(box, HasSubstr("Your original file was kept: " + c.source + "."));
-  EXPECT_THAT(box, HasSubstr("The work file C:\\take.mp3 was removed."));
+  EXPECT_THAT(box, testing::Not(HasSubstr("C:\\take.mp3"))); // removed, unsaid
   EXPECT_THAT(fake::RecordNames(), IsEmpty());
 }
 
@@ -1094,7 +1099,7 @@ TEST_F(Run, AnOriginalWhoseTagsCannotBeReadIsKept) {
   EXPECT_THAT(box, HasSubstr("File: C:\\Music\\take.wav"));
   EXPECT_THAT(box, HasSubstr("Reason: Access is denied."));
   EXPECT_THAT(box, HasSubstr("Your original file was kept: C:\\Music\\take.wav."));
-  EXPECT_THAT(box, HasSubstr("The work file C:\\take.mp3 was removed."));
+  EXPECT_THAT(box, testing::Not(HasSubstr("C:\\take.mp3"))); // removed, unsaid
 }
 
 } // namespace

@@ -66,6 +66,12 @@ OriginalLength LengthOfMp3(ByteSource &source) {
   if (mp3.seconds)
     length.tolerance = LengthTolerance(mp3);
   length.problem = mp3.problem;
+  // Every sample of its frames is its encoder's delay or padding, as its
+  // LAME tag says: there is no audio in it.
+  const std::uint64_t counted = mp3.taggedFrames.value_or(mp3.frames);
+  if (mp3.complete && counted > 0 && mp3.delayAndPadding &&
+      counted * static_cast<std::uint64_t>(mp3.samplesPerFrame) <= *mp3.delayAndPadding)
+    length.refused = kHoldsNoAudioReason;
   // Its frames go back to back to its end, and there are fewer than it
   // counts: it was cut, and what it holds is its audio.
   if (mp3.complete && mp3.taggedFrames && *mp3.taggedFrames > mp3.frames) {
@@ -158,7 +164,7 @@ std::string WhyNotMp4(const Mp4Facts &mp4) {
   if (!mp4.found)
     return mp4.problem.empty() ? "It is not an MP4 file." : mp4.problem;
   if (!mp4.audioTrack)
-    return "It holds no audio track.";
+    return kHoldsNoAudioReason; // no track of it, as ffmpeg writes an M4A of no samples
   if (mp4.encrypted)
     return "It is protected (DRM): no decoder may read its audio.";
   if (!mp4.aac && !mp4.alac)

@@ -74,7 +74,7 @@ OriginalLength LengthOfFlac(ByteSource &source);
 OriginalLength LengthOfAiff(ByteSource &source);
 // An M4A's, by its MP4 boxes (the first audio track's edit list, gapless
 // note or media header): refused before any program runs when it is not
-// MP4, holds no audio track, is protected (DRM), is neither AAC nor ALAC,
+// MP4, holds no audio track (said as holding no audio), is protected (DRM), is neither AAC nor ALAC,
 // is cut, or has more than two channels.
 OriginalLength LengthOfMp4(ByteSource &source);
 

@@ -456,3 +456,36 @@ TEST(NoAudio, OfADecodedWavIsSaidWhereNoneWasTooFew) {
 }
 
 } // namespace
+
+namespace {
+
+// The encoder's MP3 with its LAME tag's delay and padding made `delay` and
+// `padding`.
+std::string CbrInfoWithDelayAndPadding(std::uint32_t delay, std::uint32_t padding) {
+  std::string mp3 = testaudio::Fixture("cbr-info.mp3");
+  const std::size_t lame = mp3.find("LAME");
+  mp3[lame + 21] = static_cast<char>(delay >> 4);
+  mp3[lame + 22] = static_cast<char>((delay & 0x0F) << 4 | padding >> 8);
+  mp3[lame + 23] = static_cast<char>(padding & 0xFF);
+  return mp3;
+}
+
+// Its 7 frames of 1,152 samples: 8,064.
+TEST(NoAudio, OfAnMp3IsWhatItsLameTagSaysOfEveryFrame) {
+  ByteSource asMade = ByteSource::OfText(testaudio::Fixture("cbr-info.mp3"));
+  const Mp3Facts facts = ReadMp3Facts(asMade);
+  ASSERT_TRUE(facts.delayAndPadding);
+  EXPECT_GE(*facts.delayAndPadding, 576u);
+  EXPECT_LT(*facts.delayAndPadding, 8064u);
+  EXPECT_EQ(LengthOfMp3(asMade).refused, "");
+
+  ByteSource allOfIt = ByteSource::OfText(CbrInfoWithDelayAndPadding(4095, 3969));
+  EXPECT_EQ(LengthOfMp3(allOfIt).refused, "It holds no audio: there is nothing in it to convert.");
+  ByteSource allButOne = ByteSource::OfText(CbrInfoWithDelayAndPadding(4095, 3968));
+  EXPECT_EQ(LengthOfMp3(allButOne).refused, "");
+  // Without a LAME tag nothing is known of it.
+  ByteSource bare = ByteSource::OfText(testaudio::Mp3(2, 2));
+  EXPECT_FALSE(ReadMp3Facts(bare).delayAndPadding);
+}
+
+} // namespace

@@ -63,12 +63,14 @@ void PutDate(std::string &out, const std::string &date) {
     PutText(out, "TIME", text.substr(11, 2) + text.substr(14, 2));
 }
 
-// ID3v2.3 writes a name that begins with a bracket after another, so that
-// it is not read as a genre's number.
+// ID3v2.3 writes the first name after a second bracket where it would be
+// read as a genre's number ("((17) live"); one that would not ("(c)
+// Studio"), and those after the first, which no reader takes for numbers,
+// are as they are.
 std::string GenreText(const std::vector<std::string> &genres) {
-  std::vector<std::string> written;
-  for (const std::string &genre : genres)
-    written.push_back(genre[0] == '(' ? "(" + genre : genre);
+  std::vector<std::string> written = genres;
+  if (!written.empty() && ReadsAsAGenreReference(written[0]))
+    written[0] = "(" + written[0];
   return Joined(written, "/");
 }
 

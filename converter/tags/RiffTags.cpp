@@ -50,11 +50,13 @@ void ReadInfo(const std::string &list, RecordingTags &tags) {
   for (const FieldNames &names : AllFields())
     for (const char *id : {names.info, names.infoAlso[0], names.infoAlso[1]})
       for (std::size_t i = 0; id != nullptr && i < items.size(); ++i)
-        if (items[i].id == id && tags.Offer(names.field, items[i].values))
+        if (items[i].id == id && tags.OfferText(names.field, items[i].values))
           used[i] = true;
+  // Kept by its id, but for RIFF's ISRC, its source (who supplied the
+  // recording), which by its id would be read as the recording's code.
   for (std::size_t i = 0; i < items.size(); ++i)
     if (!used[i])
-      tags.OfferNamed(items[i].id, items[i].values);
+      tags.OfferNamed(items[i].id == "ISRC" ? kInfoSourceName : items[i].id, items[i].values);
 }
 
 // The UMID's bytes in hexadecimal, as ffmpeg shows them; "" when all are 0.

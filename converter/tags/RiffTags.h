@@ -10,6 +10,10 @@
 // The tags of a WAV file: a LIST INFO chunk, an `id3 ` (or `ID3 `) chunk that
 // holds an ID3v2 tag, and a Broadcast Wave `bext` chunk.
 
+// The name INFO's ISRC item (RIFF's "source": who supplied the recording,
+// not its ISRC code) is kept by.
+inline constexpr char kInfoSourceName[] = "Source";
+
 struct RiffTags {
   std::optional<Id3v2Tag> id3; // the first id3 chunk's tag, when it holds one
   // What LIST INFO says: each field from its own item, else from those read

@@ -166,9 +166,15 @@ std::optional<std::string> GenreOfReference(const std::string &reference) {
 }
 } // namespace
 
-std::vector<std::string> GenreNames(const std::string &id3Genre) {
-  // ID3v2.3: references in brackets, then a name that refines the last one;
-  // "((" begins a name that itself begins with a bracket.
+bool ReadsAsAGenreReference(const std::string &name) {
+  const std::size_t close = name.find(')');
+  return name.size() > 1 && name[0] == '(' && close != std::string::npos &&
+         GenreOfReference(name.substr(1, close - 1));
+}
+
+std::vector<std::string> GenreNames(const std::string &id3Genre, GenreForm form) {
+  // References in brackets, then a name that refines the last one; in
+  // ID3v2, "((" begins a name that itself begins with a bracket.
   std::vector<std::string> names;
   std::size_t at = 0;
   while (at + 1 < id3Genre.size() && id3Genre[at] == '(' && id3Genre[at + 1] != '(') {
@@ -182,11 +188,11 @@ std::vector<std::string> GenreNames(const std::string &id3Genre) {
     at = close + 1;
   }
   std::string rest = WithoutBlanksAround(id3Genre.substr(at));
-  if (rest.compare(0, 2, "((") == 0)
+  if (form != GenreForm::Text && rest.compare(0, 2, "((") == 0)
     rest.erase(0, 1);
   if (rest.empty())
     return names;
-  if (names.empty()) // ID3v2.4 writes the number alone
+  if (names.empty() && form == GenreForm::Id3v2) // ID3v2.4 writes the number alone
     if (const std::optional<std::string> genre = GenreOfReference(rest))
       return {*genre};
   if (!names.empty())

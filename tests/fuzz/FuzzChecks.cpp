@@ -132,10 +132,11 @@ RecordingTags AsId3v2ReadsThem(const RecordingTags &tags) {
     if (names.field == Field::Date) {
       read.Offer(names.field, AsId3v23HoldsIt(values.front()));
     } else if (names.field == Field::Genre) {
-      // A name that begins with a bracket is written after another.
-      std::vector<std::string> written;
-      for (const std::string &genre : values)
-        written.push_back(genre[0] == '(' ? "(" + genre : genre);
+      // A first name that would read as a number is written after a
+      // bracket.
+      std::vector<std::string> written = values;
+      if (ReadsAsAGenreReference(written[0]))
+        written[0] = "(" + written[0];
       read.Offer(names.field, GenreNames(Joined(written, "/")));
     } else {
       const bool lines = names.field == Field::Comment || names.field == Field::Lyrics;

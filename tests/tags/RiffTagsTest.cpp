@@ -195,3 +195,51 @@ TEST(Unsafe, ATagThatClaimsMoreThanItsChunkIsNotCarried) {
 }
 
 } // namespace
+
+namespace {
+
+// INFO's own items of a genre: "(17)" is Rock, once; a bare number is a name.
+struct InfoGenreCase {
+  const char *written;
+  const char *genre;
+};
+void PrintTo(const InfoGenreCase &c, std::ostream *os) {
+  *os << c.written;
+}
+
+class InfoGenres : public testing::TestWithParam<InfoGenreCase> {};
+
+TEST_P(InfoGenres, AreNamesAndTheMp3sTconReadsBackToThem) {
+  const CarriedTags carried = Carried("wav", WavWith(Info({{"IGNR", GetParam().written}})));
+  ByteSource wav = ByteSource::OfText(WavWith(Info({{"IGNR", GetParam().written}})));
+  EXPECT_EQ(ReadRiffTags(wav).info.values(Field::Genre),
+            std::vector<std::string>{GetParam().genre});
+  EXPECT_EQ(Id3v2Fields(carried.before).values(Field::Genre),
+            std::vector<std::string>{GetParam().genre});
+}
+
+INSTANTIATE_TEST_SUITE_P(Written, InfoGenres,
+                         testing::Values(InfoGenreCase{"(17)", "Rock"},
+                                         InfoGenreCase{"(17) Rock", "Rock"},
+                                         InfoGenreCase{"(RX)", "Remix"},
+                                         InfoGenreCase{"Jazz", "Jazz"},
+                                         InfoGenreCase{"(c) Studio", "(c) Studio"}));
+
+TEST(InfoGenres, ABareNumberIsReadAsAName) {
+  ByteSource wav = ByteSource::OfText(WavWith(Info({{"IGNR", "6"}})));
+  EXPECT_EQ(ReadRiffTags(wav).info.values(Field::Genre), std::vector<std::string>{"6"});
+}
+
+TEST(InfoSource, IsNotTheRecordingsCode) {
+  ByteSource wav = ByteSource::OfText(WavWith(Info({{"ISRC", "Studio B"}})));
+  const RiffTags tags = ReadRiffTags(wav);
+  EXPECT_TRUE(tags.info.values(Field::Isrc).empty());
+  ASSERT_NE(tags.info.Named("Source"), nullptr);
+  EXPECT_EQ(*tags.info.Named("Source"), std::vector<std::string>{"Studio B"});
+  const CarriedTags carried = Carried("wav", WavWith(Info({{"ISRC", "Studio B"}})));
+  const RecordingTags read = Id3v2Fields(carried.before);
+  EXPECT_TRUE(read.values(Field::Isrc).empty()) << "no TSRC";
+  EXPECT_THAT(carried.before, HasSubstr(std::string("Source\0Studio B", 15)));
+}
+
+} // namespace

@@ -63,6 +63,10 @@ void PutDate(std::string &out, const std::string &date) {
     PutText(out, "TIME", text.substr(11, 2) + text.substr(14, 2));
 }
 
+bool IsBareNumber(const std::string &text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // ID3v2.3 writes the first name after a second bracket where it would be
 // read as a genre's number ("((17) live"); one that would not ("(c)
 // Studio"), and those after the first, which no reader takes for numbers,
@@ -104,7 +108,12 @@ std::string MakeId3v23(const RecordingTags &tags) {
       PutUndescribed(frames, names.id3v23, Joined(values, "\n"));
       break;
     case Field::Genre:
-      PutText(frames, names.id3v23, GenreText(values));
+      // A name of digits alone ("6" of an INFO IGNR) every reader of TCON
+      // takes for ID3v1's number: it goes where a name is read as a name.
+      if (IsBareNumber(GenreText(values)))
+        PutUserText(frames, names.names[0], GenreText(values)); // TXXX GENRE
+      else
+        PutText(frames, names.id3v23, GenreText(values));
       break;
     default:
       PutText(frames, names.id3v23, Joined(values, "/"));

@@ -137,7 +137,10 @@ RecordingTags AsId3v2ReadsThem(const RecordingTags &tags) {
       std::vector<std::string> written = values;
       if (ReadsAsAGenreReference(written[0]))
         written[0] = "(" + written[0];
-      read.Offer(names.field, GenreNames(Joined(written, "/")));
+      const std::string text = Joined(written, "/");
+      // One of digits alone is a TXXX GENRE frame's, read as the name.
+      const bool digits = text.find_first_not_of("0123456789") == std::string::npos;
+      read.Offer(names.field, digits ? std::vector<std::string>{text} : GenreNames(text));
     } else {
       const bool lines = names.field == Field::Comment || names.field == Field::Lyrics;
       read.Offer(names.field, Joined(values, lines ? "\n" : "/"));

@@ -225,9 +225,17 @@ INSTANTIATE_TEST_SUITE_P(Written, InfoGenres,
                                          InfoGenreCase{"Jazz", "Jazz"},
                                          InfoGenreCase{"(c) Studio", "(c) Studio"}));
 
-TEST(InfoGenres, ABareNumberIsReadAsAName) {
+// A bare number is a name: the MP3 holds it as a TXXX GENRE frame, since
+// every reader takes a TCON of digits for ID3v1's number ("Grunge").
+TEST(InfoGenres, ABareNumberIsANameAndTheMp3SaysSo) {
   ByteSource wav = ByteSource::OfText(WavWith(Info({{"IGNR", "6"}})));
   EXPECT_EQ(ReadRiffTags(wav).info.values(Field::Genre), std::vector<std::string>{"6"});
+  const CarriedTags carried = Carried("wav", WavWith(Info({{"IGNR", "6"}})));
+  EXPECT_THAT(carried.before, HasSubstr(std::string("GENRE\0"
+                                                    "6",
+                                                    7)));
+  EXPECT_THAT(carried.before, testing::Not(HasSubstr("TCON")));
+  EXPECT_EQ(Id3v2Fields(carried.before).values(Field::Genre), std::vector<std::string>{"6"});
 }
 
 TEST(InfoSource, IsNotTheRecordingsCode) {

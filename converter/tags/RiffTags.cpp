@@ -186,8 +186,16 @@ std::string MakeInfoChunk(const RecordingTags &tags) {
   std::string items;
   for (const FieldNames &names : AllFields()) {
     const std::vector<std::string> &values = tags.values(names.field);
-    if (names.info != nullptr && !values.empty())
-      items += InfoItemChunk(names.info, values);
+    if (names.info == nullptr || values.empty())
+      continue;
+    // A genre's name that would read as ID3v1's numbers ("(7)", of an ID3v2
+    // "((7)"), or that begins with "((", is written after a second bracket,
+    // as ID3v2 writes it.
+    const std::string joined = Joined(values);
+    const bool escaped = names.field == Field::Genre &&
+                         (ReadsAsAGenreReference(joined) || joined.compare(0, 2, "((") == 0);
+    items +=
+        escaped ? InfoItemChunk(names.info, {"(" + joined}) : InfoItemChunk(names.info, values);
   }
   for (const NamedField &field : tags.named())
     if (IsInfoId(field.name) && !WrittenForAField(tags, field.name))

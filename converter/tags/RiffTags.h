@@ -42,7 +42,9 @@ RecordingTags BextTags(const std::string &bext);
 // named fields that are INFO items (an id of "I" and three capitals or
 // digits); empty when none has text. Several values are joined with "; ".
 // Each item's text is Windows-1252 where all of it is, as Windows Explorer,
-// exiftool and mediainfo read INFO, else UTF-8, as ffmpeg reads it.
+// exiftool and mediainfo read INFO, else UTF-8, as ffmpeg reads it. A genre
+// that would read as ID3v1's numbers ("(7)") is written after a second
+// bracket ("((7)"), as ID3v2 writes it and as it is read back.
 std::string MakeInfoChunk(const RecordingTags &tags);
 // An `id3 ` chunk holding the tag.
 std::string MakeId3Chunk(const std::string &tag);

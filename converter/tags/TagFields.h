@@ -66,8 +66,9 @@ std::optional<std::string> Id3v1Genre(unsigned number);
 enum class GenreForm { Id3v2, Text };
 // A genre as names: "(17)" and "(17) Rock" are "Rock"; "(17)(8)" is "Rock"
 // and "Jazz"; "(RX)" and "(CR)" are "Remix" and "Cover"; "17" is "Rock" in
-// ID3v2 and itself elsewhere; other text is itself, without the blanks
-// around it.
+// ID3v2 and itself elsewhere; in ID3v2 "(17)Rock & Roll" is "Rock & Roll",
+// and elsewhere itself; "((" begins a name that begins with a bracket; other
+// text is itself, without the blanks around it.
 std::vector<std::string> GenreNames(const std::string &genre, GenreForm form = GenreForm::Id3v2);
 // Whether a genre's name would be read as a reference ("(17)...", "(RX)..."):
 // ID3v2.3 writes it after a second bracket.

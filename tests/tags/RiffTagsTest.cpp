@@ -251,3 +251,20 @@ TEST(InfoSource, IsNotTheRecordingsCode) {
 }
 
 } // namespace
+
+namespace {
+
+// A genre's name that would read as numbers goes into INFO after a second
+// bracket, and reads back as itself.
+TEST(InfoGenres, ANameOfANumberInBracketsIsWrittenAfterASecondBracket) {
+  for (const std::string &name : {std::string("(7)"), std::string("((x")}) {
+    RecordingTags tags;
+    tags.Offer(Field::Genre, name);
+    const std::string chunk = MakeInfoChunk(tags);
+    EXPECT_THAT(chunk, HasSubstr("(" + name + std::string(1, '\0'))) << name;
+    ByteSource wav = ByteSource::OfText(WavWith(chunk));
+    EXPECT_EQ(ReadRiffTags(wav).info.values(Field::Genre), std::vector<std::string>{name});
+  }
+}
+
+} // namespace

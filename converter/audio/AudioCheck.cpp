@@ -51,8 +51,6 @@ std::string MoreThanTwoChannels(int channels) {
   return "It has " + std::to_string(channels) + " channels: the encoder takes only one or two.";
 }
 
-const char kHoldsNoAudio[] = "It holds no audio: there is nothing in it to convert.";
-
 // What a FLAC's header and an AIFF's give alike.
 template <typename Facts> OriginalLength LosslessLength(const Facts &facts) {
   OriginalLength length;
@@ -76,6 +74,20 @@ OriginalLength LengthOfMp3(ByteSource &source) {
   if (mp3.seconds)
     length.tolerance = LengthTolerance(mp3);
   length.problem = mp3.problem;
+  // Every sample of its frames is its encoder's delay or padding, as its
+  // LAME tag says: there is no audio in it.
+  const std::uint64_t counted = mp3.taggedFrames.value_or(mp3.frames);
+  if (mp3.complete && counted > 0 && mp3.delayAndPadding &&
+      counted * static_cast<std::uint64_t>(mp3.samplesPerFrame) <= *mp3.delayAndPadding)
+    length.refused = kHoldsNoAudioReason;
+  // Its frames go back to back to its end, and there are fewer than it
+  // counts: it was cut, and what it holds is its audio.
+  if (mp3.complete && mp3.taggedFrames && *mp3.taggedFrames > mp3.frames) {
+    const double held = static_cast<double>(mp3.frames) * mp3.samplesPerFrame / mp3.sampleRate;
+    length.cut = "It is cut short: its header says it holds " + Seconds(*length.seconds) +
+                 " of audio, and it holds " + Seconds(held) + ". All that it holds was converted.";
+    length.seconds = held;
+  }
   return length;
 }
 
@@ -117,7 +129,7 @@ OriginalLength LengthOfWav(ByteSource &source) {
     length.refused = wav.unreadable;
   }
   if (length.refused.empty() && length.samples == std::uint64_t{0})
-    length.refused = kHoldsNoAudio;
+    length.refused = kHoldsNoAudioReason;
   return length;
 }
 
@@ -141,7 +153,7 @@ OriginalLength LengthOfAiff(ByteSource &source) {
     if (!aiff.pcm)
       length.refused = aiff.problem;
     else if (length.samples == std::uint64_t{0})
-      length.refused = kHoldsNoAudio;
+      length.refused = kHoldsNoAudioReason;
   }
   return length;
 }
@@ -163,7 +175,7 @@ OriginalLength DecodedKindsLength(const Facts &facts, std::optional<std::uint64_
     length.problem = facts.problem.empty() ? noLength : facts.problem;
   length.refused = refused;
   if (length.refused.empty() && length.samples == std::uint64_t{0})
-    length.refused = kHoldsNoAudio;
+    length.refused = kHoldsNoAudioReason;
   return length;
 }
 
@@ -182,7 +194,7 @@ std::string WhyNotMp4(const Mp4Facts &mp4) {
   if (!mp4.found)
     return mp4.problem.empty() ? "It is not an MP4 file." : mp4.problem;
   if (!mp4.audioTrack)
-    return "It holds no audio track.";
+    return kHoldsNoAudioReason; // no track of it, as ffmpeg writes an M4A of no samples
   if (mp4.encrypted)
     return kProtected;
   if (!mp4.aac && !mp4.alac)
@@ -399,11 +411,21 @@ AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLeng
                                ByteSource &result) {
   if (sourceKind == "mp3") {
     const WavFacts wav = ReadWavFacts(result);
+    // Not one sample, of an MP3 whose frames are its encoder's delay and
+    // padding alone: there is nothing to convert, and nothing is placed.
+    const bool noSamples =
+        wav.found && wav.pcm &&
+        (wav.samples == std::uint64_t{0} || (wav.placeholderSize && wav.bytesInFile == 0));
+    if (noSamples && original.seconds && *original.seconds <= original.tolerance)
+      return {AudioVerdict::Incomplete, kHoldsNoAudioReason};
     if (!wav.found || !wav.pcm || !wav.sizesAgree || !wav.seconds)
       return Incomplete(wav.problem.empty() ? "It is not a PCM WAV file." : wav.problem);
     if (!original.seconds)
       return Unchecked(original.problem);
-    return CompareLengths(*original.seconds, *wav.seconds, original.tolerance);
+    const AudioCheck lengths = CompareLengths(*original.seconds, *wav.seconds, original.tolerance);
+    if (lengths.verdict == AudioVerdict::Whole && !original.cut.empty())
+      return {AudioVerdict::OriginalCut, original.cut};
+    return lengths;
   }
   if (!original.refused.empty())
     return {AudioVerdict::Incomplete, original.refused};
@@ -428,13 +450,22 @@ DecodedWavCheck CheckDecodedWav(ByteSource &wav, std::optional<std::uint64_t> ex
   DecodedWavCheck check;
   const WavFacts facts = ReadWavFacts(wav);
   const auto incomplete = [&](const std::string &reason) {
-    check.reason = "The decoder's WAV file is not complete. " + reason;
+    check.reason = "What the decoder made of it is not complete. " + reason;
     return check;
   };
   // Samples LAME reads: integers, or 32-bit floating point (what a lossy or
   // floating-point original is decoded to).
   if (!facts.found || !facts.unreadable.empty() || facts.frameBytes <= 0 || facts.sampleRate <= 0)
     return incomplete(facts.problem.empty() ? "It is not a PCM WAV file." : facts.problem);
+  // A header of no samples, or of a size not set and nothing after it: none.
+  const bool none = facts.samples == std::uint64_t{0} ||
+                    (facts.placeholderSize && facts.bytesInFile == 0 && !facts.samples);
+  const std::uint64_t counted = expectedSamples.value_or(0);
+  if (none && facts.channels == channels && facts.sampleRate == sampleRate &&
+      counted <= from.toleratedSamples) {
+    check.reason = kHoldsNoAudioReason;
+    return check;
+  }
   if (!facts.sizesAgree || !facts.samples)
     return incomplete(facts.problem);
   if (facts.dataBytes % facts.frameBytes != 0)

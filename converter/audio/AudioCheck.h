@@ -10,15 +10,17 @@
 // from both files' own headers: an exit code of 0 alone does not say so.
 
 enum class AudioVerdict {
-  Whole,      // a well-formed result as long as the original
-  Incomplete, // malformed, cut short, or of another length than the original
-  Unchecked,  // a well-formed result, but the original's length could not be read, or
-              // nothing shows that the original itself is whole
+  Whole,       // a well-formed result as long as the original
+  Incomplete,  // malformed, cut short, or of another length than the original
+  Unchecked,   // a well-formed result, but the original's length could not be read, or
+               // nothing shows that the original itself is whole
+  OriginalCut, // a well-formed result of all that the original holds, which is less than
+               // the original's own header counts: the original was cut
 };
 
 struct AudioCheck {
   AudioVerdict verdict = AudioVerdict::Incomplete;
-  std::string reason; // for Incomplete and Unchecked, in words for the error box
+  std::string reason; // for all but Whole, in words for the error box
 };
 
 // The original's length, read before the encoder starts.
@@ -57,6 +59,10 @@ struct OriginalLength {
   // not cut within a frame, which FLAC's decoder for Windows decodes up to
   // its last whole frame and ends with exit code 0.
   bool wholenessUnknown = false;
+  // An MP3 whose Xing, Info or VBRI frame counts more frames than it holds,
+  // back to back to its end: it was cut, and `seconds` is what it holds.
+  // Why, in words for the box; empty for any other.
+  std::string cut;
   // Why the original is not to be given to the encoder at all, in words for
   // the error box: a format it does not read (an AIFF-C compression, a WAV
   // of 64-bit floating point or G.711, a FLAC that FLAC's decoder cannot
@@ -73,7 +79,7 @@ OriginalLength LengthOfFlac(ByteSource &source);
 OriginalLength LengthOfAiff(ByteSource &source);
 // An M4A's, by its MP4 boxes (the first audio track's edit list, gapless
 // note or media header): refused before any program runs when it is not
-// MP4, holds no audio track, is protected (DRM), is neither AAC nor ALAC,
+// MP4, holds no audio track (said as holding no audio), is protected (DRM), is neither AAC nor ALAC,
 // is cut, or has more than two channels.
 OriginalLength LengthOfMp4(ByteSource &source);
 // An AAC's of ADTS frames (.aac), by its frames counted as an MP3's are:
@@ -112,7 +118,9 @@ AudioCheck CheckConvertedAudio(const std::string &sourceKind, const OriginalLeng
 // sizes agree with the file, and which ends in a whole sample frame as the
 // encoder reads it), of the
 // FLAC's channels and rate, and holds exactly `expectedSamples` samples of
-// each channel; any number where the FLAC's header does not count them.
+// each channel; any number where the FLAC's header does not count them. One
+// of none, where none is as many as it may hold, is Incomplete: its reason
+// says that the original holds no audio.
 struct DecodedWavCheck {
   AudioVerdict verdict = AudioVerdict::Incomplete; // Whole or Incomplete
   std::string reason;                              // for Incomplete, in words for the error box

@@ -156,7 +156,23 @@ std::optional<FrameHeader> ParseFrameHeader(const unsigned char *h) {
 struct InfoFrame {
   bool is = false;
   std::optional<std::uint64_t> frames;
+  std::optional<std::uint32_t> delayAndPadding; // the LAME tag's, of each channel
 };
+
+// After a Xing or Info frame's fields, the LAME tag of LAME (and of ffmpeg,
+// which writes one the same way): its encoder's name, then at its byte 21
+// the encoder's delay and the padding at the end, 12 bits each.
+std::optional<std::uint32_t> DelayAndPaddingAt(ByteSource &file, std::uint64_t frameAt,
+                                               std::uint32_t offset, std::uint32_t frameBytes) {
+  unsigned char tag[24];
+  if (offset + 24 > frameBytes || !file.Get(frameAt + offset, 24, tag))
+    return std::nullopt;
+  if (!HasTag(tag, "LAME") && !HasTag(tag, "Lavf") && !HasTag(tag, "Lavc"))
+    return std::nullopt;
+  const std::uint32_t delay = static_cast<std::uint32_t>(tag[21]) << 4 | tag[22] >> 4;
+  const std::uint32_t padding = static_cast<std::uint32_t>(tag[22] & 0x0F) << 8 | tag[23];
+  return delay + padding;
+}
 
 InfoFrame ReadInfoFrame(ByteSource &file, std::uint64_t at, const FrameHeader &frame) {
   InfoFrame info;
@@ -169,8 +185,12 @@ InfoFrame ReadInfoFrame(ByteSource &file, std::uint64_t at, const FrameHeader &f
     if (offset + 12 <= frame.bytes && file.Get(at + offset, 12, tag) &&
         (HasTag(tag, "Xing") || HasTag(tag, "Info"))) {
       info.is = true;
-      if (Be32(tag + 4) & 1)
+      const std::uint32_t flags = Be32(tag + 4);
+      if (flags & 1)
         info.frames = Be32(tag + 8);
+      const std::uint32_t fields = 8 + (flags & 1 ? 4 : 0) + (flags & 2 ? 4 : 0) +
+                                   (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0);
+      info.delayAndPadding = DelayAndPaddingAt(file, at, offset + fields, frame.bytes);
       return info;
     }
   }
@@ -233,6 +253,7 @@ Mp3Facts ReadMp3Facts(ByteSource &file) {
   if (info.is) {
     --mp3.frames;
     mp3.taggedFrames = info.frames;
+    mp3.delayAndPadding = info.delayAndPadding;
   }
   if (!walk.problem.empty())
     mp3.problem = walk.problem;

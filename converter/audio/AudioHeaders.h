@@ -52,6 +52,9 @@ struct Mp3Facts {
   int samplesPerFrame = 0;
   std::uint64_t frames = 0; // audio frames found, a Xing/Info/VBRI frame not counted
   std::optional<std::uint64_t> taggedFrames; // what a Xing/Info/VBRI frame says
+  // What its LAME tag (after a Xing or Info frame) says of the samples of
+  // each channel that are not its audio: its encoder's delay and padding.
+  std::optional<std::uint32_t> delayAndPadding;
   std::uint64_t firstFrameOffset = 0;
   std::optional<double> seconds; // from the tagged count when there is one, else the walk
   std::string problem;           // why it is not found or not complete

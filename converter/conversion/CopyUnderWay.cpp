@@ -44,7 +44,7 @@ void CopyUnderWay::Release(Ending ending) {
 CopyUnderWay::Ending CopyUnderWay::SeeToTheTarget(std::string &said) {
   const PathFacts after = LookAtPath(target_);
   if (!after.result.ok) {
-    said = CouldNotBeLookedAt(target_, after.result.reason);
+    said = TargetNotLookedAt(target_, after.result.reason);
     return Ending::Left;
   }
   if (!after.exists()) {

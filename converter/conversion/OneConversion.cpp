@@ -114,11 +114,13 @@ MadeFile OneConversion::ReserveWorkFile() {
   // Claiming the work file first means that a file already there, someone
   // else's or another run's, is never overwritten or deleted: the encoder
   // writes to the next free name instead.
-  return MakeAtFreeName(workFile_, "reserve the work file", kWorkFileName, true, ReserveNewFile);
+  return MakeAtFreeName(workFile_, "make the file to convert into", kWorkFileName, false,
+                        ReserveNewFile);
 }
 
 MadeFile OneConversion::ReserveDecodedFile() {
-  return MakeAtFreeName(decodedFile_, "reserve the work file", kWorkFileName, true, ReserveNewFile);
+  return MakeAtFreeName(decodedFile_, "make the file to convert into", kWorkFileName, false,
+                        ReserveNewFile);
 }
 
 MadeFile
@@ -209,7 +211,8 @@ std::string OneConversion::NameForPrograms(const std::string &workFile,
                                            ProgramName (*nameFor)(const std::string &)) const {
   const ProgramName name = nameFor(workFile);
   if (name.kind == ProgramName::None)
-    throw RunFailure("read the dropped file's name", workFile, kNoAnsiNameReason,
+    // Its name is the original's: the original is named.
+    throw RunFailure("read the dropped file's name", sourcePath_, kNoAnsiNameReason,
                      OriginalKeptRenameIt(sourcePath_));
   return name.ansi;
 }
@@ -228,11 +231,11 @@ void OneConversion::EncodeTheDecoded(unsigned long exitCode, const ProgramPlace 
   decoding_ = false;
   const std::string kept = OriginalKept(sourcePath_);
   if (exitCode != 0)
-    throw RunFailure("decode the file", sourcePath_, DecoderFailureReason(exitCode, words), kept);
+    throw RunFailure("convert the file", sourcePath_, DecoderFailureReason(exitCode, words), kept);
   // The decoder's exit code alone does not say that it wrote every sample.
   Opened decoded = OpenForReading(decoded_.path(), Sharing::Any);
   if (!decoded.result.ok)
-    throw RunFailure("check the decoded file", decoded_.path(), decoded.result.reason, kept);
+    throw RunFailure("check what the decoder made of it", sourcePath_, decoded.result.reason, kept);
   ByteSource decodedBytes = BytesOf(*decoded.file);
   const SourceKind *kind = SourceKindNamed(conversion_.sourceKind);
   const DecodedWavCheck check = CheckDecodedWav(
@@ -241,7 +244,7 @@ void OneConversion::EncodeTheDecoded(unsigned long exitCode, const ProgramPlace 
        originalLength_.rateMayDouble});
   decoded.file.reset();
   if (check.verdict != AudioVerdict::Whole)
-    throw RunFailure("decode the file", sourcePath_, check.reason, kept);
+    throw RunFailure("convert the file", sourcePath_, check.reason, kept);
   // A FLAC that does not count its samples is as long as what it decodes
   // to; so is a lossy original, to within its priming and padding: the MP3
   // is held to the WAV the encoder reads, which was held to the header.
@@ -264,8 +267,8 @@ void OneConversion::Finish(unsigned long exitCode) {
   const std::string decoded = decoded_.path();
   const SystemResult decodedRemoved = decoded_.Remove();
   if (!decodedRemoved.ok)
-    throw RunFailure("delete the work file", decoded, decodedRemoved.reason,
-                     OriginalKept(sourcePath_));
+    throw RunFailure("remove a file it made while converting", decoded, decodedRemoved.reason,
+                     OriginalKept(sourcePath_) + " " + DeleteItYourself(decoded));
   const CheckedResult checked = CheckResult(exitCode, words);
   PlaceResult(checked.written);
   CheckTheOriginalMayGo(checked.audio);
@@ -351,14 +354,24 @@ OneConversion::CheckedResult OneConversion::CheckResult(unsigned long exitCode,
                                                         const std::string &words) {
   const std::string &workFile = work_.path();
   const std::string kept = OriginalKept(sourcePath_);
+  // What LAME's decoder said of a damaged MP3, where it said anything, is
+  // why it made nothing of it, or too little.
+  const std::string complaint = conversion_.sourceKind == "mp3" ? DecoderComplaint(words) : "";
+  const auto ownWordsOr = [&](const std::string &reason) {
+    return complaint.empty() ? reason : complaint;
+  };
   // LAME ends with 0 after some failures to read its input, and says so.
-  if (exitCode != 0 || EncoderSaidItFailed(words))
-    throw RunFailure("convert the file", sourcePath_, EncoderFailureReason(exitCode, words), kept);
+  const bool saidItFailed = EncoderSaidItFailed(words);
+  if (exitCode != 0 || saidItFailed)
+    throw RunFailure("convert the file", sourcePath_,
+                     saidItFailed ? EncoderFailureReason(exitCode, words)
+                                  : ownWordsOr(EncoderFailureReason(exitCode, words)),
+                     kept);
   CheckedResult checked;
   checked.written = LookAtPath(workFile);
   if (!checked.written.result.ok || checked.written.bytes == 0)
     throw RunFailure("convert the file", sourcePath_,
-                     checked.written.result.ok ? EncoderWroteNothingReason(workFile)
+                     checked.written.result.ok ? ownWordsOr(kEncoderWroteNothingReason)
                                                : checked.written.result.reason,
                      kept);
   // What the tags made of it is looked at again: where it is placed is
@@ -367,19 +380,23 @@ OneConversion::CheckedResult OneConversion::CheckResult(unsigned long exitCode,
   if (PutTagsOfTheOriginal()) {
     checked.written = LookAtPath(workFile);
     if (!checked.written.result.ok)
-      throw RunFailure("check the converted file", workFile, checked.written.result.reason, kept);
+      throw RunFailure("check the converted file", sourcePath_, checked.written.result.reason,
+                       kept);
   }
 
   // An exit code of 0 does not mean that the encoder read and wrote it all:
   // a killed encoder, or one that met a full disk, can end with 0.
   Opened result = OpenForReading(workFile, Sharing::Any);
   if (!result.result.ok)
-    throw RunFailure("check the converted file", workFile, result.result.reason, kept);
+    throw RunFailure("check the converted file", sourcePath_, result.result.reason, kept);
   ByteSource resultBytes = BytesOf(*result.file);
   checked.audio = CheckConvertedAudio(conversion_.sourceKind, originalLength_, resultBytes);
   result.file.reset();
   if (checked.audio.verdict == AudioVerdict::Incomplete)
-    throw RunFailure("convert the file", sourcePath_, checked.audio.reason, kept);
+    throw RunFailure("convert the file", sourcePath_,
+                     checked.audio.reason == kHoldsNoAudioReason ? checked.audio.reason
+                                                                 : ownWordsOr(checked.audio.reason),
+                     kept);
   return checked;
 }
 
@@ -421,14 +438,13 @@ void OneConversion::CopyIntoPlace(const PathFacts &targetBefore, const PathFacts
   const Comparison placed = CompareFileBytes(workFile, targetFile_);
   if (!placed.result.ok || !placed.same)
     throw RunFailure("check the copied file", targetFile_,
-                     placed.result.ok ? NotTheSameBytesReason(workFile) : placed.result.reason,
-                     kept);
+                     placed.result.ok ? kNotTheSameBytesReason : placed.result.reason, kept);
   copy_->Placed();
 
   const SystemResult workRemoved = work_.Remove();
   if (!workRemoved.ok)
-    throw RunFailure("delete the work file", workFile, workRemoved.reason,
-                     kept + " " + ConvertedFileAt(targetFile_));
+    throw RunFailure("remove a file it made while converting", workFile, workRemoved.reason,
+                     kept + " " + ConvertedFileAt(targetFile_) + " " + DeleteItYourself(workFile));
 }
 
 void OneConversion::MakeResultFolder() {
@@ -458,6 +474,9 @@ void OneConversion::CheckTheOriginalMayGo(const AudioCheck &audio) {
   const std::string placedKept = ConvertedFileAtOriginalKept(targetFile_, sourcePath_);
   if (audio.verdict == AudioVerdict::Unchecked)
     throw RunFailure("check the converted file", sourcePath_, audio.reason, placedKept);
+  // The original's own fault: what it holds is converted, and it is kept.
+  if (audio.verdict == AudioVerdict::OriginalCut)
+    throw RunFailure("convert all of the file", sourcePath_, audio.reason, placedKept);
   const PathFacts sourceNow = LookAtPath(sourcePath_);
   if (!sourceNow.result.ok)
     throw RunFailure("delete the original file", sourcePath_, sourceNow.result.reason, placedKept);

@@ -8,6 +8,7 @@
 #include "run/Drop.h"
 #include "run/DropOptions.h"
 #include "run/DropPlan.h"
+#include "run/FixedBoxes.h"
 #include "run/FolderQuestion.h"
 #include "run/HandOvers.h"
 #include "run/Summary.h"
@@ -53,7 +54,7 @@ OwnDrop ReadOwnDrop() {
     throw RunFailure("read the dropped file's name", argument.text,
                      "The command line is not valid Unicode text.", kNothingChanged);
   if (argument.text.empty()) {
-    drop.ended = NotStartedSaying(kBeginText, kBeginTitle, BoxIcon::None);
+    drop.ended = NotStartedSaying(BeginText(), kBeginTitle, BoxIcon::None);
     return drop;
   }
   DropOptions options = ReadDropOptions(DroppedItems(argument.text));
@@ -67,7 +68,7 @@ OwnDrop ReadOwnDrop() {
     return drop;
   }
   if (options.files.empty()) {
-    drop.ended = NotStartedSaying(kBeginText, kBeginTitle, BoxIcon::None);
+    drop.ended = NotStartedSaying(BeginText(), kBeginTitle, BoxIcon::None);
     return drop;
   }
   const bool lastItemCut = argument.commandLineLength >= kLongestWholeCommandLine;
@@ -91,7 +92,7 @@ OwnDrop ReadOwnDrop() {
   drop.plan.keep = options.keep;
   drop.oneItem = options.files.size() == 1;
   if (!drop.plan.AnyToConvert())
-    drop.ended = NotStartedSaying(kSorryText, kSorryTitle, BoxIcon::Information);
+    drop.ended = NotStartedSaying(SorryText(drop.plan), kSorryTitle, BoxIcon::Information);
   return drop;
 }
 

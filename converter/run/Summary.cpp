@@ -6,6 +6,7 @@
 
 namespace {
 const char kEncoderSaid[] = "The encoder said: ";
+const char kDecoderSaid[] = "The decoder said: ";
 
 // The words with each path in them made "...": what the encoder says of
 // one file it says of others. A path in quotes ends at its quote; one
@@ -29,15 +30,22 @@ std::string WithoutPaths(const std::string &words) {
 } // namespace
 
 std::string ReasonGroup(const std::string &reason) {
-  if (reason.rfind(kEncoderSaid, 0) == 0)
-    return WithoutPaths(reason);
+  std::string group = reason;
   const std::size_t colon = reason.find(": ");
   const std::size_t stop = reason.find(". ");
-  if (colon != std::string::npos && (stop == std::string::npos || colon < stop))
-    return reason.substr(0, colon);
-  if (stop != std::string::npos)
-    return reason.substr(0, stop + 1);
-  return reason;
+  // A program's own words are the point: all of them, but for the paths.
+  if (reason.rfind(kEncoderSaid, 0) == 0 || reason.rfind(kDecoderSaid, 0) == 0)
+    group = WithoutPaths(reason);
+  else if (colon != std::string::npos && (stop == std::string::npos || colon < stop))
+    group = reason.substr(0, colon);
+  else if (stop != std::string::npos)
+    group = reason.substr(0, stop + 1);
+  // A whole sentence: a capital first, a stop last.
+  if (!group.empty() && group[0] >= 'a' && group[0] <= 'z')
+    group[0] = static_cast<char>(group[0] - 'a' + 'A');
+  if (!group.empty() && group.back() != '.' && group.back() != '!' && group.back() != '?')
+    group += '.';
+  return group;
 }
 
 SummaryView SummaryOf(const DropOutcome &outcome) {

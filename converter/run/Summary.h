@@ -14,8 +14,9 @@ struct SummaryView {
 };
 SummaryView SummaryOf(const DropOutcome &outcome);
 
-// The part of a reason that files with the same trouble share: its first
-// sentence, or what comes before its colon ("There is not enough free space
-// on D:\ for the converted file"), the encoder's own words whole but for the
-// paths in them.
+// The part of a reason that files with the same trouble share, as a whole
+// sentence for the summary's heading lines: its first sentence, or what comes
+// before its colon with a stop ("There is not enough free space on D:\ for
+// the converted file."), the encoder's and the decoder's own words whole but
+// for the paths in them.
 std::string ReasonGroup(const std::string &reason);

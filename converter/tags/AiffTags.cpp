@@ -39,6 +39,6 @@ AiffTags ReadAiffTags(ByteSource &aiff) {
     }
   }
   for (const FieldNames &names : AllFields())
-    tags.text.Offer(names.field, texts[static_cast<std::size_t>(names.field)]);
+    tags.text.OfferText(names.field, texts[static_cast<std::size_t>(names.field)]);
   return tags;
 }

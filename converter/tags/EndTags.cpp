@@ -107,7 +107,7 @@ RecordingTags ApeTags(const std::string &items, std::uint32_t count) {
       continue;
     const std::vector<std::string> values = SplitAtNuls(value);
     const FieldNames *field = kind == 0 ? FieldNamed(key) : nullptr;
-    if (field == nullptr || !tags.Offer(field->field, values))
+    if (field == nullptr || !tags.OfferText(field->field, values))
       tags.OfferNamed(key, values);
   }
   return tags;

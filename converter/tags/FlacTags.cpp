@@ -194,7 +194,7 @@ RecordingTags VorbisCommentFields(const std::string &block, std::string *vendor,
   for (const FieldNames &names : AllFields())
     for (const char *name : names.names) {
       Comment *comment = Find(comments, name);
-      if (comment != nullptr && !comment->used && fields.Offer(names.field, comment->values))
+      if (comment != nullptr && !comment->used && fields.OfferText(names.field, comment->values))
         comment->used = true;
     }
   for (const Comment &comment : comments)

@@ -327,7 +327,7 @@ RecordingTags TagReader::Done() {
   }
   for (const auto &[description, values] : userTexts_) {
     const FieldNames *field = FieldNamed(description);
-    if (field == nullptr || !tags_.Offer(field->field, values))
+    if (field == nullptr || !tags_.OfferText(field->field, values))
       tags_.OfferNamed(description, values);
   }
   return std::move(tags_);

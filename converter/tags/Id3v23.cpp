@@ -63,12 +63,18 @@ void PutDate(std::string &out, const std::string &date) {
     PutText(out, "TIME", text.substr(11, 2) + text.substr(14, 2));
 }
 
-// ID3v2.3 writes a name that begins with a bracket after another, so that
-// it is not read as a genre's number.
+bool IsBareNumber(const std::string &text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// ID3v2.3 writes the first name after a second bracket where it would be
+// read as a genre's number ("((17) live"); one that would not ("(c)
+// Studio"), and those after the first, which no reader takes for numbers,
+// are as they are.
 std::string GenreText(const std::vector<std::string> &genres) {
-  std::vector<std::string> written;
-  for (const std::string &genre : genres)
-    written.push_back(genre[0] == '(' ? "(" + genre : genre);
+  std::vector<std::string> written = genres;
+  if (!written.empty() && ReadsAsAGenreReference(written[0]))
+    written[0] = "(" + written[0];
   return Joined(written, "/");
 }
 
@@ -102,7 +108,12 @@ std::string MakeId3v23(const RecordingTags &tags) {
       PutUndescribed(frames, names.id3v23, Joined(values, "\n"));
       break;
     case Field::Genre:
-      PutText(frames, names.id3v23, GenreText(values));
+      // A name of digits alone ("6" of an INFO IGNR) every reader of TCON
+      // takes for ID3v1's number: it goes where a name is read as a name.
+      if (IsBareNumber(GenreText(values)))
+        PutUserText(frames, names.names[0], GenreText(values)); // TXXX GENRE
+      else
+        PutText(frames, names.id3v23, GenreText(values));
       break;
     default:
       PutText(frames, names.id3v23, Joined(values, "/"));

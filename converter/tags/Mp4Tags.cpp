@@ -251,7 +251,7 @@ private:
         return;
     const std::vector<std::string> texts = Texts(data);
     const FieldNames *field = FieldNamed(name);
-    if (field == nullptr || !tags_.Offer(field->field, texts))
+    if (field == nullptr || !tags_.OfferText(field->field, texts))
       tags_.OfferNamed(name, texts);
   }
 
@@ -264,7 +264,7 @@ private:
         if (text.field == Field::Date)
           for (std::string &date : texts)
             date = DateOf(date);
-        tags_.Offer(text.field, texts);
+        tags_.OfferText(text.field, texts);
         return;
       }
     for (const auto &sort : kSortAtoms)

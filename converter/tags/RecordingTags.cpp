@@ -78,6 +78,16 @@ bool RecordingTags::Offer(Field field, const std::vector<std::string> &values) {
   return !held.empty();
 }
 
+bool RecordingTags::OfferText(Field field, const std::vector<std::string> &values) {
+  if (field != Field::Genre)
+    return Offer(field, values);
+  std::vector<std::string> genres;
+  for (const std::string &value : values)
+    for (const std::string &genre : GenreNames(value, GenreForm::Text))
+      genres.push_back(genre);
+  return Offer(field, genres);
+}
+
 const std::vector<std::string> *RecordingTags::Named(const std::string &name) const {
   const NamedField *field = Find(named_, name);
   return field != nullptr ? &field->values : nullptr;

@@ -53,6 +53,10 @@ public:
   bool Offer(Field field, const std::string &value) {
     return Offer(field, std::vector<std::string>{value});
   }
+  // The same of a format whose values are plain text (INFO, Vorbis comments,
+  // APEv2, iTunes items, TXXX): a genre's ID3v1 references in brackets are
+  // their names, once ("(17)" is Rock); a bare number is a name.
+  bool OfferText(Field field, const std::vector<std::string> &values);
 
   // Fields of no field of the program's own, by a name compared without
   // regard to case; the first with values wins, as above. The name is taken

@@ -50,11 +50,13 @@ void ReadInfo(const std::string &list, RecordingTags &tags) {
   for (const FieldNames &names : AllFields())
     for (const char *id : {names.info, names.infoAlso[0], names.infoAlso[1]})
       for (std::size_t i = 0; id != nullptr && i < items.size(); ++i)
-        if (items[i].id == id && tags.Offer(names.field, items[i].values))
+        if (items[i].id == id && tags.OfferText(names.field, items[i].values))
           used[i] = true;
+  // Kept by its id, but for RIFF's ISRC, its source (who supplied the
+  // recording), which by its id would be read as the recording's code.
   for (std::size_t i = 0; i < items.size(); ++i)
     if (!used[i])
-      tags.OfferNamed(items[i].id, items[i].values);
+      tags.OfferNamed(items[i].id == "ISRC" ? kInfoSourceName : items[i].id, items[i].values);
 }
 
 // The UMID's bytes in hexadecimal, as ffmpeg shows them; "" when all are 0.
@@ -184,8 +186,16 @@ std::string MakeInfoChunk(const RecordingTags &tags) {
   std::string items;
   for (const FieldNames &names : AllFields()) {
     const std::vector<std::string> &values = tags.values(names.field);
-    if (names.info != nullptr && !values.empty())
-      items += InfoItemChunk(names.info, values);
+    if (names.info == nullptr || values.empty())
+      continue;
+    // A genre's name that would read as ID3v1's numbers ("(7)", of an ID3v2
+    // "((7)"), or that begins with "((", is written after a second bracket,
+    // as ID3v2 writes it.
+    const std::string joined = Joined(values);
+    const bool escaped = names.field == Field::Genre &&
+                         (ReadsAsAGenreReference(joined) || joined.compare(0, 2, "((") == 0);
+    items +=
+        escaped ? InfoItemChunk(names.info, {"(" + joined}) : InfoItemChunk(names.info, values);
   }
   for (const NamedField &field : tags.named())
     if (IsInfoId(field.name) && !WrittenForAField(tags, field.name))

@@ -10,6 +10,10 @@
 // The tags of a WAV file: a LIST INFO chunk, an `id3 ` (or `ID3 `) chunk that
 // holds an ID3v2 tag, and a Broadcast Wave `bext` chunk.
 
+// The name INFO's ISRC item (RIFF's "source": who supplied the recording,
+// not its ISRC code) is kept by.
+inline constexpr char kInfoSourceName[] = "Source";
+
 struct RiffTags {
   std::optional<Id3v2Tag> id3; // the first id3 chunk's tag, when it holds one
   // What LIST INFO says: each field from its own item, else from those read
@@ -38,7 +42,9 @@ RecordingTags BextTags(const std::string &bext);
 // named fields that are INFO items (an id of "I" and three capitals or
 // digits); empty when none has text. Several values are joined with "; ".
 // Each item's text is Windows-1252 where all of it is, as Windows Explorer,
-// exiftool and mediainfo read INFO, else UTF-8, as ffmpeg reads it.
+// exiftool and mediainfo read INFO, else UTF-8, as ffmpeg reads it. A genre
+// that would read as ID3v1's numbers ("(7)") is written after a second
+// bracket ("((7)"), as ID3v2 writes it and as it is read back.
 std::string MakeInfoChunk(const RecordingTags &tags);
 // An `id3 ` chunk holding the tag.
 std::string MakeId3Chunk(const std::string &tag);

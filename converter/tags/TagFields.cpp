@@ -166,21 +166,60 @@ std::optional<std::string> GenreOfReference(const std::string &reference) {
 }
 } // namespace
 
-std::vector<std::string> GenreNames(const std::string &id3Genre) {
-  // ID3v2.3: references in brackets, then a name that refines the last one;
-  // "((" begins a name that itself begins with a bracket.
-  std::vector<std::string> names;
-  std::size_t at = 0;
-  while (at + 1 < id3Genre.size() && id3Genre[at] == '(' && id3Genre[at + 1] != '(') {
-    const std::size_t close = id3Genre.find(')', at);
+bool ReadsAsAGenreReference(const std::string &name) {
+  const std::size_t close = name.find(')');
+  return name.size() > 1 && name[0] == '(' && close != std::string::npos &&
+         GenreOfReference(name.substr(1, close - 1));
+}
+
+namespace {
+// The references in brackets from `at` on ("(17)(8)"), each as its genre's
+// name, in `names`; where they end. `blanksBetween`: blanks may stand
+// before each.
+std::size_t ReadReferences(const std::string &text, std::size_t at, bool blanksBetween,
+                           std::vector<std::string> &names) {
+  while (at < text.size()) {
+    const std::size_t open = blanksBetween ? text.find_first_not_of(' ', at) : at;
+    if (open == std::string::npos || text[open] != '(' || open + 1 >= text.size() ||
+        text[open + 1] == '(')
+      break;
+    const std::size_t close = text.find(')', open);
     const std::optional<std::string> genre =
         close == std::string::npos ? std::nullopt
-                                   : GenreOfReference(id3Genre.substr(at + 1, close - at - 1));
+                                   : GenreOfReference(text.substr(open + 1, close - open - 1));
     if (!genre)
       break;
     names.push_back(*genre);
     at = close + 1;
   }
+  return at;
+}
+
+// Plain text stands for ID3v1's references only where it is nothing else:
+// the references alone ("(17)", "(17)(8)"), or with the last one's name
+// after them ("(17) Rock"); "(17)live" is a name of its own, as an ID3v2
+// tag's "((17)live" was.
+std::vector<std::string> GenreNamesOfText(const std::string &text) {
+  // "((" begins a name that begins with a bracket, as in ID3v2 (and as the
+  // program writes one into INFO).
+  const std::string trimmed = WithoutBlanksAround(text);
+  if (trimmed.compare(0, 2, "((") == 0)
+    return {trimmed.substr(1)};
+  std::vector<std::string> names;
+  const std::string rest = WithoutBlanksAround(text.substr(ReadReferences(text, 0, true, names)));
+  if (names.empty() || !(rest.empty() || rest == names.back()))
+    return {trimmed};
+  return names;
+}
+} // namespace
+
+std::vector<std::string> GenreNames(const std::string &id3Genre, GenreForm form) {
+  if (form == GenreForm::Text)
+    return GenreNamesOfText(id3Genre);
+  // References in brackets, then a name that refines the last one; in
+  // ID3v2, "((" begins a name that itself begins with a bracket.
+  std::vector<std::string> names;
+  const std::size_t at = ReadReferences(id3Genre, 0, false, names);
   std::string rest = WithoutBlanksAround(id3Genre.substr(at));
   if (rest.compare(0, 2, "((") == 0)
     rest.erase(0, 1);

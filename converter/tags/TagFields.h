@@ -59,10 +59,20 @@ const FieldNames *FieldOfFrame(const std::string &id);
 
 // The ID3v1 genre of that number ("Rock" for 17), or none.
 std::optional<std::string> Id3v1Genre(unsigned number);
-// A genre as ID3v2 writes it, as names: "(17)", "17" and "(17) Rock" are
-// "Rock"; "(17)(8)" is "Rock" and "Jazz"; "(RX)" and "(CR)" are "Remix"
-// and "Cover"; other text is itself, without the blanks around it.
-std::vector<std::string> GenreNames(const std::string &id3Genre);
+// Where a genre was written: ID3v2's TCON (a bare number is ID3v1's, as
+// ID3v2.4 writes it and readers read it in every version, and "((" begins a
+// name that begins with a bracket), or another format's plain text
+// (neither).
+enum class GenreForm { Id3v2, Text };
+// A genre as names: "(17)" and "(17) Rock" are "Rock"; "(17)(8)" is "Rock"
+// and "Jazz"; "(RX)" and "(CR)" are "Remix" and "Cover"; "17" is "Rock" in
+// ID3v2 and itself elsewhere; in ID3v2 "(17)Rock & Roll" is "Rock & Roll",
+// and elsewhere itself; "((" begins a name that begins with a bracket; other
+// text is itself, without the blanks around it.
+std::vector<std::string> GenreNames(const std::string &genre, GenreForm form = GenreForm::Id3v2);
+// Whether a genre's name would be read as a reference ("(17)...", "(RX)..."):
+// ID3v2.3 writes it after a second bracket.
+bool ReadsAsAGenreReference(const std::string &name);
 
 // A date and time as far as it is known, to the second.
 struct TagDate {

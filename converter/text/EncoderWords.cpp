@@ -1,5 +1,6 @@
 #include "text/EncoderWords.h"
 
+#include "text/AsciiCase.h"
 #include "text/Unicode.h"
 
 #include <vector>
@@ -178,7 +179,18 @@ std::string DecoderFailureReason(unsigned long exitCode, const std::string &word
   }
   if (error.empty() && status.empty() && last.empty())
     return "The decoder ended with exit code " + std::to_string(exitCode) + ".";
-  if (error.empty())
-    return "The decoder said: " + (status.empty() ? last : status);
-  return "The decoder said: " + error + (status.empty() ? "" : " (" + status + ")");
+  const std::string said =
+      "The decoder said: " + (error.empty() ? (status.empty() ? last : status)
+                                            : error + (status.empty() ? "" : " (" + status + ")"));
+  // What it could not write is not the original's fault.
+  if (AsciiLower(said).find("output") != std::string::npos)
+    return said;
+  return std::string(kDamagedOrIncomplete) + " " + said;
+}
+
+std::string DecoderComplaint(const std::string &words) {
+  for (const std::string &line : Lines(words))
+    if (StartsWith(line, "hip: "))
+      return std::string(kDamagedOrIncomplete) + " The decoder said: " + line;
+  return "";
 }

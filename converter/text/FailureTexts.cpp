@@ -46,17 +46,9 @@ std::string NamedFilesLeft() {
   return std::string(kNothingChanged) + " The files that have those names were left as they were.";
 }
 
-std::string EncoderWroteNothingReason(const std::string &workFile) {
-  return "The encoder wrote nothing to " + workFile + ".";
-}
-
 std::string TargetNotAFileReason(const std::string &targetFile) {
   return "A folder (or something else that is not a file) has the converted file's name: " +
          targetFile + ".";
-}
-
-std::string NotTheSameBytesReason(const std::string &workFile) {
-  return "It does not hold the same bytes as " + workFile + ".";
 }
 
 std::string ProgramPlaceNotLookedAt(const std::string &reason) {
@@ -111,11 +103,16 @@ std::string GeneralDecoderFolderNotAnsiKept(const std::string &usersDecoder) {
 }
 
 std::string CouldNotBeLookedAt(const std::string &what, const std::string &reason) {
-  return what + " could not be looked at: " + reason;
+  return what + " may have been left behind: it could not be looked at. " + reason +
+         " If it is there, delete it yourself.";
 }
 
 std::string CouldNotBeRemoved(const std::string &what, const std::string &reason) {
-  return what + " could not be removed: " + reason;
+  return what + " was left behind: it could not be removed. " + reason + " Delete it yourself.";
+}
+
+std::string DeleteItYourself(const std::string &path) {
+  return "Delete " + path + " yourself.";
 }
 
 std::string WasRemoved(const std::string &what) {
@@ -128,6 +125,10 @@ std::string NoLongerTheFileMade(const std::string &path) {
 
 std::string TargetGone(const std::string &targetFile) {
   return "The file that was at " + targetFile + " is no longer there.";
+}
+
+std::string TargetNotLookedAt(const std::string &targetFile, const std::string &reason) {
+  return targetFile + " could not be looked at: " + reason;
 }
 
 std::string NothingLeftAtTarget(const std::string &targetFile) {

@@ -37,14 +37,17 @@ inline constexpr char kNoExtensionReason[] =
 inline constexpr char kNoAnsiNameReason[] =
     "The name holds characters that the system's ANSI code page cannot hold exactly, and the "
     "encoder takes only such names.";
+inline constexpr char kHoldsNoAudioReason[] =
+    "It holds no audio: there is nothing in it to convert.";
 inline constexpr char kFileNotFoundReason[] = "The system cannot find the file specified.";
 inline constexpr char kAllNamesTakenReason[] =
     "That name and the numbered names after it are all taken.";
-std::string EncoderWroteNothingReason(const std::string &workFile);
+inline constexpr char kEncoderWroteNothingReason[] = "The encoder wrote nothing.";
 std::string TargetNotAFileReason(const std::string &targetFile);
 inline constexpr char kCopyCancelledReason[] =
     "The copy was cancelled, or the existing file was not to be replaced.";
-std::string NotTheSameBytesReason(const std::string &workFile);
+inline constexpr char kNotTheSameBytesReason[] =
+    "It does not hold the same bytes as the converted file.";
 inline constexpr char kChangedWhileConvertingReason[] = "It changed while it was being converted.";
 inline constexpr char kOpenElsewhereReason[] =
     "Another program has it open, so it cannot be moved now. Close that program, then move or "
@@ -82,17 +85,21 @@ std::string GeneralDecoderNotFoundKept(const std::string &usersDecoder);
 std::string GeneralDecoderFolderNotAnsiKept(const std::string &usersDecoder);
 
 // The notes of the owners of what a conversion made, each a sentence that
-// follows what was kept. `what` names the file by one of these names and its
-// path: "The work file C:\song.mp3".
-inline constexpr char kWorkFileName[] = "The work file";
+// follows what was kept: only of a file left behind, with what to do. `what`
+// names the file by one of these names and its path: "The part-made file
+// C:\song.mp3".
+inline constexpr char kWorkFileName[] = "The part-made file";
 inline constexpr char kStandInName[] = "The encoder's stand-in";
 std::string CouldNotBeLookedAt(const std::string &what, const std::string &reason);
 std::string CouldNotBeRemoved(const std::string &what, const std::string &reason);
 std::string WasRemoved(const std::string &what);
+// What to do of a file the program made and left: " Delete PATH yourself."
+std::string DeleteItYourself(const std::string &path);
 std::string NoLongerTheFileMade(const std::string &path);
 // What is at the target after a copy that did not put the converted file
 // there.
 std::string TargetGone(const std::string &targetFile);
+std::string TargetNotLookedAt(const std::string &targetFile, const std::string &reason);
 std::string NothingLeftAtTarget(const std::string &targetFile);
 std::string TargetNotReplaced(const std::string &targetFile);
 std::string OlderFileReplacedByIncompleteCopy(const std::string &targetFile, bool removed,

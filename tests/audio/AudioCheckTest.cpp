@@ -593,3 +593,109 @@ TEST(Mp4Length, OfAacLcMayDecodeAtTwiceItsRate) {
 }
 
 } // namespace
+
+namespace {
+
+// ---- An MP3 cut short of what its Info frame counts, and sources of no audio.
+
+// Frames of 36 ms each (Mp3()), decoded to 8 kHz WAVs of as long.
+const double kFrame = 1152.0 / 32000;
+
+TEST(CutMp3, IsHeldToWhatItHoldsAndSaidToBeCut) {
+  ByteSource cut = ByteSource::OfText(testaudio::Mp3(10, 50));
+  const OriginalLength length = LengthOfMp3(cut);
+  ASSERT_TRUE(length.seconds);
+  EXPECT_NEAR(*length.seconds, 10 * kFrame, 1e-9);
+  EXPECT_EQ(length.cut, "It is cut short: its header says it holds 1.80 s of audio, and it holds "
+                        "0.36 s. All that it holds was converted.");
+
+  // As long as what it holds: converted, and kept for its own fault.
+  ByteSource whole = ByteSource::OfText(testaudio::Wav(10 * kFrame));
+  const AudioCheck check = CheckConvertedAudio("mp3", length, whole);
+  EXPECT_EQ(check.verdict, AudioVerdict::OriginalCut);
+  EXPECT_EQ(check.reason, length.cut);
+  // Shorter than that: the conversion is not complete.
+  ByteSource shorter = ByteSource::OfText(testaudio::Wav(2 * kFrame));
+  EXPECT_EQ(CheckConvertedAudio("mp3", length, shorter).verdict, AudioVerdict::Incomplete);
+}
+
+TEST(CutMp3, IsNotOneThatHoldsAllItCounts) {
+  for (const std::string &mp3 : {testaudio::Mp3(28, 28), testaudio::Mp3(28)}) {
+    ByteSource file = ByteSource::OfText(mp3);
+    const OriginalLength length = LengthOfMp3(file);
+    EXPECT_EQ(length.cut, "");
+    ByteSource wav = ByteSource::OfText(testaudio::Wav(28 * kFrame));
+    EXPECT_EQ(CheckConvertedAudio("mp3", length, wav).verdict, AudioVerdict::Whole);
+  }
+}
+
+// An MP3 whose frames are its encoder's delay alone decodes to no samples:
+// said so, and the WAV is not taken; a long one that decoded to none is not
+// complete.
+TEST(NoAudio, OfAnMp3IsSaidWhateverTheWavHeaderSays) {
+  ByteSource tiny = ByteSource::OfText(testaudio::Mp3(2, 2));
+  const OriginalLength length = LengthOfMp3(tiny);
+  for (const std::string &wav : {testaudio::Wav(0), WavSaying(0, 0)}) {
+    ByteSource result = ByteSource::OfText(wav);
+    const AudioCheck check = CheckConvertedAudio("mp3", length, result);
+    EXPECT_EQ(check.verdict, AudioVerdict::Incomplete);
+    EXPECT_EQ(check.reason, "It holds no audio: there is nothing in it to convert.");
+  }
+  ByteSource longer = ByteSource::OfText(testaudio::Mp3(28, 28));
+  ByteSource none = ByteSource::OfText(testaudio::Wav(0));
+  const AudioCheck check = CheckConvertedAudio("mp3", LengthOfMp3(longer), none);
+  EXPECT_EQ(check.verdict, AudioVerdict::Incomplete);
+  EXPECT_THAT(check.reason, HasSubstr("not complete"));
+}
+
+// What a decoder made of a FLAC that does not count its samples, or of an
+// AAC of its priming alone: none, said as such.
+TEST(NoAudio, OfADecodedWavIsSaidWhereNoneWasTooFew) {
+  const std::string none = testaudio::Wav(0, 44100, 2);
+  for (const std::optional<std::uint64_t> expected :
+       {std::optional<std::uint64_t>(), std::optional<std::uint64_t>(1024)}) {
+    ByteSource wav = ByteSource::OfText(none);
+    const DecodedWavCheck check = CheckDecodedWav(wav, expected, 2, 44100, {"M4A", 2048});
+    EXPECT_EQ(check.verdict, AudioVerdict::Incomplete);
+    EXPECT_EQ(check.reason, "It holds no audio: there is nothing in it to convert.");
+  }
+  // Fewer than the header counts is a decode that did not finish.
+  ByteSource wav = ByteSource::OfText(none);
+  const DecodedWavCheck check = CheckDecodedWav(wav, 44100, 2, 44100);
+  EXPECT_THAT(check.reason, testing::StartsWith("What the decoder made of it is not complete."));
+}
+
+} // namespace
+
+namespace {
+
+// The encoder's MP3 with its LAME tag's delay and padding made `delay` and
+// `padding`.
+std::string CbrInfoWithDelayAndPadding(std::uint32_t delay, std::uint32_t padding) {
+  std::string mp3 = testaudio::Fixture("cbr-info.mp3");
+  const std::size_t lame = mp3.find("LAME");
+  mp3[lame + 21] = static_cast<char>(delay >> 4);
+  mp3[lame + 22] = static_cast<char>((delay & 0x0F) << 4 | padding >> 8);
+  mp3[lame + 23] = static_cast<char>(padding & 0xFF);
+  return mp3;
+}
+
+// Its 7 frames of 1,152 samples: 8,064.
+TEST(NoAudio, OfAnMp3IsWhatItsLameTagSaysOfEveryFrame) {
+  ByteSource asMade = ByteSource::OfText(testaudio::Fixture("cbr-info.mp3"));
+  const Mp3Facts facts = ReadMp3Facts(asMade);
+  ASSERT_TRUE(facts.delayAndPadding);
+  EXPECT_GE(*facts.delayAndPadding, 576u);
+  EXPECT_LT(*facts.delayAndPadding, 8064u);
+  EXPECT_EQ(LengthOfMp3(asMade).refused, "");
+
+  ByteSource allOfIt = ByteSource::OfText(CbrInfoWithDelayAndPadding(4095, 3969));
+  EXPECT_EQ(LengthOfMp3(allOfIt).refused, "It holds no audio: there is nothing in it to convert.");
+  ByteSource allButOne = ByteSource::OfText(CbrInfoWithDelayAndPadding(4095, 3968));
+  EXPECT_EQ(LengthOfMp3(allButOne).refused, "");
+  // Without a LAME tag nothing is known of it.
+  ByteSource bare = ByteSource::OfText(testaudio::Mp3(2, 2));
+  EXPECT_FALSE(ReadMp3Facts(bare).delayAndPadding);
+}
+
+} // namespace

@@ -61,8 +61,7 @@ TEST(LosslessShare, OfAWavIsAllTheEncoders) {
   OneConversion work("C:\\Music\\take.wav", *ConversionFor("wav"), ProgramWindow::None, nullptr,
                      &notes);
 
-  work.Start(ProgramPlace{kUsersEncoder, kUsersEncoder},
-             FindDecoders(fake::Get().programFile));
+  work.Start(ProgramPlace{kUsersEncoder, kUsersEncoder}, FindDecoders(fake::Get().programFile));
 
   EXPECT_FALSE(work.Decoding());
   EXPECT_DOUBLE_EQ(work.Share(),

@@ -260,7 +260,9 @@ TEST_F(UnicodeRun, AWorkFileWithoutAnAnsiNameIsRemovedAndTheOriginalKept) {
   EXPECT_EQ(fake::Contents(source), testaudio::Wav(1.0));
   ASSERT_EQ(fake::Get().boxes.size(), 1u);
   EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("ANSI code page"));
-  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr(" was removed."));
+  // Its work file was removed, and is not named.
+  EXPECT_THAT(fake::Get().boxes[0].text,
+              testing::Not(HasSubstr(std::string("C:\\") + kHan + ".mp3")));
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 #include "FakeSystem.h"
 #include "TestAudio.h"
 #include "audio/FileBytes.h"
-#include "run/Program.h"
 #include "conversion/RunRecord.h"
+#include "run/Program.h"
 #include "text/BoxesAndExitCodes.h"
 #include "text/Unicode.h"
 
@@ -305,10 +305,12 @@ TEST_P(AWorkFileThatCouldNotBeRemoved, StaysInTheRecordAndALaterRunRemovesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, AWorkFileThatCouldNotBeRemoved,
     testing::Values(UnremovableWorkCase{"AfterItWasCopiedIntoPlace", 0,
-                                        "could not delete the work file"},
+                                        "could not remove a file it made while converting.\r\n\r\n"
+                                        "File: C:\\take.mp3\r\n"},
                     UnremovableWorkCase{"AfterTheEncoderFailed", 3,
-                                        "The work file C:\\take.mp3 could not be removed: Access "
-                                        "is denied."}),
+                                        "The part-made file C:\\take.mp3 was left behind: it "
+                                        "could not be removed. Access is denied. Delete it "
+                                        "yourself."}),
     [](const testing::TestParamInfo<UnremovableWorkCase> &info) { return info.param.name; });
 
 // So does an incomplete copy that the run could not remove, while the work

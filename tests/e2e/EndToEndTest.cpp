@@ -88,25 +88,82 @@ TEST_F(EndToEnd, ANameInTheAnsiCodePageConverts) {
 
 // The two fixed boxes.
 
-TEST_F(EndToEnd, WithoutAFileShowsHowToBegin) {
-  const ProgramRun run = RunDropConvert("", OverwriteAnswer::No);
-  ASSERT_EQ(run.dialogs.size(), 1u) << run.output;
-  EXPECT_EQ(run.dialogs[0].title, "To Begin");
-  EXPECT_EQ(run.dialogs[0].text, "Drag Mp3 or Wav Onto Me");
-  EXPECT_EQ(run.dialogs[0].icon, "no icon");
-  EXPECT_EQ(run.exitCode, 2);
+// Each with its title, its icon (the box's flags), its words as the box
+// holds them, within the screen (1024x768) with its OK button, and exit code 2.
+struct FixedBoxCase {
+  const char *name;
+  const char *arguments; // {} is the test's folder, as Windows names it
+  const char *title;
+  const char *icon;
+  const char *firstLines;
+  const char *named; // the line under them, or ""
+};
+void PrintTo(const FixedBoxCase &c, std::ostream *os) {
+  *os << c.name;
 }
 
-TEST_F(EndToEnd, AnotherKindOfFileGetsSorryAndIsLeftAlone) {
+// The kinds' line names at least these, in this order, and their extensions.
+void ExpectKindsTakenLine(const std::string &line) {
+  EXPECT_THAT(line, testing::StartsWith("DropConvert converts MP3, WAV, FLAC, AIFF"));
+  EXPECT_THAT(line, HasSubstr(" and "));
+  EXPECT_THAT(line, HasSubstr(" files (.mp3, .wav, .flac, .aif, .aiff, .aifc, .m4a, .m4b, .mp4"));
+  EXPECT_THAT(line, testing::EndsWith(")."));
+  EXPECT_THAT(line, HasSubstr("M4A"));
+}
+
+class FixedBox : public EndToEnd, public testing::WithParamInterface<FixedBoxCase> {};
+
+TEST_P(FixedBox, SaysItsWordsWithWhatToDoOnTheScreenAndExits2) {
   Write(Folder() / "notes.txt", "my notes");
-  const ProgramRun run = RunDropConvert(Quoted(InFolder("notes.txt")), OverwriteAnswer::No);
+  fs::create_directories(Folder() / "Empty");
+  Write(Folder() / "Empty" / "a.jpg", "a picture");
+  const std::string longName(150, 'n');
+  Write(Folder() / (longName + ".txt"), "long notes");
+  std::string arguments = GetParam().arguments;
+  for (std::size_t at; (at = arguments.find("{}")) != std::string::npos;)
+    arguments.replace(at, 2, InFolder(""));
+  for (std::size_t at; (at = arguments.find("{long}")) != std::string::npos;)
+    arguments.replace(at, 6, longName);
+
+  const ProgramRun run = RunDropConvert(arguments, OverwriteAnswer::No, "--place");
   ASSERT_EQ(run.dialogs.size(), 1u) << run.output;
-  EXPECT_EQ(run.dialogs[0].title, "Sorry,");
-  EXPECT_EQ(run.dialogs[0].text, "Non Supported FileType\nCheck ReadMe For Supported Files");
-  EXPECT_EQ(run.dialogs[0].icon, "information icon");
+  const Dialog &box = run.dialogs[0];
+  EXPECT_EQ(box.title, GetParam().title);
+  EXPECT_EQ(box.icon, GetParam().icon);
+  const std::string named = GetParam().named;
+  const std::string ways = std::string(GetParam().title) == "To Begin"
+                               ? " Drop files or folders on its icon, or right-click them and "
+                                 "choose Send To, DropConvert."
+                               : "";
+  const std::string above =
+      std::string(GetParam().firstLines) + "\n\n" + (named.empty() ? "" : named + "\n\n");
+  ASSERT_THAT(box.text, testing::StartsWith(above));
+  ASSERT_THAT(box.text, testing::EndsWith(ways));
+  ExpectKindsTakenLine(box.text.substr(above.size(), box.text.size() - above.size() - ways.size()));
   EXPECT_EQ(run.exitCode, 2);
+  EXPECT_FALSE(box.ok.Empty()) << run.output;
+  EXPECT_TRUE(box.frame.Within(box.work)) << run.output;
+  EXPECT_TRUE(box.ok.Within(box.work)) << run.output;
   EXPECT_EQ(Bytes(Folder() / "notes.txt"), "my notes");
 }
+
+const char kBegin[] = "Drag Mp3 or Wav Onto Me";
+const char kSorry[] = "Non Supported FileType\nCheck ReadMe For Supported Files";
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, FixedBox,
+    testing::Values(
+        FixedBoxCase{"NothingDropped", "", "To Begin", "no icon", kBegin, ""},
+        FixedBoxCase{"AQualityAlone", "/mp3:V2", "To Begin", "no icon", kBegin, ""},
+        FixedBoxCase{"AFileOfAnotherKind", "\"{}notes.txt\"", "Sorry,", "information icon", kSorry,
+                     "notes.txt is not of a kind that DropConvert converts."},
+        FixedBoxCase{"AFolderOfNothingToConvert", "\"{}Empty\"", "Sorry,", "information icon",
+                     kSorry, "The folder Empty holds nothing to convert."},
+        FixedBoxCase{
+            "ALongName", "\"{}{long}.txt\"", "Sorry,", "information icon", kSorry,
+            "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn...nnnnnnnnnnnnnnnn.txt is not of a kind "
+            "that DropConvert converts."}),
+    [](const testing::TestParamInfo<FixedBoxCase> &info) { return info.param.name; });
 
 // Failures: the error box, and every file as it was.
 
@@ -272,8 +329,8 @@ TEST(Executable, HoldsItsIconAtEverySize) {
 // pure white, the arrow's shaft a row of pure orange; a 32-pixel drawing
 // shrunk to 16 blends both into the blue around them.
 TEST(Executable, ItsIconIsSharpAt16Pixels) {
-  const std::vector<IconImage> images = ReadIconImages(
-      ShellOutput("wrestool -x -t 14 " + ShellQuoted(Required("DROPCONVERT_EXE")) + " 2>/dev/null"));
+  const std::vector<IconImage> images = ReadIconImages(ShellOutput(
+      "wrestool -x -t 14 " + ShellQuoted(Required("DROPCONVERT_EXE")) + " 2>/dev/null"));
   const auto small = std::find_if(images.begin(), images.end(),
                                   [](const IconImage &image) { return image.width == 16; });
   ASSERT_NE(small, images.end());

@@ -326,7 +326,8 @@ TEST_F(SmallWorkFolder, ADecodeOntoAWorkFolderThatFillsMeanwhileLeavesTheOrigina
   }
 
   ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "The converted file is not complete."));
-  EXPECT_THAT(run.dialogs[0].text, HasSubstr("The work file C:\\e2e_fillc.wav was removed."));
+  // Its work file was removed, and is not named.
+  EXPECT_THAT(run.dialogs[0].text, testing::Not(HasSubstr("C:\\e2e_fillc.wav")));
   EXPECT_TRUE(SameBytes(source, Fixtures() / "long.mp3"));
   EXPECT_EQ(FilesIn(folder_), 1u);
   EXPECT_FALSE(fs::exists(SmallC() / "e2e_fillc.wav"));

@@ -367,7 +367,6 @@ void PrintTo(const FailCase &c, std::ostream *os) {
   *os << c.name;
 }
 
-const char kDecodeStep[] = "DropConvert could not decode the file.";
 const char kConvertStep[] = "DropConvert could not convert the file.";
 const char kOriginalKept[] = "Your original file was kept: ";
 
@@ -411,19 +410,21 @@ TEST_P(LosslessFails, KeepsTheOriginalAndSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LosslessFails,
     testing::Values(
-        FailCase{"WrongMd5Signature", "take.flac", "tone.flac", Md5Changed, "", false, kDecodeStep,
-                 "The decoder said: ERROR, MD5 signature mismatch", kOriginalKept},
+        FailCase{"WrongMd5Signature", "take.flac", "tone.flac", Md5Changed, "", false, kConvertStep,
+                 "It is damaged or incomplete. The decoder said: ERROR, MD5 signature mismatch",
+                 kOriginalKept},
         // Which of the decoder's states flipped bytes meet depends on where
         // they fall in a frame: lost sync, or a stream it cannot parse.
         FailCase{"AudioBytesFlipped", "take.flac", "tone.flac", AudioBytesFlipped, "", false,
-                 kDecodeStep,
-                 "The decoder said: ERROR while decoding data "
+                 kConvertStep,
+                 "It is damaged or incomplete. The decoder said: ERROR while decoding data "
                  "(FLAC__STREAM_DECODER_ERROR_STATUS_",
                  kOriginalKept},
-        FailCase{"CutInHalf", "take.flac", "tone.flac", CutInHalf, "", false, kDecodeStep,
-                 "The decoder said: ERROR", kOriginalKept},
-        FailCase{"TextUnderAFlacName", "take.flac", "tone.flac", NotAFlac, "", false, kDecodeStep,
-                 "The decoder said: ERROR while decoding metadata", kOriginalKept},
+        FailCase{"CutInHalf", "take.flac", "tone.flac", CutInHalf, "", false, kConvertStep,
+                 "It is damaged or incomplete. The decoder said: ERROR", kOriginalKept},
+        FailCase{"TextUnderAFlacName", "take.flac", "tone.flac", NotAFlac, "", false, kConvertStep,
+                 "It is damaged or incomplete. The decoder said: ERROR while decoding metadata",
+                 kOriginalKept},
         // Kept before the decoder runs, which would fail with only
         // "FLAC__STREAM_DECODER_SEARCH_FOR_METADATA".
         FailCase{"FlacBehindTwoId3v2Tags", "take.flac", "tone.flac", TwoTagsInFront, "", false,
@@ -438,8 +439,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A killed decoder, like a killed encoder, can end with exit code 0:
         // the WAV it left is not taken for the FLAC's audio.
         FailCase{"DecoderEndedWithExitCode0", "take.flac", "long.flac", AsItIs,
-                 "--decoder --kill-encoder-after 500", true, kDecodeStep,
-                 "The decoder's WAV file is not complete.", kOriginalKept},
+                 "--decoder --kill-encoder-after 500", true, kConvertStep,
+                 "What the decoder made of it is not complete.", kOriginalKept},
         FailCase{"AiffCCompressedAsALaw", "take.aifc", "tone-alaw.aifc", AsItIs, "", false,
                  kConvertStep, "Its audio is compressed as \"alaw\"", "Nothing was changed."},
         // GSM 6.10 from sox: FFmpeg's decoder stops at its padding byte.

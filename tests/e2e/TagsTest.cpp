@@ -160,9 +160,9 @@ TEST_F(Tags, AnMp3WithThreeTagsKeepsAllTheirFieldsThroughAWavAndBack) {
 TEST_F(Tags, AWavsInfoAddsToItsTitleOnlyId3ChunkTheArtistTheCommentAndTheFullDate) {
   const fs::path source = Folder() / "info and chunk.wav";
   ASSERT_EQ(Output("ffmpeg -v error -i " + ShellQuoted((Fixtures() / "tone.wav").string()) +
-                " -metadata title='Info Title' -metadata artist='Info Artist'"
-                " -metadata comment='Info comment' -metadata date=2026-03-14 " +
-                ShellQuoted(source.string())),
+                   " -metadata title='Info Title' -metadata artist='Info Artist'"
+                   " -metadata comment='Info comment' -metadata date=2026-03-14 " +
+                   ShellQuoted(source.string())),
             "");
   ASSERT_EQ(TagsPy("title-chunk " + ShellQuoted(source.string()) + " 'Chunk Title'"), "");
 
@@ -179,6 +179,48 @@ TEST_F(Tags, AWavsInfoAddsToItsTitleOnlyId3ChunkTheArtistTheCommentAndTheFullDat
   EXPECT_THAT(probed, HasSubstr("TAG:comment=Info comment\n"));
   EXPECT_THAT(probed, HasSubstr("TAG:date=2026-03-14\n"));
 }
+
+// INFO's numbered genre is its name, once; a bare number a name, which no
+// reader takes for a number; its ISRC, RIFF's source, is no recording code.
+// Read back by mutagen and ffprobe.
+struct InfoGenreCase {
+  const char *name;
+  const char *genre;       // as ffmpeg writes it into INFO
+  const char *mutagenLine; // tags.py's line of it
+  const char *ffprobeLine;
+};
+void PrintTo(const InfoGenreCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class InfoGenre : public Tags, public testing::WithParamInterface<InfoGenreCase> {};
+
+TEST_P(InfoGenre, ReachesTheMp3AsItsReadersReadIt) {
+  const fs::path source = Folder() / "info genre.wav";
+  ASSERT_EQ(Output("ffmpeg -v error -i " + ShellQuoted((Fixtures() / "tone.wav").string()) +
+                   " -metadata genre=" + ShellQuoted(GetParam().genre) +
+                   " -metadata ISRC='Studio B' " + ShellQuoted(source.string())),
+            "");
+
+  Convert("info genre.wav");
+
+  const fs::path mp3 = Folder() / "info genre.mp3";
+  const std::string frames = Mutagen(mp3);
+  EXPECT_THAT(frames, HasSubstr(GetParam().mutagenLine + std::string("\n")));
+  EXPECT_THAT(frames, HasSubstr("TXXX:Source=Studio B\n"));
+  EXPECT_THAT(frames, testing::Not(HasSubstr("TSRC")));
+  const std::string probed = Ffprobe(mp3);
+  EXPECT_THAT(probed, HasSubstr(GetParam().ffprobeLine + std::string("\n")));
+  EXPECT_THAT(probed, HasSubstr("TAG:Source=Studio B\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Genres, InfoGenre,
+    testing::Values(InfoGenreCase{"Numbered", "(17)", "TCON=Rock", "TAG:genre=Rock"},
+                    InfoGenreCase{"ABareNumber", "6", "TXXX:GENRE=6", "TAG:GENRE=6"},
+                    InfoGenreCase{"AName", "(c) Studio", "TCON=(c) Studio",
+                                  "TAG:genre=(c) Studio"}),
+    [](const testing::TestParamInfo<InfoGenreCase> &info) { return info.param.name; });
 
 TEST_F(Tags, AnId3v24ChunkIsAnId3v23TagWithBothArtistsAndThePictureByteForByte) {
   const fs::path wav = PutTone(Folder() / "two artists.wav", "tone.wav");
@@ -205,9 +247,9 @@ TEST_F(Tags, AnId3v24ChunkIsAnId3v23TagWithBothArtistsAndThePictureByteForByte) 
 TEST_F(Tags, AFieldRecordersOriginatorAndItsDateAndTimeReachTheMp3) {
   const fs::path source = Folder() / "originator.wav";
   ASSERT_EQ(Output("ffmpeg -v error -i " + ShellQuoted((Fixtures() / "tone.wav").string()) +
-                " -write_bext 1 -metadata originator='Field Recorder' -metadata"
-                " origination_date=2024-05-01 -metadata origination_time=10:20:30 " +
-                ShellQuoted(source.string())),
+                   " -write_bext 1 -metadata originator='Field Recorder' -metadata"
+                   " origination_date=2024-05-01 -metadata origination_time=10:20:30 " +
+                   ShellQuoted(source.string())),
             "");
 
   Convert("originator.wav");

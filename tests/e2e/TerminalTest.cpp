@@ -26,23 +26,35 @@ std::string Text(const fs::path &path) {
 // output and exit status in files.
 class TerminalRun {
 public:
-  TerminalRun(const fs::path &scratch, const std::vector<fs::path> &files)
+  // `onTheTerminal`: what the command prints goes to the terminal itself,
+  // and Output() is what the terminal shows; else it goes to a file.
+  TerminalRun(const fs::path &scratch, const std::vector<fs::path> &files,
+              bool onTheTerminal = false)
       : socket_("dropconvert-e2e-" + std::to_string(getpid())), output_(scratch / "output.txt"),
-        status_(scratch / "status.txt") {
+        status_(scratch / "status.txt"), onTheTerminal_(onTheTerminal) {
     fs::remove(output_);
     fs::remove(status_);
     std::string command = "env -u DISPLAY " + ShellQuoted(Required("DROPCONVERT_CONVERT"));
     for (const fs::path &file : files)
       command += " " + ShellQuoted(file.string());
-    command += " >" + ShellQuoted(output_.string()) + " 2>/dev/null; echo $? >" +
-               ShellQuoted(status_.string());
+    // On the terminal, the session stays a while after the command, for its
+    // screen to be read.
+    command += (onTheTerminal ? std::string(" 2>/dev/null")
+                              : " >" + ShellQuoted(output_.string()) + " 2>/dev/null") +
+               "; echo $? >" + ShellQuoted(status_.string()) + (onTheTerminal ? "; sleep 60" : "");
     started_ = Shell("tmux -L " + socket_ + " new-session -d -s run -x 200 -y 50 " +
                      ShellQuoted(command)) == 0;
   }
   ~TerminalRun() { Shell("tmux -L " + socket_ + " kill-server 2>/dev/null"); }
 
   bool started() const { return started_; }
-  std::string Output() const { return Text(output_); }
+  std::string Output() const {
+    if (!onTheTerminal_)
+      return Text(output_);
+    // The screen and what scrolled off it, its wrapped lines joined, as
+    // the terminal holds its characters (tmux prints them in UTF-8).
+    return ShellOutput("tmux -L " + socket_ + " capture-pane -p -J -S - -t run");
+  }
 
   // Whether the output holds `text` within `seconds`.
   bool Shows(const std::string &text, int seconds) const {
@@ -73,6 +85,7 @@ public:
 private:
   std::string socket_;
   fs::path output_, status_;
+  bool onTheTerminal_ = false;
   bool started_ = false;
 };
 
@@ -175,6 +188,28 @@ TEST_F(Terminal, ADisplayThatDiesUnderARunningDropIsNeverSuccess) {
   // What the ended run left in C:\ is the next run's to remove; not this test's.
   for (int i = 1; i <= 4; ++i)
     fs::remove(DriveC() / ("take " + std::to_string(i) + ".mp3"));
+}
+
+// What a box holds reaches the terminal as the box holds it: a name in
+// Cyrillic, and the summary's "Ã", each once in UTF-8 and not re-encoded.
+TEST_F(Terminal, PrintsWhatABoxSaysAsTheBoxHoldsIt) {
+  const std::string name = "\xd0\xbd\xd0\xbe\xd1\x82\xd1\x8b"; // "ноты"
+  const std::vector<fs::path> broken = {folder_ / (name + " 1.wav"), folder_ / (name + " 2.wav")};
+  for (const fs::path &file : broken)
+    std::ofstream(file, std::ios::binary) << "not a recording";
+  const TerminalRun run(folder_, broken, true);
+  ASSERT_TRUE(run.started());
+  EXPECT_EQ(run.ExitStatus(120), 1) << run.Output();
+  const std::string output = run.Output();
+  EXPECT_THAT(output, HasSubstr("[box] DropConvert (error icon)"));
+  EXPECT_THAT(output, HasSubstr("2 \xc3\x97 "));
+  EXPECT_THAT(output, HasSubstr(name + " 1.wav"));
+  EXPECT_THAT(output, HasSubstr(name + " 2.wav"));
+  // UTF-8 read as Latin-1 and encoded again: "\xc3\x97" as "\xc3\x83\xc2\x97".
+  EXPECT_THAT(output, testing::Not(HasSubstr("\xc3\x83")));
+  EXPECT_THAT(output, testing::Not(HasSubstr("\xc3\x90")));
+  for (const fs::path &file : broken)
+    EXPECT_EQ(Bytes(file), "not a recording") << file;
 }
 
 } // namespace

@@ -10,7 +10,8 @@
   tags.py title-and-ape FILE       an MP3's ID3v2.3 tag with the title alone, and
                                    an APEv2 tag after its audio with the artist
   tags.py read FILE                prints KEY=VALUE lines: each frame's text (its
-                                   values between "/"), the date, the picture's
+                                   values between "/"; a TXXX frame's as
+                                   TXXX:DESCRIPTION), the date, the picture's
                                    length and SHA-256, and the tag's version
   tags.py id3-in-front FILE        puts an ID3v2.3 tag with a title in front of
                                    FILE, whatever it holds, as some taggers do
@@ -51,11 +52,13 @@ def read(path):
     if tags is None:
         return
     # mutagen reads ID3v2.3's TYER, TDAT and TIME as one TDRC.
-    for key in ("TIT2", "TPE1", "TALB", "TRCK", "TCON", "TDRC", "TENC"):
+    for key in ("TIT2", "TPE1", "TALB", "TRCK", "TCON", "TDRC", "TENC", "TSRC"):
         if key in tags:
             print(f"{key}=" + "/".join(str(text) for text in tags[key].text))
     for frame in tags.getall("COMM"):
         print(f"COMM={frame.text[0]}")
+    for frame in tags.getall("TXXX"):
+        print(f"TXXX:{frame.desc}=" + "/".join(str(text) for text in frame.text))
     for frame in tags.getall("APIC"):
         print(f"APIC={len(frame.data)}:{hashlib.sha256(frame.data).hexdigest()}")
     print(f"version={tags.version[0]}.{tags.version[1]}")

@@ -139,11 +139,15 @@ RecordingTags AsId3v2ReadsThem(const RecordingTags &tags) {
     if (names.field == Field::Date) {
       read.Offer(names.field, AsId3v23HoldsIt(values.front()));
     } else if (names.field == Field::Genre) {
-      // A name that begins with a bracket is written after another.
-      std::vector<std::string> written;
-      for (const std::string &genre : values)
-        written.push_back(genre[0] == '(' ? "(" + genre : genre);
-      read.Offer(names.field, GenreNames(Joined(written, "/")));
+      // A first name that would read as a number is written after a
+      // bracket.
+      std::vector<std::string> written = values;
+      if (ReadsAsAGenreReference(written[0]))
+        written[0] = "(" + written[0];
+      const std::string text = Joined(written, "/");
+      // One of digits alone is a TXXX GENRE frame's, read as the name.
+      const bool digits = text.find_first_not_of("0123456789") == std::string::npos;
+      read.Offer(names.field, digits ? std::vector<std::string>{text} : GenreNames(text));
     } else {
       const bool lines = names.field == Field::Comment || names.field == Field::Lyrics;
       read.Offer(names.field, Joined(values, lines ? "\n" : "/"));

@@ -1,7 +1,8 @@
 // What the encoder and the decoder say, of any bytes, as the box gives it:
 // valid UTF-8 of printable characters on one line, its own words no longer
 // than their limit; words taken for the encoder's failure are given as its
-// own words, never as an exit code.
+// own words, never as an exit code; LAME's decoder's complaints are its own
+// "hip: " words.
 #include "FuzzChecks.h"
 #include "text/EncoderWords.h"
 #include "text/Unicode.h"
@@ -44,8 +45,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   CheckReason(encoders, "The encoder said: ", "The encoder ended with exit code ", kMostSaid);
   if (EncoderSaidItFailed(words))
     FUZZ_CHECK(encoders.rfind("The encoder said: ", 0) == 0, fuzz::Shown(encoders));
-  // Its error, and the decoder's state in brackets after it.
-  CheckReason(DecoderFailureReason(exitCode, words),
-              "The decoder said: ", "The decoder ended with exit code ", 2 * kMostSaid + 3);
+  // Its error, and the decoder's state in brackets after it; after the
+  // words of a damaged original where it said any but of its output.
+  const std::string damaged = std::string(kDamagedOrIncomplete) + " ";
+  std::string decoders = DecoderFailureReason(exitCode, words);
+  if (decoders.rfind(damaged, 0) == 0) {
+    decoders.erase(0, damaged.size());
+    FUZZ_CHECK(decoders.rfind("The decoder said: ", 0) == 0, fuzz::Shown(decoders));
+  }
+  CheckReason(decoders, "The decoder said: ", "The decoder ended with exit code ",
+              2 * kMostSaid + 3);
+  // LAME's decoder's complaint: its own words, or nothing.
+  std::string complaint = DecoderComplaint(words);
+  if (!complaint.empty()) {
+    FUZZ_CHECK(complaint.rfind(damaged + "The decoder said: hip: ", 0) == 0,
+               fuzz::Shown(complaint));
+    complaint.erase(0, damaged.size());
+    CheckReason(complaint, "The decoder said: ", "", kMostSaid);
+  }
   return 0;
 }

@@ -54,14 +54,14 @@ protected:
     flacs::ExpectKeptAndNothingLeft(kSource, kTarget, original);
   }
 
-  // Cancel left the original as it was, and removed both work files.
+  // Cancel left the original as it was, and removed both work files, which
+  // the box does not name: nothing of them is left.
   static void ExpectCancelled() {
     ExpectKeptAndNothingLeft();
     ASSERT_EQ(fake::Get().boxes.size(), 1u);
     EXPECT_THAT(fake::Get().boxes[0].text,
-                HasSubstr("Reason: The conversion was cancelled.\r\n\r\nYour original file was "
-                          "left as it was: C:\\Music\\song.flac. The work file C:\\song.wav was "
-                          "removed. The work file C:\\song.mp3 was removed."));
+                testing::EndsWith("Reason: The conversion was cancelled.\r\n\r\nYour original "
+                                  "file was left as it was: C:\\Music\\song.flac."));
   }
 
   static std::string RecordOf(const RunId &run) { return fake::kRecordFolder + RecordNameFor(run); }
@@ -217,13 +217,15 @@ void DecoderSays(unsigned long exitCode, const std::string &words) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, FlacFails,
     testing::Values(
-        FailureCase{"LostSync", [] { DecoderSays(1, kLostSync); }, "decode the file",
-                    "The decoder said: ERROR while decoding data "
+        FailureCase{"LostSync", [] { DecoderSays(1, kLostSync); }, "convert the file",
+                    "It is damaged or incomplete. The decoder said: ERROR while decoding data "
                     "(FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC)",
                     false},
         FailureCase{"AWrongMd5Signature",
                     [] { DecoderSays(1, "cut.flac: ERROR, MD5 signature mismatch\r\n"); },
-                    "decode the file", "The decoder said: ERROR, MD5 signature mismatch", false},
+                    "convert the file",
+                    "It is damaged or incomplete. The decoder said: ERROR, MD5 signature mismatch",
+                    false},
         FailureCase{"NotFlacUnderAFlacName",
                     [] {
                       fake::PutFile(kSource, testaudio::Fixture("pcm-8k-mono.wav"));
@@ -232,29 +234,29 @@ INSTANTIATE_TEST_SUITE_P(
                                      "song.flac: ERROR while decoding metadata\n"
                                      "              state = FLAC__STREAM_DECODER_END_OF_STREAM\n");
                     },
-                    "decode the file",
-                    "The decoder said: ERROR while decoding metadata "
+                    "convert the file",
+                    "It is damaged or incomplete. The decoder said: ERROR while decoding metadata "
                     "(FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC)",
                     false},
-        FailureCase{"ADecoderThatSaysNothing", [] { DecoderSays(3, ""); }, "decode the file",
+        FailureCase{"ADecoderThatSaysNothing", [] { DecoderSays(3, ""); }, "convert the file",
                     "The decoder ended with exit code 3.", false},
         // Exit code 0, and fewer samples than STREAMINFO counts.
         FailureCase{"FewerSamplesThanTheFlacCounts",
                     [] { fake::Get().decodedFor[kSource] = testaudio::Wav(0.04, 44100, 2); },
-                    "decode the file",
-                    "The decoder's WAV file is not complete. It holds 1764 samples of each "
+                    "convert the file",
+                    "What the decoder made of it is not complete. It holds 1764 samples of each "
                     "channel, and the FLAC's header counts 2205.",
                     false},
         FailureCase{"ADecodedWavCutShort",
                     [] { fake::Get().decodedFor[kSource] = kDecodedFlac.substr(0, 3000); },
-                    "decode the file",
-                    "The decoder's WAV file is not complete. Its header claims 8820 bytes of "
+                    "convert the file",
+                    "What the decoder made of it is not complete. Its header claims 8820 bytes of "
                     "audio, more than the file holds.",
                     false},
         FailureCase{"ADecodedWavOfOtherChannels",
                     [] { fake::Get().decodedFor[kSource] = testaudio::Wav(0.05, 44100, 1); },
-                    "decode the file",
-                    "The decoder's WAV file is not complete. It holds 1 channels at 44100 Hz, "
+                    "convert the file",
+                    "What the decoder made of it is not complete. It holds 1 channels at 44100 Hz, "
                     "the FLAC 2 at 44100 Hz.",
                     false},
         FailureCase{"TheEncoderAfterAGoodDecode",
@@ -293,18 +295,18 @@ INSTANTIATE_TEST_SUITE_P(
                     true}),
     [](const testing::TestParamInfo<FailureCase> &info) { return info.param.name; });
 
-TEST_F(FlacRun, AFailedDecodeSaysBothWorkFilesWereRemoved) {
+TEST_F(FlacRun, AFailedDecodeSaysTheFlacIsDamagedAndRemovesBothWorkFilesUnsaid) {
   DecoderSays(1, "cut.flac: ERROR, MD5 signature mismatch\r\n");
 
   EXPECT_EQ(Drop(kSource), ExitFailed);
 
   ASSERT_EQ(fake::Get().boxes.size(), 1u);
   EXPECT_EQ(fake::Get().boxes[0].text,
-            "DropConvert could not decode the file.\r\n\r\nFile: C:\\Music\\song.flac\r\nReason: "
-            "The decoder said: ERROR, MD5 signature mismatch\r\n\r\nYour original file was kept: "
-            "C:\\Music\\song.flac. The work file C:\\song.wav was removed. The work file "
-            "C:\\song.mp3 was removed.");
+            "DropConvert could not convert the file.\r\n\r\nFile: C:\\Music\\song.flac\r\nReason: "
+            "It is damaged or incomplete. The decoder said: ERROR, MD5 signature mismatch\r\n\r\n"
+            "Your original file was kept: C:\\Music\\song.flac.");
   EXPECT_THAT(fake::Get().calls, IsSupersetOf({"remove C:\\song.wav", "remove C:\\song.mp3"}));
+  ExpectKeptAndNothingLeft();
 }
 
 // A wait that fails while the decoder runs names the decoder, not the encoder.
@@ -428,8 +430,12 @@ TEST_F(FlacRun, AWorkWavThatCouldNotBeRemovedStaysInTheRecordForALaterRun) {
   EXPECT_EQ(fake::Contents(kSource), kFlac);
   EXPECT_FALSE(fake::Exists(kWorkMp3));
   ASSERT_EQ(fake::Get().boxes.size(), 1u);
-  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("could not delete the work file"));
-  EXPECT_THAT(fake::Get().boxes[0].text, HasSubstr("Your original file was kept"));
+  EXPECT_THAT(fake::Get().boxes[0].text,
+              testing::StartsWith("DropConvert could not remove a file it made while converting."
+                                  "\r\n\r\nFile: C:\\song.wav\r\n"));
+  EXPECT_THAT(fake::Get().boxes[0].text,
+              testing::EndsWith("Your original file was kept: C:\\Music\\song.flac. Delete "
+                                "C:\\song.wav yourself."));
   EXPECT_THAT(fake::RecordNames(), ElementsAre(RecordNameFor(fake::Get().thisRun)));
 
   fake::Get().thisRun = RunId{fake::Get().thisRun.process + 1, fake::Get().thisRun.started + 1};

@@ -118,8 +118,7 @@ TEST_F(Drop, AFailureOfOneFileLeavesTheOthersToConvert) {
                        "1 \xc3\x97 The encoder ended with exit code 3.\r\n\r\n"
                        "C:\\x\\b.wav: could not convert the file.\r\n"
                        "Reason: The encoder ended with exit code 3.\r\n"
-                       "Your original file was kept: C:\\x\\b.wav. The work file C:\\b.mp3 was "
-                       "removed.");
+                       "Your original file was kept: C:\\x\\b.wav.");
 }
 
 TEST_F(Drop, TwoFilesWithOneWorkFileNameNeverConvertAtOnce) {
@@ -220,7 +219,7 @@ TEST_F(Drop, ACutLastItemIsLeftAloneAndSaid) {
   EXPECT_TRUE(fake::Exists("C:\\x\\a.mp3"));
   // Said first: it concerns the whole drop.
   EXPECT_THAT(Summary(), HasSubstr("converted 1 of 2 files.\r\n\r\n1 file was not converted:\r\n"
-                                   "1 \xc3\x97 The drop was too long\r\n\r\nC:\\x\\zz.mp3: could "
+                                   "1 \xc3\x97 The drop was too long.\r\n\r\nC:\\x\\zz.mp3: could "
                                    "not read the whole drop."));
 }
 
@@ -253,7 +252,8 @@ TEST_F(Drop, CancelEndsTheRunningEncodersAndStartsNoMore) {
               HasSubstr("The conversion was cancelled. DropConvert converted 1 of 4 files."));
   EXPECT_THAT(summary, HasSubstr("C:\\x\\b.wav: could not convert the file.\r\nReason: The "
                                  "conversion was cancelled.\r\nYour original file was left as it "
-                                 "was: C:\\x\\b.wav. The work file C:\\b.mp3 was removed."));
+                                 "was: C:\\x\\b.wav.\r\n"));
+  EXPECT_THAT(summary, testing::Not(HasSubstr("C:\\b.mp3"))); // its work file, removed
   EXPECT_THAT(summary, HasSubstr("C:\\x\\d.wav: could not convert the file.\r\nReason: The "
                                  "conversion was cancelled.\r\nIt was left as it was."));
 }
@@ -277,7 +277,7 @@ TEST_F(Drop, TheSummaryGroupsTheFilesByReasonAndNamesEveryOne) {
                                            "were not converted:\r\n20 \xc3\x97 Only " +
                                            KindsConverted() +
                                            " files are converted.\r\n20 \xc3\x97 The encoder said: "
-                                           "Unsupported number of channels: 6\r\n\r\n"));
+                                           "Unsupported number of channels: 6.\r\n\r\n"));
   for (int i = 0; i < 20; ++i) {
     EXPECT_THAT(summary, HasSubstr("C:\\x\\" + std::to_string(i) + ".txt: could not convert"));
     EXPECT_THAT(summary, HasSubstr("C:\\y\\" + std::to_string(i) + ".wav: could not convert"));
@@ -467,11 +467,11 @@ TEST_F(DropEnds, AnUnforeseenFailureInOneFileFailsOnlyThatFileAndSaysWhatWasKept
   EXPECT_TRUE(fake::Exists("C:\\x\\c.mp3"));
   EXPECT_EQ(Summary(), "DropConvert converted 2 of 3 files.\r\n\r\n"
                        "1 file was not converted:\r\n"
-                       "1 \xc3\x97 out of memory\r\n\r\n"
+                       "1 \xc3\x97 Out of memory.\r\n\r\n"
                        "C:\\x\\b.wav: could not convert the file.\r\n"
                        "Reason: out of memory\r\n"
                        "Your original file was kept: C:\\x\\b.wav. No file was left at "
-                       "C:\\x\\b.mp3. The work file C:\\b.mp3 was removed.");
+                       "C:\\x\\b.mp3.");
 }
 
 TEST_F(DropEnds, AnUnforeseenFailureOutsideAnyFileEndsEveryEncoderAndNamesEachFile) {
@@ -491,7 +491,9 @@ TEST_F(DropEnds, AnUnforeseenFailureOutsideAnyFileEndsEveryEncoderAndNamesEachFi
   EXPECT_THAT(summary, HasSubstr("converted 0 of 3 files."));
   EXPECT_THAT(summary, HasSubstr("C:\\x\\c.wav: could not convert the file.\r\nReason: the "
                                  "progress window broke\r\nYour original file was left as it "
-                                 "was: C:\\x\\c.wav. The work file C:\\c.mp3 was removed."));
+                                 "was: C:\\x\\c.wav."));
+  for (const char *work : {"C:\\a.mp3", "C:\\b.mp3", "C:\\c.mp3"})
+    EXPECT_THAT(summary, testing::Not(HasSubstr(work)));
 }
 
 TEST_F(DropEnds, AFailedWaitEndsEveryRunningEncoderBeforeItsWorkFileIsRemoved) {
@@ -508,7 +510,8 @@ TEST_F(DropEnds, AFailedWaitEndsEveryRunningEncoderBeforeItsWorkFileIsRemoved) {
                                    ".wav: could not wait for the encoder.\r\nFile: "
                                    "C:\\lame-3.93\\lame.exe\r\nReason: Access is denied.\r\n"
                                    "Your original file was kept: C:\\x\\" +
-                                   name + ".wav. The work file C:\\" + name + ".mp3 was removed."));
+                                   name + ".wav."));
+    EXPECT_THAT(summary, testing::Not(HasSubstr(std::string("C:\\") + name + ".mp3")));
   }
 }
 

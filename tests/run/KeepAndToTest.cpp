@@ -125,8 +125,8 @@ TEST_F(Keep, AFolderThatCannotBeMadeIsThatFilesFailureAndKeepsItsOriginal) {
   EXPECT_THAT(summary, HasSubstr("C:\\Lib\\Sub\\b.wav: could not make the folder for the "
                                  "converted file.\r\nFile: D:\\Car\\Lib\\Sub\r\n"
                                  "Reason: Access is denied.\r\n"
-                                 "Your original file was kept: C:\\Lib\\Sub\\b.wav. The work file "
-                                 "C:\\b.mp3 was removed."));
+                                 "Your original file was kept: C:\\Lib\\Sub\\b.wav."));
+  EXPECT_THAT(summary, testing::Not(HasSubstr("C:\\b.mp3")));
   NothingRecycled();
 }
 

@@ -2,6 +2,7 @@
 #include "FakeSystem.h"
 #include "TestAudio.h"
 #include "conversion/Conversions.h"
+#include "kinds/SourceKinds.h"
 #include "text/BoxesAndExitCodes.h"
 #include "text/Unicode.h"
 
@@ -114,11 +115,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The two fixed boxes.
 
+// Every kind's words, in the table's order, before its extensions.
+void ExpectNamesEveryKind(const std::string &text) {
+  std::size_t at = 0;
+  for (const SourceKind &kind : SourceKinds()) {
+    const std::size_t found = text.find(kind.words, at);
+    ASSERT_NE(found, std::string::npos) << kind.words << " in " << text;
+    at = found + std::string(kind.words).size();
+  }
+  EXPECT_LE(at, text.find(" files (")) << text;
+}
+
 TEST_F(Run, WithoutAFileShowsHowToBeginAndTouchesNothing) {
   fake::PutFile("C:\\song.wav", "someone's file");
   EXPECT_EQ(Drop(""), ExitNotStarted);
   EXPECT_THAT(Calls(), ElementsAre("box To Begin"));
-  EXPECT_EQ(Boxes()[0].text, "Drag Mp3 or Wav Onto Me");
+  const std::string text = Boxes()[0].text;
+  const std::string ways = " Drop files or folders on its icon, or right-click them and choose "
+                           "Send To, DropConvert.";
+  ASSERT_THAT(text, testing::StartsWith("Drag Mp3 or Wav Onto Me\r\n\r\nDropConvert converts "));
+  ASSERT_THAT(text, testing::EndsWith(" files (" + KindsConverted() + ")." + ways));
+  ExpectNamesEveryKind(text);
   EXPECT_EQ(Boxes()[0].icon, BoxIcon::None);
   EXPECT_EQ(fake::Get().files.size(), 2u); // the original and the encoder
 }
@@ -174,18 +191,52 @@ INSTANTIATE_TEST_SUITE_P(Options, WrongPlace,
                                          WrongPlaceCase{"/keep /keep", "/keep"},
                                          WrongPlaceCase{"/to:D:\\A /to:D:\\B", "/to:D:\\B"}));
 
-class Unsupported : public Run, public testing::WithParamInterface<std::string> {};
-
-TEST_P(Unsupported, SaysSorryAndTouchesNothing) {
-  EXPECT_EQ(Drop(GetParam()), ExitNotStarted);
-  EXPECT_THAT(Calls(), ElementsAre("box Sorry,"));
-  EXPECT_EQ(Boxes()[0].text, "Non Supported FileType\r\nCheck ReadMe For Supported Files");
-  EXPECT_EQ(Boxes()[0].icon, BoxIcon::Information);
+struct UnsupportedCase {
+  const char *argument;
+  const char *said; // the line under the box's own two
+};
+void PrintTo(const UnsupportedCase &c, std::ostream *os) {
+  *os << c.argument;
 }
 
-INSTANTIATE_TEST_SUITE_P(Drops, Unsupported,
-                         testing::Values("\"\"", "\"C:\\x\\a.spx\"", "\"C:\\x\\notes.txt\"",
-                                         "C:\\x\\notes.txt", "\"C:\\x\\a.mp\""));
+class Unsupported : public Run, public testing::WithParamInterface<UnsupportedCase> {};
+
+TEST_P(Unsupported, SaysSorryNamesWhatWasDroppedAndTouchesNothing) {
+  fake::PutFile("C:\\x\\notes.txt", "my notes");
+  fake::PutFile("C:\\Photos\\a.jpg", "a picture");
+  EXPECT_EQ(Drop(GetParam().argument), ExitNotStarted);
+  EXPECT_THAT(Calls(), ElementsAre("box Sorry,"));
+  const std::string text = Boxes()[0].text;
+  const std::string named = "Non Supported FileType\r\nCheck ReadMe For Supported Files\r\n\r\n" +
+                            std::string(GetParam().said) + "\r\n\r\nDropConvert converts ";
+  ASSERT_THAT(text, testing::StartsWith(named));
+  ASSERT_THAT(text, testing::EndsWith(" files (" + KindsConverted() + ")."));
+  ExpectNamesEveryKind(text.substr(named.size()));
+  EXPECT_EQ(Boxes()[0].icon, BoxIcon::Information);
+  EXPECT_EQ(fake::Contents("C:\\x\\notes.txt"), "my notes");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, Unsupported,
+    testing::Values(
+        UnsupportedCase{"\"\"", "An item of no name was dropped."},
+        UnsupportedCase{"\"C:\\x\\a.xyz\"", "a.xyz is not of a kind that DropConvert converts."},
+        UnsupportedCase{"\"C:\\x\\notes.txt\"",
+                        "notes.txt is not of a kind that DropConvert converts."},
+        UnsupportedCase{"C:\\x\\notes.txt",
+                        "notes.txt is not of a kind that DropConvert converts."},
+        UnsupportedCase{"\"C:\\x\\a.mp\"", "a.mp is not of a kind that DropConvert converts."},
+        UnsupportedCase{"C:\\Photos", "The folder Photos holds nothing to convert."},
+        UnsupportedCase{"C:\\Photos\\", "The folder Photos holds nothing to convert."},
+        UnsupportedCase{"C:\\Photos C:\\x\\notes.txt C:\\x\\a.doc C:\\x\\b.doc",
+                        "The folder Photos holds nothing to convert.\r\n"
+                        "notes.txt is not of a kind that DropConvert converts.\r\n"
+                        "a.doc is not of a kind that DropConvert converts.\r\n"
+                        "And 1 more item."},
+        UnsupportedCase{"\"C:\\x\\A very long name of a file that somebody gave to "
+                        "their notes of the year.txt\"",
+                        "A very long name of a file that someb...otes of the year.txt is "
+                        "not of a kind that DropConvert converts."}));
 
 // Refusals before anything is written.
 
@@ -392,7 +443,7 @@ TEST_F(RunOfSong, WhenEveryNumberedWorkFileNameIsTakenNothingIsChanged) {
 
   EXPECT_EQ(DropSong(), ExitFailed);
 
-  EXPECT_THAT(ErrorBoxText(), HasSubstr("could not reserve the work file"));
+  EXPECT_THAT(ErrorBoxText(), HasSubstr("could not make the file to convert into"));
   EXPECT_THAT(ErrorBoxText(), HasSubstr("numbered names after it are all taken"));
   EXPECT_THAT(Calls(), testing::Not(testing::Contains(HasSubstr("run "))));
   ExpectSourceKept();
@@ -450,14 +501,14 @@ TEST_P(EncoderFails, NothingIsCopiedOrDeletedButTheWorkFile) {
   EXPECT_FALSE(fake::Exists(kTarget));
   ExpectSourceKept();
   EXPECT_THAT(ErrorBoxText(), HasSubstr(GetParam().expectedInBox));
-  EXPECT_THAT(ErrorBoxText(), HasSubstr("The work file C:\\song.wav was removed."));
+  EXPECT_THAT(ErrorBoxText(), testing::Not(HasSubstr("C:\\song.wav"))); // removed, unsaid
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, EncoderFails,
     testing::Values(
         EncoderFailureCase{1, "half a file", nullptr, "exit code 1"},
-        EncoderFailureCase{0, "", nullptr, "wrote nothing to C:\\song.wav"},
+        EncoderFailureCase{0, "", nullptr, "Reason: The encoder wrote nothing."},
         EncoderFailureCase{0, kWavOfMp3, "exit code", "could not wait for the encoder"},
         // An encoder killed part way can still end with exit code 0.
         EncoderFailureCase{0, testaudio::Wav(0.1), nullptr,
@@ -477,7 +528,8 @@ TEST_F(RunOfSong, AWorkFileThatCannotBeLookedAtIsLeftForALaterRunAndSaid) {
   EXPECT_THAT(Calls(), testing::Not(testing::Contains("remove C:\\song.wav")));
   EXPECT_THAT(ErrorBoxText(), HasSubstr("Reason: Access is denied."));
   EXPECT_THAT(ErrorBoxText(),
-              HasSubstr("The work file C:\\song.wav could not be looked at: Access is denied."));
+              HasSubstr("The part-made file C:\\song.wav may have been left behind: it could not "
+                        "be looked at. Access is denied. If it is there, delete it yourself."));
   // Its record stays, for a later run to remove it once it can be seen to be this one's.
   EXPECT_EQ(fake::RecordNames().size(), 1u);
 }
@@ -493,7 +545,7 @@ TEST_F(RunOfSong, AFailedWaitEndsTheEncoderBeforeItsWorkFileIsRemoved) {
   EXPECT_FALSE(fake::Exists(kWork));
   ExpectSourceKept();
   EXPECT_THAT(ErrorBoxText(), HasSubstr("could not wait for the encoder"));
-  EXPECT_THAT(ErrorBoxText(), HasSubstr("The work file C:\\song.wav was removed."));
+  EXPECT_THAT(ErrorBoxText(), testing::Not(HasSubstr("C:\\song.wav"))); // removed, unsaid
 }
 
 TEST_F(RunOfSong, AWorkFileReplacedByAnotherFileIsNotRemoved) {
@@ -516,7 +568,8 @@ TEST_F(RunOfSong, AWorkFileThatCannotBeRemovedAfterAFailureIsSaid) {
   fake::Get().failing = {"remove C:\\song.wav"};
   EXPECT_EQ(DropSong(), ExitFailed);
   EXPECT_THAT(ErrorBoxText(),
-              HasSubstr("The work file C:\\song.wav could not be removed: Access is denied."));
+              HasSubstr("The part-made file C:\\song.wav was left behind: it could not be "
+                        "removed. Access is denied. Delete it yourself."));
   ExpectSourceKept();
 }
 
@@ -566,7 +619,10 @@ TEST_F(RunOfSong, AWorkFileThatCannotBeDeletedKeepsTheSource) {
   EXPECT_EQ(Calls()[Calls().size() - 2], "remove C:\\song.wav");
   ExpectSourceKept();
   EXPECT_EQ(fake::Contents(kTarget), kWavOfMp3);
-  EXPECT_THAT(ErrorBoxText(), HasSubstr("could not delete the work file"));
+  EXPECT_THAT(ErrorBoxText(),
+              testing::StartsWith("DropConvert could not remove a file it made while converting."
+                                  "\r\n\r\nFile: C:\\song.wav\r\nReason: Access is denied."));
+  EXPECT_THAT(ErrorBoxText(), testing::EndsWith("Delete C:\\song.wav yourself."));
 }
 
 // The original goes to the Recycle Bin; when it cannot, both files stay.
@@ -620,7 +676,7 @@ TEST_F(RunOfSong, AnUnforeseenFailureEndsTheRunWithTheOriginalInPlace) {
   EXPECT_THAT(Calls(), testing::Not(testing::Contains("recycle C:\\Music\\song.mp3")));
   EXPECT_THAT(ErrorBoxText(), HasSubstr("Reason: out of memory"));
   EXPECT_THAT(ErrorBoxText(), HasSubstr("Your original file was kept: C:\\Music\\song.mp3."));
-  EXPECT_THAT(ErrorBoxText(), HasSubstr("The work file C:\\song.wav was removed."));
+  EXPECT_THAT(ErrorBoxText(), testing::Not(HasSubstr("C:\\song.wav"))); // removed, unsaid
 }
 
 // A shell's copy that did not end with the converted file in place: the
@@ -1010,10 +1066,10 @@ TEST_P(ALookAfterTheTagsFails, KeepsTheOriginalAndPutsNothingInPlace) {
   EXPECT_FALSE(fake::Exists(work));
   const std::string box = ErrorBoxText();
   EXPECT_THAT(box, HasSubstr("could not check the converted file"));
-  EXPECT_THAT(box, HasSubstr("File: C:\\take.mp3"));
+  EXPECT_THAT(box, HasSubstr("File: " + c.source + "\r\n"));
   EXPECT_THAT(box, HasSubstr("Reason: Access is denied."));
   EXPECT_THAT(box, HasSubstr("Your original file was kept: " + c.source + "."));
-  EXPECT_THAT(box, HasSubstr("The work file C:\\take.mp3 was removed."));
+  EXPECT_THAT(box, testing::Not(HasSubstr("C:\\take.mp3"))); // removed, unsaid
   EXPECT_THAT(fake::RecordNames(), IsEmpty());
 }
 
@@ -1043,7 +1099,7 @@ TEST_F(Run, AnOriginalWhoseTagsCannotBeReadIsKept) {
   EXPECT_THAT(box, HasSubstr("File: C:\\Music\\take.wav"));
   EXPECT_THAT(box, HasSubstr("Reason: Access is denied."));
   EXPECT_THAT(box, HasSubstr("Your original file was kept: C:\\Music\\take.wav."));
-  EXPECT_THAT(box, HasSubstr("The work file C:\\take.mp3 was removed."));
+  EXPECT_THAT(box, testing::Not(HasSubstr("C:\\take.mp3"))); // removed, unsaid
 }
 
 } // namespace

@@ -29,19 +29,27 @@ INSTANTIATE_TEST_SUITE_P(
         GroupCase{
             "There is not enough free space on D:\\ for the converted file: it needs about 31 "
             "MB, and 12 MB are free.",
-            "There is not enough free space on D:\\ for the converted file"},
+            "There is not enough free space on D:\\ for the converted file."},
         GroupCase{"The converted file is not complete. It holds 0.10 s of audio, the original "
                   "1.01 s.",
                   "The converted file is not complete."},
         // The encoder's own words are the point.
         GroupCase{"The encoder said: Unsupported number of channels: 6",
-                  "The encoder said: Unsupported number of channels: 6"},
+                  "The encoder said: Unsupported number of channels: 6."},
+        GroupCase{"The decoder said: ERROR while decoding data Z:\\tmp\\cut.flac",
+                  "The decoder said: ERROR while decoding data ..."},
+        GroupCase{"It is damaged or incomplete. The decoder said: ERROR, MD5 signature mismatch",
+                  "It is damaged or incomplete."},
+        GroupCase{"The drop was too long: Windows passed on only its first 32766 characters.",
+                  "The drop was too long."},
+        // An exception's words, made a sentence.
+        GroupCase{"out of memory", "Out of memory."},
         GroupCase{"The encoder said: Error reading headers in mp3 input file Z:\\tmp\\bad 1.mp3.",
                   "The encoder said: Error reading headers in mp3 input file ..."},
         GroupCase{"The encoder said: Could not find \"C:\\x\\a.wav\".",
                   "The encoder said: Could not find \"...\"."},
         GroupCase{"The encoder said: Can't init outfile 'C:\\x.mp3'",
-                  "The encoder said: Can't init outfile '...'"},
+                  "The encoder said: Can't init outfile '...'."},
         GroupCase{"Access is denied. (error 5)", "Access is denied."},
         GroupCase{"The conversion was cancelled.", "The conversion was cancelled."}));
 

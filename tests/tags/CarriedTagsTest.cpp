@@ -206,7 +206,25 @@ INSTANTIATE_TEST_SUITE_P(
                     Id3v2(3, Frame23("TCON", Latin1Text("(17) Rock"))) + kAudio, "IGNR", "Rock"},
         CarriedCase{"TwoGenreNumbersInInfo", "mp3",
                     Id3v2(3, Frame23("TCON", Latin1Text("(17)(8)"))) + kAudio, "IGNR",
-                    "Rock; Jazz"}),
+                    "Rock; Jazz"},
+        // A second genre that begins with a bracket is as it is; a first one
+        // only where it would read as a number.
+        CarriedCase{"ASecondGenreOfABracketAsItIs", "wav",
+                    WavWith(Id3Chunk(
+                        Id3v2(4, Frame24("TCON", Utf8Text(std::string("Rock\0(c) Studio", 15)))))),
+                    "TCON", Latin1Text("Rock/(c) Studio")},
+        CarriedCase{"AFirstGenreOfABracketAsItIs", "wav",
+                    WavWith(Id3Chunk(
+                        Id3v2(4, Frame24("TCON", Utf8Text(std::string("(c) Studio\0Rock", 15)))))),
+                    "TCON", Latin1Text("(c) Studio/Rock")},
+        CarriedCase{"AFirstGenreThatReadsAsANumberAfterABracket", "wav",
+                    WavWith(Id3Chunk(Id3v2(4, Frame24("TCON", Utf8Text("((17) live"))))), "TCON",
+                    Latin1Text("((17) live")},
+        // INFO's numbered genre is its name, once.
+        CarriedCase{"AnInfoGenreNumberAsItsName", "wav", WavWith(Info({{"IGNR", "(17)"}})), "TCON",
+                    Latin1Text("Rock")},
+        CarriedCase{"AVorbisGenreNumberAsItsName", "flac", FlacWith({"GENRE=(8)"}), "TCON",
+                    Latin1Text("Jazz")}),
     [](const testing::TestParamInfo<CarriedCase> &info) { return info.param.name; });
 
 // An ID3v2.3 tag is carried whole, every frame as it is, only where no

@@ -195,3 +195,76 @@ TEST(Unsafe, ATagThatClaimsMoreThanItsChunkIsNotCarried) {
 }
 
 } // namespace
+
+namespace {
+
+// INFO's own items of a genre: "(17)" is Rock, once; a bare number is a name.
+struct InfoGenreCase {
+  const char *written;
+  const char *genre;
+};
+void PrintTo(const InfoGenreCase &c, std::ostream *os) {
+  *os << c.written;
+}
+
+class InfoGenres : public testing::TestWithParam<InfoGenreCase> {};
+
+TEST_P(InfoGenres, AreNamesAndTheMp3sTconReadsBackToThem) {
+  const CarriedTags carried = Carried("wav", WavWith(Info({{"IGNR", GetParam().written}})));
+  ByteSource wav = ByteSource::OfText(WavWith(Info({{"IGNR", GetParam().written}})));
+  EXPECT_EQ(ReadRiffTags(wav).info.values(Field::Genre),
+            std::vector<std::string>{GetParam().genre});
+  EXPECT_EQ(Id3v2Fields(carried.before).values(Field::Genre),
+            std::vector<std::string>{GetParam().genre});
+}
+
+INSTANTIATE_TEST_SUITE_P(Written, InfoGenres,
+                         testing::Values(InfoGenreCase{"(17)", "Rock"},
+                                         InfoGenreCase{"(17) Rock", "Rock"},
+                                         InfoGenreCase{"(RX)", "Remix"},
+                                         InfoGenreCase{"Jazz", "Jazz"},
+                                         InfoGenreCase{"(c) Studio", "(c) Studio"}));
+
+// A bare number is a name: the MP3 holds it as a TXXX GENRE frame, since
+// every reader takes a TCON of digits for ID3v1's number ("Grunge").
+TEST(InfoGenres, ABareNumberIsANameAndTheMp3SaysSo) {
+  ByteSource wav = ByteSource::OfText(WavWith(Info({{"IGNR", "6"}})));
+  EXPECT_EQ(ReadRiffTags(wav).info.values(Field::Genre), std::vector<std::string>{"6"});
+  const CarriedTags carried = Carried("wav", WavWith(Info({{"IGNR", "6"}})));
+  EXPECT_THAT(carried.before, HasSubstr(std::string("GENRE\0"
+                                                    "6",
+                                                    7)));
+  EXPECT_THAT(carried.before, testing::Not(HasSubstr("TCON")));
+  EXPECT_EQ(Id3v2Fields(carried.before).values(Field::Genre), std::vector<std::string>{"6"});
+}
+
+TEST(InfoSource, IsNotTheRecordingsCode) {
+  ByteSource wav = ByteSource::OfText(WavWith(Info({{"ISRC", "Studio B"}})));
+  const RiffTags tags = ReadRiffTags(wav);
+  EXPECT_TRUE(tags.info.values(Field::Isrc).empty());
+  ASSERT_NE(tags.info.Named("Source"), nullptr);
+  EXPECT_EQ(*tags.info.Named("Source"), std::vector<std::string>{"Studio B"});
+  const CarriedTags carried = Carried("wav", WavWith(Info({{"ISRC", "Studio B"}})));
+  const RecordingTags read = Id3v2Fields(carried.before);
+  EXPECT_TRUE(read.values(Field::Isrc).empty()) << "no TSRC";
+  EXPECT_THAT(carried.before, HasSubstr(std::string("Source\0Studio B", 15)));
+}
+
+} // namespace
+
+namespace {
+
+// A genre's name that would read as numbers goes into INFO after a second
+// bracket, and reads back as itself.
+TEST(InfoGenres, ANameOfANumberInBracketsIsWrittenAfterASecondBracket) {
+  for (const std::string &name : {std::string("(7)"), std::string("((x")}) {
+    RecordingTags tags;
+    tags.Offer(Field::Genre, name);
+    const std::string chunk = MakeInfoChunk(tags);
+    EXPECT_THAT(chunk, HasSubstr("(" + name + std::string(1, '\0'))) << name;
+    ByteSource wav = ByteSource::OfText(WavWith(chunk));
+    EXPECT_EQ(ReadRiffTags(wav).info.values(Field::Genre), std::vector<std::string>{name});
+  }
+}
+
+} // namespace

@@ -133,10 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "*** Got error code 0:FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC\r\n\r\n"
                   "bad.flac: ERROR while decoding data\r\n"
                   "          state = FLAC__STREAM_DECODER_ABORTED\r\n",
-                  "The decoder said: ERROR while decoding data "
+                  "It is damaged or incomplete. The decoder said: ERROR while decoding data "
                   "(FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC)"},
         WordsCase{"Md5Mismatch", 1, "cut.flac: ERROR, MD5 signature mismatch\r\n",
-                  "The decoder said: ERROR, MD5 signature mismatch"},
+                  "It is damaged or incomplete. The decoder said: ERROR, MD5 signature mismatch"},
         // A WAV under a .flac name, with the advice flac gives between.
         WordsCase{"NotFlac", 1,
                   "C:\\x\\notflac.flac: *** Got error code "
@@ -145,27 +145,51 @@ INSTANTIATE_TEST_SUITE_P(
                   "rerun the same command and add the\n-F parameter to try and recover as much as "
                   "possible from the file.\n\nC:\\x\\notflac.flac: ERROR while decoding metadata\n"
                   "              state = FLAC__STREAM_DECODER_END_OF_STREAM\n",
-                  "The decoder said: ERROR while decoding metadata "
+                  "It is damaged or incomplete. The decoder said: ERROR while decoding metadata "
                   "(FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC)"},
         WordsCase{"CutShort", 1,
                   "cut.flac: *** Got error code 0:FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC\n\n"
                   "cut.flac: ERROR during decoding\n"
                   "          state = FLAC__STREAM_DECODER_END_OF_STREAM\n",
-                  "The decoder said: ERROR during decoding "
+                  "It is damaged or incomplete. The decoder said: ERROR during decoding "
                   "(FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC)"},
-        // An error at the start of a line, after no name.
+        // An error at the start of a line, after no name: of what it could not
+        // write, not of the original.
         WordsCase{"ErrorWithoutAName", 1, "ERROR: can't open output file C:\\a.wav\n",
                   "The decoder said: ERROR: can't open output file C:\\a.wav"},
         WordsCase{"OnlyAStatus", 1,
                   "a.flac: *** Got error code 1:FLAC__STREAM_DECODER_ERROR_STATUS_BAD_HEADER\n",
-                  "The decoder said: FLAC__STREAM_DECODER_ERROR_STATUS_BAD_HEADER"},
+                  "It is damaged or incomplete. The decoder said: "
+                  "FLAC__STREAM_DECODER_ERROR_STATUS_BAD_HEADER"},
         WordsCase{"OnlyOtherWords", 2, "something else went wrong\nand this is the end\n",
-                  "The decoder said: and this is the end"},
+                  "It is damaged or incomplete. The decoder said: and this is the end"},
         WordsCase{"BytesThatAreNoText", 1,
                   "a.flac: ERROR\x01\x7f, MD5 \xc2\x85signature mismatch\n",
-                  "The decoder said: ERROR, MD5 signature mismatch"},
+                  "It is damaged or incomplete. The decoder said: ERROR, MD5 signature mismatch"},
         WordsCase{"Nothing", 3, "", "The decoder ended with exit code 3."},
         WordsCase{"BlankLines", 3, "\r\n  \n\t\n", "The decoder ended with exit code 3."}),
     [](const testing::TestParamInfo<WordsCase> &info) { return info.param.name; });
 
 } // namespace
+
+// LAME's decoder, of an MP3 it cannot decode.
+class DecoderComplaints : public testing::TestWithParam<std::pair<const char *, const char *>> {};
+
+TEST_P(DecoderComplaints, AreItsFirstHipLineAfterTheDamage) {
+  EXPECT_EQ(DecoderComplaint(GetParam().first), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lame, DecoderComplaints,
+    testing::Values(
+        std::make_pair("input:  C:\\x.mp3  (44.1 kHz, 2 channels, MPEG-1 Layer I)\r\n"
+                       "hip: Aborting layer 1 decode, illegal bit allocation value\r\n"
+                       "hip: Aborting layer 1 decode, illegal bit allocation value\r\n",
+                       "It is damaged or incomplete. The decoder said: hip: Aborting layer 1 "
+                       "decode, illegal bit allocation value"),
+        std::make_pair("Decoding C:\\x.mp3\r\nhip: bitstream problem, resyncing skipping 417 "
+                       "bytes...\r\n",
+                       "It is damaged or incomplete. The decoder said: hip: bitstream problem, "
+                       "resyncing skipping 417 bytes..."),
+        std::make_pair("LAME 3.100 32bits (http://lame.sf.net)\r\nDecoding C:\\x.mp3\r\n", ""),
+        std::make_pair("", "")));

@@ -99,7 +99,19 @@ const wchar_t kOverwriteTitle[] = L"Confirm file overwrite";
 const wchar_t kProgramTitle[] = L"DropConvert";
 
 void Print(const std::wstring &text) {
-  // UTF-8, so that the Linux side reads it whatever its code page.
+  // On a console (Wine's, on the terminal that started the command) as its
+  // characters: bytes written to it are read in its code page, and UTF-8
+  // would reach the terminal as Latin-1 encoded once more.
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (out != INVALID_HANDLE_VALUE && out != nullptr && GetConsoleMode(out, &mode)) {
+    std::fflush(stdout);
+    DWORD written = 0;
+    WriteConsoleW(out, text.c_str(), static_cast<DWORD>(text.size()), &written, nullptr);
+    return;
+  }
+  // Elsewhere (a pipe, a file) UTF-8, so that the Linux side reads it
+  // whatever its code page.
   const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
   std::string bytes(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &bytes[0], size, nullptr, nullptr);

@@ -94,7 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const unsigned long long most = forecast.FromLength(length, original.size());
   const unsigned long long decodedBytes = forecast.DecodedWavBytes(length, original.size());
   FUZZ_CHECK(most > 0 || original.empty(), "no room forecast");
-  FUZZ_CHECK((kind == "flac") == (decodedBytes > 0), std::to_string(decodedBytes));
+  // A work WAV is forecast of what a decoder writes first: every FLAC, and a
+  // WAV of a form only FFmpeg's decoder reads.
+  const bool decodedFirst = kind == "flac" || length.byTheGeneralDecoder;
+  FUZZ_CHECK(decodedFirst == (decodedBytes > 0), std::to_string(decodedBytes));
 
   CheckVerdict(kind, length, result);
   if (kind == "flac")

@@ -100,9 +100,11 @@ TEST_P(NoAudio, IsKeptWithOneBoxThatSaysSo) {
   EXPECT_THAT(run.dialogs[0].text, testing::StartsWith("DropConvert could not convert the file."));
   EXPECT_THAT(run.dialogs[0].text, HasSubstr("\nFile: " + InFolder(name) + "\n"));
   EXPECT_EQ(Bytes(original), bytes) << "the original was changed";
-  for (const char *result : {".mp3", ".wav"})
-    if (original.extension() != result)
+  for (const char *result : {".mp3", ".wav"}) {
+    if (original.extension() != result) {
       EXPECT_FALSE(fs::exists(fs::path(original).replace_extension(result))) << result;
+    }
+  }
   EXPECT_EQ(InDriveC(), before) << "a work file is left in C:\\";
 }
 

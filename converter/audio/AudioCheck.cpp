@@ -161,8 +161,8 @@ OriginalLength LengthOfAiff(ByteSource &source) {
 namespace {
 // What a header reader gives alike of a kind that the general decoder
 // decodes: its length, rate and channels, why it has no length (`noLength`
-// where the reader does not say), and why it is refused, or that it holds
-// no audio.
+// where the reader does not say), and why it is refused: `refused`, else
+// more than two channels, else that it holds no audio.
 template <typename Facts>
 OriginalLength DecodedKindsLength(const Facts &facts, std::optional<std::uint64_t> samples,
                                   const char *noLength, const std::string &refused) {
@@ -174,6 +174,8 @@ OriginalLength DecodedKindsLength(const Facts &facts, std::optional<std::uint64_
   if (!facts.seconds)
     length.problem = facts.problem.empty() ? noLength : facts.problem;
   length.refused = refused;
+  if (length.refused.empty() && facts.channels > 2)
+    length.refused = MoreThanTwoChannels(facts.channels);
   if (length.refused.empty() && length.samples == std::uint64_t{0})
     length.refused = kHoldsNoAudioReason;
   return length;
@@ -201,8 +203,6 @@ std::string WhyNotMp4(const Mp4Facts &mp4) {
     return "Its audio is \"" + mp4.codec + "\", which is neither AAC nor ALAC.";
   if (!mp4.complete)
     return "It is damaged or incomplete. " + mp4.problem;
-  if (mp4.channels > 2)
-    return MoreThanTwoChannels(mp4.channels);
   return "";
 }
 
@@ -277,8 +277,6 @@ std::string WhyNotWma(const AsfFacts &asf) {
     return asf.problem + " A cut file could not be told from a whole one.";
   if (asf.channels < 1)
     return "It is damaged or incomplete. Its audio stream has no channels.";
-  if (asf.channels > 2)
-    return MoreThanTwoChannels(asf.channels);
   return "";
 }
 
@@ -297,8 +295,6 @@ std::string WhyNotApe(const ApeFacts &ape) {
            " bits, which its decoder does not read.";
   if (ape.channels < 1)
     return "Its header gives no channels.";
-  if (ape.channels > 2)
-    return MoreThanTwoChannels(ape.channels);
   return "";
 }
 
@@ -315,8 +311,6 @@ std::string WhyNotWavPack(const WavPackFacts &wv) {
     return "It is a hybrid WavPack: the part that makes it lossless is in a correction file "
            "(.wvc) beside it, which its decoder does not read. Converted from the .wv alone, "
            "the MP3 would not be made of the whole original.";
-  if (wv.channels > 2)
-    return MoreThanTwoChannels(wv.channels);
   return "";
 }
 } // namespace
@@ -357,8 +351,6 @@ std::string WhyNotOgg(const OggFacts &ogg) {
            "converted as one.";
   if (!ogg.complete)
     return "It is damaged or incomplete. " + ogg.problem;
-  if (ogg.channels > 2)
-    return MoreThanTwoChannels(ogg.channels);
   return "";
 }
 } // namespace

@@ -171,20 +171,7 @@ void PrintTo(const KeptCase &c, std::ostream *os) {
 class AacKept : public Aac, public testing::WithParamInterface<KeptCase> {};
 
 TEST_P(AacKept, BeforeAnyProgramRunsWithItsReason) {
-  const KeptCase &c = GetParam();
-  const fs::path original = Put("show.aac", c.fixture);
-  const std::set<std::string> before = InDriveC();
-
-  const ProgramRun run = RunDropConvert(Quoted(InFolder("show.aac")), OverwriteAnswer::No);
-
-  ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "DropConvert could not convert the file."));
-  EXPECT_EQ(run.exitCode, 1) << run.output;
-  EXPECT_THAT(run.dialogs[0].text, HasSubstr("\nReason: " + std::string(c.reason)));
-  EXPECT_THAT(run.dialogs[0].text, HasSubstr("Nothing was changed."));
-  EXPECT_TRUE(SameBytes(original, Fixtures() / c.fixture)) << "the original was changed";
-  EXPECT_EQ(TrashedFrom(AsWineNamesIt(original)), "");
-  EXPECT_FALSE(fs::exists(Folder() / "show.mp3"));
-  EXPECT_EQ(InDriveC(), before) << "a work file is left in C:\\";
+  ExpectKeptAlone("show.aac", GetParam().fixture, GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(

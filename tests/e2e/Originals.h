@@ -82,7 +82,8 @@ protected:
   }
 
   // Drops `dropped`, a copy of `fixture`, alone: it is kept before any
-  // program runs, with one box that gives `reason`, and nothing is left.
+  // program runs, with one box that gives `reason` and exit code 1, the
+  // original as it was and not in the Recycle Bin, and nothing is left.
   void ExpectKeptAlone(const std::string &dropped, const char *fixture,
                        const std::string &reason) const {
     const fs::path original = Put(dropped, fixture);
@@ -91,9 +92,11 @@ protected:
     const ProgramRun run = RunDropConvert(Quoted(InFolder(dropped)), OverwriteAnswer::No);
 
     ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "DropConvert could not convert the file."));
+    EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_THAT(run.dialogs[0].text, testing::HasSubstr("\nReason: " + reason));
     EXPECT_THAT(run.dialogs[0].text, testing::HasSubstr("Nothing was changed."));
     EXPECT_TRUE(SameBytes(original, Fixtures() / fixture)) << "the original was changed";
+    EXPECT_EQ(TrashedFrom(AsWineNamesIt(original)), "") << original;
     EXPECT_FALSE(fs::exists(fs::path(original).replace_extension(".mp3")));
     EXPECT_EQ(InDriveC(), before) << "a work file is left in C:\\";
   }

@@ -253,20 +253,7 @@ void PrintTo(const KeptCase &c, std::ostream *os) {
 class WmaKept : public Wma, public testing::WithParamInterface<KeptCase> {};
 
 TEST_P(WmaKept, BeforeAnyProgramRunsWithItsReason) {
-  const KeptCase &c = GetParam();
-  const fs::path original = Put("take.wma", c.fixture);
-  const std::set<std::string> before = InDriveC();
-
-  const ProgramRun run = RunDropConvert(Quoted(InFolder("take.wma")), OverwriteAnswer::No);
-
-  EXPECT_EQ(run.exitCode, 1) << run.output;
-  ASSERT_NO_FATAL_FAILURE(ExpectOneErrorBox(run, "DropConvert could not convert the file."));
-  EXPECT_THAT(run.dialogs[0].text, HasSubstr("\nReason: " + std::string(c.reason)));
-  EXPECT_THAT(run.dialogs[0].text, HasSubstr("Nothing was changed."));
-  EXPECT_TRUE(SameBytes(original, Fixtures() / c.fixture)) << "the original was changed";
-  EXPECT_EQ(TrashedFrom(AsWineNamesIt(original)), "") << original;
-  EXPECT_FALSE(fs::exists(Folder() / "take.mp3"));
-  EXPECT_EQ(InDriveC(), before) << "a work file is left in C:\\";
+  ExpectKeptAlone("take.wma", GetParam().fixture, GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -79,7 +79,7 @@ dc_need_test_tools() {
   # Debian's WavPack makes the WavPack originals; Debian has no Monkey's
   # Audio encoder, so its originals come from mutagen's and taglib's sources.
   dc_apt_install wavpack
-  dc_need_ape_samples
+  dc_need_source_samples
   # Readers of what the installer and the zip make: shortcuts, and zips.
   dc_apt_install liblnk-utils unzip
   dc_need_launcher_tools
@@ -207,30 +207,53 @@ dc_cross_build_debian_source() {
   DC_SOURCE_WORK=$work
 }
 
-# Monkey's Audio files that other programs wrote, for the end-to-end tests:
-# the test data of Debian's mutagen and taglib source packages, taken once
-# into our cache (as LAME's source is), named after their package.
+# Audio files that other programs wrote and no encoder on Debian writes, for
+# the end-to-end tests: the test data of Debian's mutagen and taglib source
+# packages, taken once into our cache as LAME's source is (apt checks them
+# against the archive's signed index), never committed. Every Monkey's Audio
+# file of both, named after its package, in DC_APE_SAMPLES; in
+# DC_WMA_SAMPLES, mutagen's silence-2.wma (WMA Pro), its silence-3.wma and
+# taglib's lossless.wma (WMA Lossless), and its issue_29.wma (a WMA v2 cut
+# short).
 DC_APE_SAMPLES="$DC_CACHE/ape-samples"
-dc_need_ape_samples() {
-  [ -f "$DC_APE_SAMPLES/taglib-mac-399.ape" ] && [ -f "$DC_APE_SAMPLES/mutagen-mac-396.ape" ] &&
-    return 0
+DC_WMA_SAMPLES="$DC_CACHE/wma-samples"
+DC_WMA_SAMPLES_TAKEN=(mutagen/silence-2.wma mutagen/silence-3.wma taglib/lossless.wma
+  mutagen/issue_29.wma)
+dc_need_source_samples() {
+  local taken absent='' work package file
+  for taken in "${DC_WMA_SAMPLES_TAKEN[@]}"; do
+    [ -f "$DC_WMA_SAMPLES/$(basename "$taken")" ] || absent=1
+  done
+  [ -f "$DC_APE_SAMPLES/taglib-mac-399.ape" ] && [ -f "$DC_APE_SAMPLES/mutagen-mac-396.ape" ] ||
+    absent=1
+  [ -z "$absent" ] && return 0
   dc_apt_install dpkg-dev
   dc_enable_deb_src
   mkdir -p "$DC_CACHE"
-  local work package file
-  work=$(mktemp -d "$DC_CACHE/ape-samples.XXXXXX")
-  dc_log "taking Monkey's Audio files from mutagen's and taglib's sources"
+  work=$(mktemp -d "$DC_CACHE/source-samples.XXXXXX")
+  dc_log "taking WMA and Monkey's Audio files from mutagen's and taglib's sources"
   for package in mutagen taglib; do
     if ! (cd "$work" && apt-get source -qq --download-only "$package" >/dev/null 2>&1 &&
-      mkdir "$package" && tar -xf "$package"_*.orig.tar.* -C "$package" --wildcards '*/tests/data/*.ape'); then
+      mkdir "$package" && tar -xf "$package"_*.orig.tar.* -C "$package" --strip-components=1 \
+        --wildcards '*/tests/data/*.ape' '*/tests/data/*.wma'); then
       rm -rf "$work"
       echo "could not take the test data of Debian's $package source" >&2
       return 1
     fi
-    for file in "$work/$package"/*/tests/data/*.ape; do
-      mkdir -p "$DC_APE_SAMPLES"
+  done
+  rm -rf "$DC_APE_SAMPLES" "$DC_WMA_SAMPLES"
+  mkdir -p "$DC_APE_SAMPLES" "$DC_WMA_SAMPLES"
+  for package in mutagen taglib; do
+    for file in "$work/$package"/tests/data/*.ape; do
       cp "$file" "$DC_APE_SAMPLES/$package-$(basename "$file")"
     done
+  done
+  for taken in "${DC_WMA_SAMPLES_TAKEN[@]}"; do
+    if ! cp "$work/${taken%%/*}/tests/data/$(basename "$taken")" "$DC_WMA_SAMPLES/"; then
+      rm -rf "$work" "$DC_WMA_SAMPLES"
+      echo "Debian's ${taken%%/*} source holds no $(basename "$taken") in its test data" >&2
+      return 1
+    fi
   done
   rm -rf "$work"
 }
@@ -510,35 +533,3 @@ dc_cleanup() {
   if [ -n "$DC_XVFB_PID" ]; then kill "$DC_XVFB_PID" 2>/dev/null || true; wait "$DC_XVFB_PID" 2>/dev/null || true; fi
 }
 
-DC_WMA_SAMPLES="$DC_CACHE/wma-samples"
-dc_need_wma_samples() {
-  # WMA Pro and Lossless files, which no encoder on Debian writes: the test
-  # data of Debian's mutagen and taglib source packages, taken once into our
-  # cache as LAME's source is (apt checks them against the archive's signed
-  # index), never committed. mutagen's silence-2.wma is WMA Pro, its
-  # silence-3.wma and taglib's lossless.wma WMA Lossless, and its
-  # issue_29.wma a WMA v2 cut short.
-  local names=(silence-2.wma silence-3.wma lossless.wma issue_29.wma) name work missing=
-  for name in "${names[@]}"; do [ -f "$DC_WMA_SAMPLES/$name" ] || missing=1; done
-  [ -z "$missing" ] && return 0
-  dc_apt_install dpkg-dev
-  dc_enable_deb_src
-  mkdir -p "$DC_CACHE"
-  work=$(mktemp -d "$DC_CACHE/wma-samples.XXXXXX")
-  dc_log "taking WMA samples from Debian's mutagen and taglib sources in $work"
-  if ! (
-    cd "$work" &&
-      apt-get source -qq --download-only mutagen taglib &&
-      dpkg-source -x mutagen_*.dsc mutagen && dpkg-source -x taglib_*.dsc taglib &&
-      mkdir -p samples &&
-      cp mutagen/tests/data/silence-2.wma mutagen/tests/data/silence-3.wma \
-        mutagen/tests/data/issue_29.wma taglib/tests/data/lossless.wma samples/
-  ) >"$work/take.log" 2>&1; then
-    tail -20 "$work/take.log" >&2
-    rm -rf "$work"
-    return 1
-  fi
-  rm -rf "$DC_WMA_SAMPLES"
-  mv "$work/samples" "$DC_WMA_SAMPLES"
-  rm -rf "$work"
-}

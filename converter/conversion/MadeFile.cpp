@@ -6,9 +6,9 @@
 #include <utility>
 
 MadeFile::MadeFile(std::string path, const FileIdentity &identity, std::string name,
-                   bool sayRemoved, RunRecord *record, std::string *notes)
+                   RunRecord *record, std::string *notes)
     : owned_(true), path_(std::move(path)), identity_(identity), name_(std::move(name)),
-      sayRemoved_(sayRemoved), record_(record), notes_(notes) {
+      record_(record), notes_(notes) {
   if (record_ != nullptr)
     record_->Made(path_, identity_);
 }
@@ -24,7 +24,6 @@ MadeFile &MadeFile::operator=(MadeFile &&other) noexcept {
     path_ = std::move(other.path_);
     identity_ = other.identity_;
     name_ = std::move(other.name_);
-    sayRemoved_ = other.sayRemoved_;
     record_ = other.record_;
     notes_ = other.notes_;
   }
@@ -77,8 +76,6 @@ void MadeFile::RemoveAtEnd() {
     const SystemResult removed = Remove();
     if (!removed.ok)
       said = CouldNotBeRemoved(what, removed.reason);
-    else if (sayRemoved_)
-      said = WasRemoved(what);
   }
   if (notes_ != nullptr && !said.empty())
     *notes_ += " " + said;

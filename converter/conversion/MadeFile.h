@@ -18,8 +18,8 @@ class MadeFile {
 public:
   MadeFile() = default;
   // `name` is how the box names it: "The work file".
-  MadeFile(std::string path, const FileIdentity &identity, std::string name, bool sayRemoved,
-           RunRecord *record, std::string *notes);
+  MadeFile(std::string path, const FileIdentity &identity, std::string name, RunRecord *record,
+           std::string *notes);
   MadeFile(MadeFile &&other) noexcept;
   MadeFile &operator=(MadeFile &&other) noexcept;
   ~MadeFile();
@@ -50,7 +50,6 @@ private:
   std::string path_;
   FileIdentity identity_;
   std::string name_;
-  bool sayRemoved_ = false;
   RunRecord *record_ = nullptr;
   std::string *notes_ = nullptr;
 };

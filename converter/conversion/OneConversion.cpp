@@ -106,7 +106,7 @@ MadeFile OneConversion::MakeStandIn() {
   const std::string name = StandInFor(sourceAtStart_.identity.volume, sourceAtStart_.identity.index,
                                       conversion_.sourceKind);
   return MakeAtFreeName(
-      name, "give the encoder a name it can read", kStandInName, false,
+      name, "give the encoder a name it can read", kStandInName,
       [this](const std::string &path) { return LinkOrCopyFile(sourcePath_, path); });
 }
 
@@ -114,24 +114,23 @@ MadeFile OneConversion::ReserveWorkFile() {
   // Claiming the work file first means that a file already there, someone
   // else's or another run's, is never overwritten or deleted: the encoder
   // writes to the next free name instead.
-  return MakeAtFreeName(workFile_, "make the file to convert into", kWorkFileName, false,
-                        ReserveNewFile);
+  return MakeAtFreeName(workFile_, "make the file to convert into", kWorkFileName, ReserveNewFile);
 }
 
 MadeFile OneConversion::ReserveDecodedFile() {
-  return MakeAtFreeName(decodedFile_, "make the file to convert into", kWorkFileName, false,
+  return MakeAtFreeName(decodedFile_, "make the file to convert into", kWorkFileName,
                         ReserveNewFile);
 }
 
 MadeFile
 OneConversion::MakeAtFreeName(const std::string &name, const std::string &step,
-                              const std::string &madeName, bool sayRemoved,
+                              const std::string &madeName,
                               const std::function<Reservation(const std::string &)> &make) {
   for (int n = 1; n <= kMostNumberedNames + 1; ++n) {
     const std::string path = n == 1 ? name : NumberedName(name, n);
     const Reservation made = make(path);
     if (made.result.ok)
-      return MadeFile(path, made.identity, madeName, sayRemoved, record_, notes_);
+      return MadeFile(path, made.identity, madeName, record_, notes_);
     if (!made.taken)
       throw RunFailure(step, path, made.result.reason, kNothingChanged);
   }

@@ -109,7 +109,7 @@ private:
   // The first of `name` and its numbered names at which `make` can make a
   // new file, owned as `madeName`; `step` is what a failure says was not done.
   MadeFile MakeAtFreeName(const std::string &name, const std::string &step,
-                          const std::string &madeName, bool sayRemoved,
+                          const std::string &madeName,
                           const std::function<Reservation(const std::string &)> &make);
   // What the encoder wrote, and whether it holds the whole of the original's
   // audio.

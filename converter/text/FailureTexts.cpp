@@ -115,10 +115,6 @@ std::string DeleteItYourself(const std::string &path) {
   return "Delete " + path + " yourself.";
 }
 
-std::string WasRemoved(const std::string &what) {
-  return what + " was removed.";
-}
-
 std::string NoLongerTheFileMade(const std::string &path) {
   return path + " is no longer the file this run made, and was left as it was.";
 }

@@ -92,7 +92,6 @@ inline constexpr char kWorkFileName[] = "The part-made file";
 inline constexpr char kStandInName[] = "The encoder's stand-in";
 std::string CouldNotBeLookedAt(const std::string &what, const std::string &reason);
 std::string CouldNotBeRemoved(const std::string &what, const std::string &reason);
-std::string WasRemoved(const std::string &what);
 // What to do of a file the program made and left: " Delete PATH yourself."
 std::string DeleteItYourself(const std::string &path);
 std::string NoLongerTheFileMade(const std::string &path);

@@ -68,12 +68,13 @@ bool IsBareNumber(const std::string &text) {
 }
 
 // ID3v2.3 writes the first name after a second bracket where it would be
-// read as a genre's number ("((17) live"); one that would not ("(c)
-// Studio"), and those after the first, which no reader takes for numbers,
-// are as they are.
+// read back as another: as a genre's number ("((17) live"), or as a name
+// of one bracket less ("(((c)"). One that would not ("(c) Studio"), and
+// those after the first, which no reader takes for numbers, are as they
+// are.
 std::string GenreText(const std::vector<std::string> &genres) {
   std::vector<std::string> written = genres;
-  if (!written.empty() && ReadsAsAGenreReference(written[0]))
+  if (!written.empty() && GenreWantsASecondBracket(written[0]))
     written[0] = "(" + written[0];
   return Joined(written, "/");
 }

@@ -192,8 +192,7 @@ std::string MakeInfoChunk(const RecordingTags &tags) {
     // "((7)"), or that begins with "((", is written after a second bracket,
     // as ID3v2 writes it.
     const std::string joined = Joined(values);
-    const bool escaped = names.field == Field::Genre &&
-                         (ReadsAsAGenreReference(joined) || joined.compare(0, 2, "((") == 0);
+    const bool escaped = names.field == Field::Genre && GenreWantsASecondBracket(joined);
     items +=
         escaped ? InfoItemChunk(names.info, {"(" + joined}) : InfoItemChunk(names.info, values);
   }

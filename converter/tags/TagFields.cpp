@@ -172,6 +172,10 @@ bool ReadsAsAGenreReference(const std::string &name) {
          GenreOfReference(name.substr(1, close - 1));
 }
 
+bool GenreWantsASecondBracket(const std::string &name) {
+  return ReadsAsAGenreReference(name) || name.compare(0, 2, "((") == 0;
+}
+
 namespace {
 // The references in brackets from `at` on ("(17)(8)"), each as its genre's
 // name, in `names`; where they end. `blanksBetween`: blanks may stand

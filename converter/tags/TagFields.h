@@ -73,6 +73,11 @@ std::vector<std::string> GenreNames(const std::string &genre, GenreForm form = G
 // Whether a genre's name would be read as a reference ("(17)...", "(RX)..."):
 // ID3v2.3 writes it after a second bracket.
 bool ReadsAsAGenreReference(const std::string &name);
+// Whether a genre's name, written first as it is, would be read back as
+// another: it reads as a reference, or it begins with "((", which a reader
+// takes for one bracket. ID3v2.3 and INFO write such a name after a second
+// bracket.
+bool GenreWantsASecondBracket(const std::string &name);
 
 // A date and time as far as it is known, to the second.
 struct TagDate {

@@ -139,10 +139,10 @@ RecordingTags AsId3v2ReadsThem(const RecordingTags &tags) {
     if (names.field == Field::Date) {
       read.Offer(names.field, AsId3v23HoldsIt(values.front()));
     } else if (names.field == Field::Genre) {
-      // A first name that would read as a number is written after a
+      // A first name that would read back as another is written after a
       // bracket.
       std::vector<std::string> written = values;
-      if (ReadsAsAGenreReference(written[0]))
+      if (GenreWantsASecondBracket(written[0]))
         written[0] = "(" + written[0];
       const std::string text = Joined(written, "/");
       // One of digits alone is a TXXX GENRE frame's, read as the name.
@@ -154,10 +154,11 @@ RecordingTags AsId3v2ReadsThem(const RecordingTags &tags) {
     }
   }
   // A named field is a TXXX frame, whose description, without the blanks
-  // around it, may name a field that no frame gave.
+  // around it, may name a field that no frame gave: its text is read as
+  // such a field's plain text is (a genre's "((" is one bracket).
   for (const NamedField &named : tags.named())
     if (const FieldNames *field = FieldNamed(WithoutBlanksAround(named.name)))
-      read.Offer(field->field, Joined(named.values, "/"));
+      read.OfferText(field->field, {Joined(named.values, "/")});
   return read;
 }
 

@@ -220,6 +220,10 @@ INSTANTIATE_TEST_SUITE_P(
         CarriedCase{"AFirstGenreThatReadsAsANumberAfterABracket", "wav",
                     WavWith(Id3Chunk(Id3v2(4, Frame24("TCON", Utf8Text("((17) live"))))), "TCON",
                     Latin1Text("((17) live")},
+        // INFO's "(((c)" is the name "((c)", which ID3v2.3 also writes after
+        // a third bracket, or it would read back as "(c)".
+        CarriedCase{"AFirstGenreOfTwoBracketsAfterAThird", "wav",
+                    WavWith(Info({{"IGNR", "(((c) Studio"}})), "TCON", Latin1Text("(((c) Studio")},
         // INFO's numbered genre is its name, once.
         CarriedCase{"AnInfoGenreNumberAsItsName", "wav", WavWith(Info({{"IGNR", "(17)"}})), "TCON",
                     Latin1Text("Rock")},
